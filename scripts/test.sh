@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every test under AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs them all; then builds the threaded tests
-# under ThreadSanitizer and runs those. Fails when any test fails.
+# UndefinedBehaviorSanitizer and runs them all; then builds the threaded test
+# programs under ThreadSanitizer and runs those. Fails when any test fails.
+# Extra arguments go to both ctest runs (e.g. --schedule-random).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/stages.sh
 
 bash scripts/setup.sh
 JOBS="$(nproc)"
@@ -13,10 +15,13 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$JOBS"
-ctest --preset asan -j "$JOBS"
+drop_other_generator_build asan
+drop_other_generator_build tsan
 
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$JOBS"
-ctest --preset tsan -j "$JOBS"
+stage "asan: configure" cmake --preset asan >/dev/null
+stage "asan: build" cmake --build --preset asan -j "$JOBS"
+stage "asan: tests" ctest --preset asan -j "$JOBS" "$@"
+
+stage "tsan: configure" cmake --preset tsan >/dev/null
+stage "tsan: build (threaded test programs)" cmake --build --preset tsan -j "$JOBS"
+stage "tsan: tests" ctest --preset tsan -j "$JOBS" "$@"
