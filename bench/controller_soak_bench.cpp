@@ -21,16 +21,72 @@
 // change in flight, the next made once the amplifier has the last one's write
 // and the link has read its reply.
 //
+// The pieces live under soak/: the rig (amplifier, controller and the window
+// stand-ins), the readings (clock, write probe, memory, load, percentiles),
+// the recorder (timing, samples and the report) and the live changes.
+//
 // Exit status: 0 every check held, 1 one did not, 2 the soak could not run.
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "app/model_cfg.h"
+#include "bench/soak/changes.h"
 #include "bench/soak/readings.h"
-#include "bench/soak/scratch_config.h"
-#include "bench/soak/soak.h"
-#include "bench/soak/soak_plan.h"
+#include "bench/soak/recorder.h"
+#include "bench/soak/rig.h"
+#include "device/device_link.h"
 
+namespace soak {
+namespace {
+
+constexpr int kChanges = 100000;
+constexpr int kSampleEvery = 10000;
+constexpr int kBurstChanges = 5000;
+constexpr int kUsbBurstChanges = 1000;
+
+class Soak {
+public:
+    bool ConnectAndSynchronise() { return mRig.ConnectAndSynchronise(); }
+    // Picks the outputs and mixer points whose changes reach no other output
+    // (no link, no bridge, no mute to lift, no second subwoofer to follow),
+    // and puts the page and the mixer in the state the soak starts from.
+    bool Prepare();
+    // From here on every output report the amplifier receives is counted.
+    void ListenToWrites() { mRig.ListenToWrites(); }
+    // Changes made back to back, as fast as the user-interface thread makes
+    // them, pumping its messages between them but never waiting for the link;
+    // with a USB-paced amplifier (one report per 1 ms frame each way) when
+    // usbPaced. Prints whether the link kept up.
+    void Burst(int changes, bool usbPaced);
+    // The soak proper: paced, timed, sampled.
+    void Run();
+    // The figures at the end; whether every check held.
+    bool Report(double seconds) const {
+        return PrintReport(mRecorder, kChanges, mReportsAtEnd - mReportsAtStart, seconds);
+    }
+
+private:
+    void PrepareEq();
+    bool PrepareMixer();
+    // One round of every kind of change: 20 timed changes.
+    void Cycle();
+
+    SoakRig mRig;
+    SoakTargets mTargets;
+    ChangeRecorder mRecorder{mRig, kSampleEvery};
+    LiveChanges mChanges{mRig, mRecorder, mTargets};
+    uint64_t mCycles = 0;
+    uint64_t mReportsAtStart = 0;
+    uint64_t mReportsAtEnd = 0;
+};
+
+}  // namespace
+}  // namespace soak
+
+// The plan: connect, prepare, two bursts, the paced soak, the report.
 int main() {
     const auto start = soak::Clock::now();
     soak::ScratchConfig config;
@@ -60,3 +116,116 @@ int main() {
     }
     return status;
 }
+
+// How each step of the plan is done.
+namespace soak {
+namespace {
+
+bool Soak::Prepare() {
+    const model::Profile& p = mRig.Manager().WorkingProfile();
+    if (!PickOutputs(p, app::CurrentModelCfg().mOUT_CHANNEL_NUMBER, mTargets)) {
+        return false;
+    }
+    PrepareEq();
+    return PrepareMixer() && mRig.Settle();
+}
+
+void Soak::PrepareEq() {
+    controller::EqualizerManager& manager = mRig.Manager();
+    // Dragging on the chart moves frequency and gain in PEQ mode only.
+    if (!manager.IsPeqMode()) {
+        mRig.Deliver([&] { manager.TogglePeqMode(); });
+    }
+    mRig.Deliver([&] { manager.SetCurChannelChange(mTargets.eqChannels.front()); });
+    mChanges.KeepChartNear(mTargets.eqChannels.front());
+}
+
+// The mixer window of the current source, its sliders 0..100 as its layout
+// gives them. Its one-second clip-lamp poll is not run: those requests are
+// no changes and would come between the timed frames.
+bool Soak::PrepareMixer() {
+    const model::Profile& p = mRig.Manager().WorkingProfile();
+    const int outputs = app::CurrentModelCfg().mOUT_CHANNEL_NUMBER;
+    mRig.OpenMixer(p.source);
+    controller::Mixer& mixer = mRig.Mixer();
+    const int rows = std::min(mixer.InputCount(), 4);
+    for (int output = 0; output < mixer.ColumnCount() && output < outputs; ++output) {
+        for (int row = 0; row < controller::kMixerRows; ++row) {
+            mRig.MixerSlider(output, row).SetRange(0, 100);
+        }
+        if (p.bridgeOutputs[static_cast<size_t>(output / 2)] != 0) {
+            continue;
+        }
+        for (int row = 0; row < rows; ++row) {
+            mTargets.mixerPoints.push_back({row, output});
+        }
+    }
+    mixer.Fill();
+    if (mTargets.mixerPoints.empty()) {
+        std::fprintf(stderr, "the mixer has no point to move\n");
+        return false;
+    }
+    mChanges.SwitchMixerPointsOn();
+    return true;
+}
+
+void Soak::Burst(int changes, bool usbPaced) {
+    virtual_device::VirtualAmplifier& amplifier = mRig.Amplifier();
+    WriteProbe& probe = mRig.Probe();
+    device::DeviceLink& link = mRig.Manager().Link();
+    amplifier.SetPacing(usbPaced);
+    BurstFigures b;
+    b.changes = changes;
+    b.usbPaced = usbPaced;
+    b.rssBefore = ResidentKiB();
+    mRecorder.StartBurst(changes);
+    const uint64_t reportsBefore = probe.reports.load();
+    const int64_t start = NowNs();
+    while (!mRecorder.Finished()) {
+        Cycle();
+    }
+    const int64_t made = NowNs();
+    b.queuedAtEnd = link.CmdQueueDepth();
+    b.rssAtEnd = ResidentKiB();
+    b.drained = link.WaitCmdQueueIdle(std::chrono::seconds(60));
+    mRig.Pump();
+    b.madeMs = static_cast<double>(made - start) / 1e6;
+    b.lastWriteMs = static_cast<double>(probe.last.load() - start) / 1e6;
+    b.frames = probe.reports.load() - reportsBefore;
+    b.queueMax = mRecorder.BurstQueueMax();
+    PrintBurst(b);
+    amplifier.SetPacing(false);
+    mRig.Settle();
+}
+
+void Soak::Run() {
+    mRecorder.StartSoak(kChanges);
+    // The chart sends a move when its last send is 500 ms old; after the
+    // settling above it is, so one drag opens the window before timing.
+    mChanges.PrimeChart();
+    mReportsAtStart = mRig.Probe().reports.load();
+    ChangeRecorder::PrintHeading();
+    while (!mRecorder.Finished()) {
+        Cycle();
+    }
+    mReportsAtEnd = mRig.Probe().reports.load();
+}
+
+void Soak::Cycle() {
+    const int eqChannel =
+        mTargets.eqChannels[static_cast<size_t>(mCycles % mTargets.eqChannels.size())];
+    mRecorder.Quiet([&] { mRig.Manager().SetCurChannelChange(eqChannel); });
+    for (int i = 0; i < 4; ++i) {
+        mChanges.TypeTrim();
+    }
+    mChanges.DragDelay();
+    mChanges.DragBandSlider();
+    for (int i = 0; i < 4; ++i) {
+        mChanges.DragChartPoint();
+    }
+    mChanges.DragMixerSlider();
+    ++mCycles;
+}
+
+}  // namespace
+}  // namespace soak

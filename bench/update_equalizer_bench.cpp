@@ -8,6 +8,7 @@
 #include <span>
 
 #include "app/model_cfg.h"
+#include "bench/stand_ins.h"
 #include "controller/equalizer_manager.h"
 #include "virtual_device/virtual_hid_backend.h"
 
@@ -23,72 +24,10 @@ public:
     void Retranslate() override {}
 };
 
-// A chart that copies what it is given, as the real one does.
-class CopyingChart final : public controller::EqChart {
-public:
-    void setCurEqBands(std::span<const model::EqBand> bands, int selected) override {
-        std::copy(bands.begin(), bands.end(), mBands.begin());
-        mSelected = selected;
-    }
-    void setCurEqHpLp(int, int) override {}
-    void setEqCurves(std::span<const controller::CurveRow> frequency,
-                     std::span<const controller::CurveRow> magnitude,
-                     std::span<const controller::CurveRow> phase, int,
-                     std::span<const int32_t>) override {
-        std::copy(frequency.begin(), frequency.end(), mRows[0].begin());
-        std::copy(magnitude.begin(), magnitude.end(), mRows[1].begin());
-        std::copy(phase.begin(), phase.end(), mRows[2].begin());
-    }
-    void setDragAllDirection(bool) override {}
-    void setShowPhase(bool) override {}
-    int CurrentControlIndex() const override { return mSelected; }
-    model::EqBand Band(int index) const override { return mBands[static_cast<size_t>(index)]; }
-    int HpFreq() const override { return 20; }
-    int LpFreq() const override { return 20000; }
-
-private:
-    std::array<model::EqBand, model::kBandsPerChannel> mBands{};
-    std::array<std::array<controller::CurveRow, model::kOutputSlots>, 3> mRows{};
-    int mSelected = -1;
-};
-
-class QuietUi final : public controller::UiServices {
-public:
-    void ShowMessage(const std::string&, const std::string&) override {}
-    std::string Translate(const std::string& text) override { return text; }
-    void ShowLoading() override {}
-    void HideLoading() override {}
-    void ShowProgress(int, int) override {}
-    std::string ChooseFile(const controller::FileDialogRequest&) override { return {}; }
-    bool Confirm(const std::string&, const std::string&) override { return true; }
-    int AskTwoChoices(const std::string&, const std::string&, const std::string&,
-                      const std::string&) override {
-        return 0;
-    }
-    int AskWithButtons(const std::string&, const std::string&,
-                       const std::array<std::string, 3>&) override {
-        return 0;
-    }
-    controller::EqChart* Chart() override { return &mChart; }
-    int RunForceUpdateWindow(const std::string&, const std::string&) override { return 0; }
-    bool ResumeForceUpdate() override { return false; }
-    int RunUpdateFwWindow() override { return 0; }
-    void CloseUpdateFwWindow() override {}
-    void OpenSceneWindow(controller::SceneWindowMode) override {}
-    void OpenPreferenceWindow() override {}
-    void OpenMemoryWindow() override {}
-    void OpenPowerOffDelayWindow() override {}
-    void OpenMixerWindow() override {}
-    void CloseMixerWindow() override {}
-
-private:
-    CopyingChart mChart;
-};
-
 void BM_UpdateEqualizerWithPartnerAndGroup(benchmark::State& state) {
     app::FillModelCfg();
     NoControls page;
-    QuietUi ui;
+    bench::QuietUi ui;
     auto manager = std::make_unique<controller::EqualizerManager>(
         std::make_shared<virtual_device::VirtualHidBackend>());
     manager->Init(page, ui);

@@ -25,6 +25,20 @@ function(tq_add_library name)
     tq_set_warnings(${name})
 endfunction()
 
+# GoogleTest's and Qt's headers take about a third of the compile time of a
+# window test; these programs parse them once. Only library headers go in:
+# the compiler cache restores the precompiled header itself, so a second clone
+# hits on it and on every file that uses it. Project headers would put the
+# clone's folder into the key.
+option(TQ_TEST_PCH "Precompile GoogleTest and Qt for the window tests" ON)
+function(tq_precompile_qt_test_headers target)
+    if(TQ_TEST_PCH)
+        target_precompile_headers(${target} PRIVATE
+            <gtest/gtest.h> <gmock/gmock.h>
+            <QApplication> <QWidget> <QTest> <QLineEdit> <QAbstractButton> <QTimer>)
+    endif()
+endfunction()
+
 # tq_add_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [QT_MAIN] [PATHS KEY=path ...])
 # One test program per component, linked with the test kit and GoogleTest's
 # main, or with the kit's Qt test main (QT_MAIN). The paths it needs of the
@@ -64,6 +78,7 @@ ${entries}    };
     add_executable(${name} ${ARG_SOURCES} ${paths_file})
     if(ARG_QT_MAIN)
         target_link_libraries(${name} PRIVATE tq_testkit_qt)
+        tq_precompile_qt_test_headers(${name})
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()

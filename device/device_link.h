@@ -77,6 +77,8 @@ public:
     // Writes one 65-byte output report. A second writer waits at most
     // 2000 ms for the first; false when not connected, timed out or failed.
     bool WriteReport(const uint8_t* report);
+    // How many writers wait for the one writing now (tests).
+    int WaitingWriters() const { return mWaitingWriters.load(); }
 
     // Reads one input report (waiting at most timeoutMs) into buffer (at
     // least 64 bytes), feeds its bytes to the frame parser and dispatches the
@@ -342,6 +344,7 @@ protected:
 
     // Serialises writers; a second writer polls it for at most 2000 ms.
     std::mutex mWriteLock;
+    std::atomic<int> mWaitingWriters{0};
     // One reader at a time owns the receive ring and the parser state.
     std::recursive_mutex mReadLock;
     PacketParser mParser;  // guarded by mReadLock
@@ -351,6 +354,9 @@ protected:
     std::function<void(const Frame&)> mUpgradeTap;  // guarded by mTapLock
 
 private:
+    // Waits for the writer ahead to finish, at most 2000 ms from `start`
+    // and while the device stays connected; true when `writer` is held.
+    bool WaitForTheWriter(std::unique_lock<std::mutex>& writer, int64_t start);
     void McuCmdThread();
     void SendQueuedItem(const CmdQueueItem& item);
     void ReleaseLeftoverItems();

@@ -134,15 +134,9 @@ void DeviceLink::CloseHIDDevice(bool notifyDevice) {
     app::Log("CloseHIDDevice!\n");
 }
 
-bool DeviceLink::WriteReport(const uint8_t* report) {
-    const int64_t start = TickMs();
-    mHidBusy.store(true);
-    if (!IsConnected()) {
-        return false;
-    }
-    // Polled rather than a timed lock: timed locks are invisible to the
-    // thread sanitizer, which then reports every write.
-    std::unique_lock<std::mutex> writer(mWriteLock, std::defer_lock);
+// Polled rather than a timed lock: timed locks are invisible to the thread
+// sanitizer, which then reports every write.
+bool DeviceLink::WaitForTheWriter(std::unique_lock<std::mutex>& writer, int64_t start) {
     while (!writer.try_lock()) {
         std::this_thread::sleep_for(std::chrono::microseconds(100));
         if (TickMs() - start > kWriterWaitMs) {
@@ -151,6 +145,24 @@ bool DeviceLink::WriteReport(const uint8_t* report) {
         }
         if (!IsConnected()) {
             app::Log("mHidHandle is NULL, break out send cmd!\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DeviceLink::WriteReport(const uint8_t* report) {
+    const int64_t start = TickMs();
+    mHidBusy.store(true);
+    if (!IsConnected()) {
+        return false;
+    }
+    std::unique_lock<std::mutex> writer(mWriteLock, std::defer_lock);
+    if (!writer.try_lock()) {
+        ++mWaitingWriters;
+        const bool mine = WaitForTheWriter(writer, start);
+        --mWaitingWriters;
+        if (!mine) {
             return false;
         }
     }

@@ -28,6 +28,12 @@ public:
             case QEvent::MouseButtonRelease:
                 OnRelease(static_cast<QMouseEvent*>(event));
                 break;
+            case QEvent::WindowBlocked:
+                // A modal window opened during the press (a double click that
+                // asks for a name): the release goes to no blocked window, so
+                // the press ends here.
+                EndPress();
+                break;
             case QEvent::ShortcutOverride:
                 return LetUndoKeysThrough(watched, static_cast<QKeyEvent*>(event));
             default:
@@ -40,7 +46,13 @@ public:
 
 private:
     void OnRelease(const QMouseEvent* release) {
-        if (!mHeld || release->buttons() != Qt::NoButton) {
+        if (release->buttons() == Qt::NoButton) {
+            EndPress();
+        }
+    }
+
+    void EndPress() {
+        if (!mHeld) {
             return;
         }
         mHeld = false;

@@ -54,12 +54,12 @@ TEST_F(ToolErrorTest, RealAmplifiersAreLeftAloneWhileTheProgramRuns) {
 // usual path, so the virtual amplifier's state is kept.
 TEST_F(ToolErrorTest, CtrlCStopsABackupAndLeavesNoFile) {
     const std::string file = Path("stopped.wpf").string();
-    const ToolResult result =
-        RunInterrupted({"--quiet", "backup", file}, SIGINT, std::chrono::milliseconds(2500));
+    const ToolResult result = RunInterrupted({"backup", file}, SIGINT, "backup ");
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err,
-              "tq-dsp: stopping after the current step (press Ctrl-C again to quit at once)\n"
-              "tq-dsp: reading the scenes was stopped; run the command again\n");
+    EXPECT_TRUE(result.err.ends_with(
+        "tq-dsp: stopping after the current step (press Ctrl-C again to quit at once)\n"
+        "tq-dsp: reading the scenes was stopped; run the command again\n"))
+        << result.err;
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(Run({"info"}).code, 0);  // let go of properly: the next run finds it
 }

@@ -24,6 +24,7 @@
 #include "app/model_cfg.h"
 #include "testkit/build_paths.h"
 #include "testkit/temp_dir.h"
+#include "testkit/wait.h"
 #include "virtual_device/demo_amplifier.h"
 #include "virtual_device/state_file.h"
 
@@ -63,27 +64,32 @@ protected:
     }
 
     ToolResult RunPlain(const std::vector<std::string>& arguments) {
-        return RunSignalled(arguments, 0, std::chrono::milliseconds(0));
+        return RunSignalled(arguments, 0, "");
     }
 
-    // Runs tq-dsp with the state file and sends it `signal` (when not 0)
-    // once `after` has passed, as a user's Ctrl-C would.
+    // Runs tq-dsp with the state file and sends it `signal` once its standard
+    // error shows `underWay` (a progress line: the job has begun), as a
+    // user's Ctrl-C would.
     ToolResult RunInterrupted(std::vector<std::string> arguments, int signal,
-                              std::chrono::milliseconds after) {
+                              const std::string& underWay) {
         arguments.insert(arguments.begin(), StateOption());
-        return RunSignalled(arguments, signal, after);
+        return RunSignalled(arguments, signal, underWay);
     }
 
     ToolResult RunSignalled(const std::vector<std::string>& arguments, int signal,
-                            std::chrono::milliseconds after) {
+                            const std::string& underWay) {
         const std::string out = Path("stdout.txt").string();
         const std::string err = Path("stderr.txt").string();
+        std::filesystem::remove(err);  // an earlier run's lines are no sign
         const pid_t child = ::fork();
         if (child == 0) {
             ExecTool(arguments, out, err, O_WRONLY | O_CREAT | O_TRUNC);
         }
         if (child > 0 && signal != 0) {
-            std::this_thread::sleep_for(after);
+            EXPECT_TRUE(testkit::WaitUntil([&] {
+                return FileText(err).find(underWay) != std::string::npos;
+            })) << "never shown: "
+                << underWay;
             ::kill(child, signal);
         }
         ToolResult result;

@@ -20,6 +20,7 @@
 #include "device/window_messages.h"
 #include "dsp_math/band_design.h"
 #include "dsp_math/log_grid.h"
+#include "testkit/wait.h"
 #include "virtual_device/calibration_run.h"
 
 namespace test_support {
@@ -265,11 +266,8 @@ TEST_F(AutoCalRunTest, AWindowSlowToTakeReportsDoesNotMakeTheWorkerReadAChannelT
     ASSERT_TRUE(PumpWindow([&] { return spectra() == 14; }));
     // The window takes nothing for a while; the worker polls on meanwhile.
     const int pollsBefore = polls.load();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_GT(polls.load(), pollsBefore + 2) << "the worker kept polling";
+    EXPECT_TRUE(testkit::WaitUntil([&] { return polls.load() > pollsBefore + 2; }))
+        << "the worker kept polling";
     EXPECT_EQ(spectra(), 14) << "nothing was read again on a status not taken";
     Click("start_auto_cal");  // stop
     EXPECT_FALSE(Running());

@@ -6,6 +6,7 @@
 #include "controller/controller_messages.h"
 #include "controller_fixture.h"
 #include "device/dsp_subcommands.h"
+#include "device/packet.h"
 #include "model/device_names.h"
 #include "model/units.h"
 
@@ -141,7 +142,7 @@ TEST_F(ControllerTest, AnOlderFirmwareAsksForTheForcedUpdateAndANewerOneTells) {
 }
 
 TEST_F(ControllerTest, PullingTheCableDuringTheSynchronisationNeitherCrashesNorHangs) {
-    mDemo.amplifier->UnplugAtReport(40);
+    mDemo.amplifier->UnplugAtFrame(device::CMD_DSP, device::DSP_DELAY_CH, device::OP_GET, 1);
     mManager->UpdateDeviceList();
     mManager->SelectFirstDevice();
     mManager->ConnectDevice(false);

@@ -1,5 +1,6 @@
-// A main page without a screen: every control name exists and remembers what
-// the controller set, and posted messages queue up until the test pumps them
+// The main window without a screen: its page of controls (the test kit's),
+// user-interface services that record what they are asked and answer as the
+// test says, and posted messages that queue up until the test pumps them
 // through the same handling the main window uses.
 #pragma once
 
@@ -21,138 +22,15 @@
 #include "controller/ui_services.h"
 #include "fake_chart.h"
 #include "platform/message_post.h"
+#include "testkit/fake_controls.h"
+#include "testkit/queue_sink.h"
 #include "testkit/wait.h"
 #include "toolkit/control_access.h"
 
 namespace test_support {
 
-class FakeControl final : public toolkit::ControlHandle {
-public:
-    explicit FakeControl(std::string name) : mName(std::move(name)) {}
-
-    const std::string& Name() const override { return mName; }
-    toolkit::ControlKind Kind() const override { return toolkit::ControlKind::Custom; }
-    std::string Text() const override { return mText; }
-    void SetText(const std::string& text) override { mText = text; }
-    std::string UserData() const override { return mUserData; }
-    int UserDataInt() const override { return -1; }
-    void SetUserData(const std::string& data) override { mUserData = data; }
-    void SetToolTip(const std::string&) override {}
-    bool Visible() const override { return mVisible; }
-    void SetVisible(bool visible) override { mVisible = visible; }
-    bool Enabled() const override { return mEnabled; }
-    void SetEnabled(bool enabled) override { mEnabled = enabled; }
-    bool Selected() const override { return mSelected; }
-    void SetSelected(bool selected, bool) override { mSelected = selected; }
-    uint32_t TextColor() const override { return mColor; }
-    void SetTextColor(uint32_t argb) override { mColor = argb; }
-    void SetImage(const std::string& image) override { mImage = image; }
-    void SetBkColor(uint32_t argb) override { mBkColor = argb; }
-    int Value() const override { return mValue; }
-    void SetValue(int value) override {
-        mValue = mMaximum > mMinimum ? std::clamp(value, mMinimum, mMaximum) : value;
-    }
-    int Minimum() const override { return mMinimum; }
-    int Maximum() const override { return mMaximum; }
-    void SetRange(int minimum, int maximum) override {
-        mMinimum = minimum;
-        mMaximum = maximum;
-    }
-    void ClearItems() override {
-        mItems.clear();
-        mSelectedIndex = -1;
-    }
-    void AddItem(const std::string& text, const std::string& data) override {
-        mItems.push_back({text, data});
-    }
-    int ItemCount() const override { return static_cast<int>(mItems.size()); }
-    std::string ItemText(int i) const override { return Valid(i) ? mItems[i].first : ""; }
-    std::string ItemUserData(int i) const override { return Valid(i) ? mItems[i].second : ""; }
-    int SelectedIndex() const override { return mSelectedIndex; }
-    void SelectItem(int index, bool) override { mSelectedIndex = index; }
-    void SetItemVisible(int index, bool visible) override {
-        if (visible) {
-            mHiddenItems.erase(index);
-        } else {
-            mHiddenItems.insert(index);
-        }
-    }
-    bool ItemVisible(int index) const override {
-        return Valid(index) && mHiddenItems.count(index) == 0;
-    }
-    void SetFocus() override { mFocused = true; }
-    bool HasFocus() const override { return false; }
-    void SelectAllText() override {}
-    void Activate() override { mSelected = true; }
-
-    std::string mImage;
-    uint32_t mBkColor = 0;
-    std::set<int> mHiddenItems;
-    bool mFocused = false;
-
-private:
-    bool Valid(int i) const { return i >= 0 && i < static_cast<int>(mItems.size()); }
-
-    std::string mName;
-    std::string mText;
-    std::string mUserData;
-    bool mVisible = true;
-    bool mEnabled = true;
-    bool mSelected = false;
-    uint32_t mColor = 0;
-    int mValue = 0;
-    int mMinimum = 0;
-    int mMaximum = 0;
-    std::vector<std::pair<std::string, std::string>> mItems;
-    int mSelectedIndex = -1;
-};
-
-class FakePage final : public toolkit::ControlAccess {
-public:
-    toolkit::ControlHandle* FindControl(const std::string& name) override { return &Get(name); }
-    FakeControl& Get(const std::string& name) {
-        auto& slot = mControls[name];
-        if (!slot) {
-            slot = std::make_unique<FakeControl>(name);
-        }
-        return *slot;
-    }
-    platform::WindowHandle Handle() const override { return 1; }
-    // What every control shows now: name, text, value, selection, visibility
-    // and colours; equal snapshots mean an unchanged view.
-    std::map<std::string, std::string> Snapshot() const {
-        std::map<std::string, std::string> shown;
-        for (const auto& [name, control] : mControls) {
-            shown[name] =
-                control->Text() + "|" + std::to_string(control->Value()) + "|" +
-                std::to_string(control->Selected()) + "|" + std::to_string(control->Visible()) +
-                "|" + std::to_string(control->Enabled()) + "|" +
-                std::to_string(control->TextColor()) + "|" + std::to_string(control->mBkColor) +
-                "|" + control->mImage + "|" + std::to_string(control->SelectedIndex());
-        }
-        return shown;
-    }
-    void SetTimer(int id, int periodMs) override {
-        mTimers[id] = true;
-        mTimerPeriods[id] = periodMs;
-    }
-    void KillTimer(int id) override { mTimers[id] = false; }
-    void Retranslate() override {}
-    bool TimerRunning(int id) const {
-        auto at = mTimers.find(id);
-        return at != mTimers.end() && at->second;
-    }
-    // The period the timer was last started with, 0 when never started.
-    int TimerPeriod(int id) const {
-        auto at = mTimerPeriods.find(id);
-        return at != mTimerPeriods.end() ? at->second : 0;
-    }
-
-private:
-    std::map<std::string, std::unique_ptr<FakeControl>> mControls;
-    std::map<int, bool> mTimers;
-    std::map<int, int> mTimerPeriods;
-};
+using testkit::FakeControl;
+using testkit::FakePage;
 
 class FakeUi final : public controller::UiServices {
 public:
@@ -285,38 +163,7 @@ public:
     std::vector<controller::FileDialogRequest> mFileRequests;
 };
 
-// Keeps what is posted to window 1 for the test to pump.
-class QueueSink final : public platform::MessageSink {
-public:
-    // Keeps what is posted to this window (the main page's, 1, unless told).
-    explicit QueueSink(platform::WindowHandle target = 1) : mTarget(target) {}
-    bool Post(platform::PostedMessage message) override {
-        if (message.target != mTarget) {
-            return false;
-        }
-        std::lock_guard<std::mutex> hold(mLock);
-        mQueue.push_back(std::move(message));
-        return true;
-    }
-    bool Empty() {
-        std::lock_guard<std::mutex> hold(mLock);
-        return mQueue.empty();
-    }
-    bool Take(platform::PostedMessage* message) {
-        std::lock_guard<std::mutex> hold(mLock);
-        if (mQueue.empty()) {
-            return false;
-        }
-        *message = std::move(mQueue.front());
-        mQueue.pop_front();
-        return true;
-    }
-
-private:
-    platform::WindowHandle mTarget;
-    std::mutex mLock;
-    std::deque<platform::PostedMessage> mQueue;
-};
+using testkit::QueueSink;
 
 // Handles queued messages as the main window would, until `done` holds or
 // the time runs out; returns whether `done` held.

@@ -8,6 +8,7 @@
 #include "controller/controller_messages.h"
 #include "controller_fixture.h"
 #include "device/dsp_subcommands.h"
+#include "device/packet.h"
 #include "model/units.h"
 
 namespace {
@@ -484,7 +485,8 @@ TEST_F(OutputChannelTest, BridgingCopiesTheLeftOutputAndUnbridgingClearsBoth) {
 }
 
 TEST_F(OutputChannelTest, PullingTheCableDuringABridgeJobNeitherCrashesNorHangs) {
-    mDemo.amplifier->UnplugAtReport(3);
+    // The bridge command goes out and the cable with it.
+    mDemo.amplifier->UnplugAtFrame(device::CMD_DSP, device::DSP_OUPUT_BRIDGE, device::OP_SET, 1);
     mManager->ToggleBridge(2);
     ASSERT_TRUE(Pump([&] { return mUi.mLoadingHidden >= 2; }, std::chrono::seconds(15)));
     mManager->DevicePlugOut(mPath);

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "controller_fixture.h"
+#include "device/dsp_subcommands.h"
+#include "device/mcu_subcommands.h"
+#include "device/packet.h"
 #include "model/output_type.h"
 #include "model/scene_name_codec.h"
 
@@ -115,7 +118,8 @@ TEST_F(SceneSlotsTest, DeletingErasesTheSlotAndEndsItsLoadingWindow) {
 }
 
 TEST_F(SceneSlotsTest, APulledCableEndsALoadWithTheQueueClosedAndNoRedraw) {
-    mDemo.amplifier->UnplugAtReport(3);  // the load, the handshake's PC control, then gone
+    // The scene is loaded; the cable goes as its working state is read.
+    mDemo.amplifier->UnplugAtFrame(device::CMD_DSP, device::DSP_DELAY_CH, device::OP_GET, 1);
     mManager->SetSceneId(2);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(RunJob(&controller::EqualizerManager::StartLoadSenceThread));
@@ -124,7 +128,7 @@ TEST_F(SceneSlotsTest, APulledCableEndsALoadWithTheQueueClosedAndNoRedraw) {
 }
 
 TEST_F(SceneSlotsTest, APulledCableEndsASaveAtOnce) {
-    mDemo.amplifier->UnplugAtReport(2);
+    mDemo.amplifier->UnplugAtFrame(device::CMD_FLASH, device::FLASH_SCENE_SAVE, device::OP_SET, 1);
     mManager->SetSceneNameToSave(model::SceneNameToBytes(u"Gone"));
     mManager->SetSceneId(4);
     const auto start = std::chrono::steady_clock::now();

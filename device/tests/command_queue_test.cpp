@@ -10,22 +10,14 @@
 
 #include "device/mcu_subcommands.h"
 #include "link_fixture.h"
+#include "testkit/wait.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using test_support::LinkFixture;
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 5s) {
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using testkit::WaitUntil;
 
 class CommandQueueTest : public LinkFixture {};
 
@@ -64,7 +56,8 @@ TEST_F(CommandQueueTest, QueueIsNotIdleWhileTheReplyIsAwaited) {
     mAmplifier->DropAnswers(1);
     ASSERT_TRUE(mLink.Set_Acc(4, false));
     ASSERT_TRUE(WaitUntil([&] { return mAmplifier->ReceivedCount() == 1; }));
-    std::this_thread::sleep_for(200ms);
+    // What is awaited here is that nothing happens: a while with no idle.
+    EXPECT_FALSE(mLink.WaitCmdQueueIdle(200ms));
     EXPECT_FALSE(mLink.IsCmdQueueIdle());
 }
 

@@ -12,6 +12,7 @@
 #include "device/device_link.h"
 #include "device/packet.h"
 #include "log_capture.h"
+#include "testkit/wait.h"
 #include "virtual_device/virtual_amplifier.h"
 #include "virtual_device/virtual_hid_backend.h"
 
@@ -138,9 +139,7 @@ TEST_F(TransportTest, AWaitingWriterLeavesWhenTheLinkIsClosed) {
     ASSERT_TRUE(mFirst->WaitForStalledWrites(1, 30s));
     auto waiting =
         std::async(std::launch::async, [&] { return mLink.WriteReport(mReport.data()); });
-    // The second writer waits inside the link, where nothing tells when it
-    // got there: a moment lets it; without it the close is checked alone.
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return mLink.WaitingWriters() == 1; }));
     Clock::time_point start = Clock::now();
     mLink.CloseHIDDevice(false);
     EXPECT_FALSE(waiting.get());

@@ -39,10 +39,10 @@ TEST_F(QueueFaultTest, ClosingDropsWhatIsStillQueuedForThatDevice) {
     }
     ASSERT_TRUE(mAmplifier->WaitForStalledWrites(1, 30s));
     mLink.DisableCmdCtrl();
-    std::thread closer([&] { mLink.CloseHIDDevice(false); });
-    std::this_thread::sleep_for(50ms);
+    // The close does not wait for the stuck write: the link lets go of its
+    // handle and the write keeps its own until the stall ends.
+    mLink.CloseHIDDevice(false);
     mAmplifier->SetStalled(false);
-    closer.join();
     ASSERT_TRUE(WaitIdle(2000ms));
 
     // Reopened (the same amplifier here, another one in the field): the

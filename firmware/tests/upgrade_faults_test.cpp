@@ -17,6 +17,7 @@
 #include "firmware/test_images.h"
 #include "firmware/tests/image_fixture.h"
 #include "firmware/upgrade_session.h"
+#include "testkit/wait.h"
 #include "virtual_device/amplifier_protocol.h"
 #include "virtual_device/virtual_amplifier.h"
 #include "virtual_device/virtual_hid_backend.h"
@@ -114,23 +115,12 @@ protected:
 
     // Connects as the program does: open, handshake.
     bool Connect() {
-        if (!WaitUntil([this] { return mAmplifier->IsPlugged(); })) {
+        if (!testkit::WaitUntil([this] { return mAmplifier->IsPlugged(); })) {
             return false;
         }
         mLink.CloseHIDDevice(false);
         mLink.OpenHIDDevice("");
         return mLink.IsConnected() && mLink.Hand_Connect();
-    }
-
-    static bool WaitUntil(const std::function<bool()>& condition) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > until) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
     }
 
     std::filesystem::path ImageFile() {
@@ -200,7 +190,7 @@ TEST_P(UpgradeFaultsTest, APulledCableEndsTheUpgradeAndASecondAttemptCompletes) 
         // The amplifier has left for its upgrade program; the cable comes
         // out before it is back.
         puller = std::thread([this] {
-            bool left = WaitUntil([this] { return !mAmplifier->IsPlugged(); });
+            bool left = testkit::WaitUntil([this] { return !mAmplifier->IsPlugged(); });
             if (left) {
                 mAmplifier->Unplug();
             }
@@ -250,7 +240,7 @@ TEST_P(UpgradeFaultsTest, APulledCableEndsTheUpgradeAndASecondAttemptCompletes) 
     const firmware::UpgradeOutcome second = Run(path);
     EXPECT_TRUE(second.Succeeded())
         << "start " << second.startResult << ", step " << static_cast<int>(second.stepResult);
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(testkit::WaitUntil([&] {
         return mAmplifier->IsPlugged() &&
                mAmplifier->Generation() >= generation + 2 * static_cast<uint64_t>(restarts);
     }));

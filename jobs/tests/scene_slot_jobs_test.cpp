@@ -197,7 +197,7 @@ TEST_F(SceneSlotJobsTest, ARunnerThatStopsGetsNothingSent) {
 
 TEST_F(SceneSlotJobsTest, APulledCableStopsEachJobAtOnce) {
     // The name goes out, the cable is pulled as the save is written.
-    mAmplifier->UnplugAtReport(2);
+    mAmplifier->UnplugAtFrame(device::CMD_FLASH, device::FLASH_SCENE_SAVE, device::OP_SET, 1);
     auto start = Clock::now();
     EXPECT_EQ(jobs::SaveSceneSlot(mLink, 5, NameOf("Gone"), mReport), JobOutcome::kDeviceGone);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "no 20 s time-out";
@@ -243,8 +243,10 @@ TEST_F(PacedSceneSlotJobsTest, TheSaveWaitsForTheFlashAndEndsWhenTheCableGoesMea
     EXPECT_EQ(jobs::SaveSceneSlot(mLink, 2, NameOf("Slow"), mReport), JobOutcome::kDone);
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(400));
 
+    // Pulled while the flash is written: after the name and the save arrived.
+    const uint64_t before = mAmplifier->ReceivedCount();
     std::thread puller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        mAmplifier->WaitForReceivedCount(before + 2, std::chrono::seconds(30));
         mAmplifier->Unplug();
     });
     start = Clock::now();

@@ -123,6 +123,7 @@ TEST(SingleInstanceTest, AWaitingHolderGetsTheLockWhenTheFirstLetsGo) {
     EXPECT_FALSE(waiting.TakeWithin(milliseconds(150), milliseconds(20)));
     EXPECT_FALSE(waiting.IsFirstInstance());
 
+    // Released while the second copy waits; it must then take the lock.
     std::thread release([&first] {
         std::this_thread::sleep_for(milliseconds(200));
         first.reset();

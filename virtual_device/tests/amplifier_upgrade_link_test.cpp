@@ -62,8 +62,8 @@ protected:
     // The link closed, the amplifier gone and back, the link open again.
     bool ReopenedAfterReboot() {
         mLink.CloseHIDDevice(false);
-        if (!WaitFor([&] { return !mAmplifier->IsPlugged(); }) ||
-            !WaitFor([&] { return mAmplifier->IsPlugged(); })) {
+        if (!WaitUntil([&] { return !mAmplifier->IsPlugged(); }) ||
+            !WaitUntil([&] { return mAmplifier->IsPlugged(); })) {
             return false;
         }
         mLink.OpenHIDDevice("");

@@ -39,9 +39,9 @@ class AmplifierUpgradeTest : public UpgradeHostTest {};
 TEST_F(AmplifierUpgradeTest, EnteringRebootsIntoTheUpgradeProgram) {
     EXPECT_EQ(Handshake(), Bytes({0x00, 94, 1, 32}));
     EXPECT_EQ(Ack(device::CMD_MCU, device::MCU_Enter_Upg_Mode), UPG_ACK_READY);
-    ASSERT_TRUE(WaitFor([&] { return !mAmplifier->IsPlugged(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !mAmplifier->IsPlugged(); }));
     EXPECT_FALSE(Send(device::CMD_MCU, 0x08, device::OP_GET)) << "the old handle died";
-    ASSERT_TRUE(WaitFor([&] { return mAmplifier->IsPlugged(); }));
+    ASSERT_TRUE(WaitUntil([&] { return mAmplifier->IsPlugged(); }));
     Reopen();
     ASSERT_NE(mDevice, nullptr);
     EXPECT_TRUE(mProtocol->InUpgradeProgram());
@@ -49,7 +49,8 @@ TEST_F(AmplifierUpgradeTest, EnteringRebootsIntoTheUpgradeProgram) {
     EXPECT_EQ(Handshake()->at(0), 0xF0);
     // Entering again inside the upgrade program only acknowledges.
     EXPECT_EQ(Ack(device::CMD_MCU, device::MCU_Enter_Upg_Mode), UPG_ACK_READY);
-    EXPECT_FALSE(WaitFor([&] { return !mAmplifier->IsPlugged(); }, std::chrono::milliseconds(200)));
+    EXPECT_FALSE(
+        WaitUntil([&] { return !mAmplifier->IsPlugged(); }, std::chrono::milliseconds(200)));
 }
 
 TEST_F(AmplifierUpgradeTest, UpgradeProgramAnswersNoDspSceneOrKaraokeCommand) {
@@ -94,7 +95,8 @@ TEST_F(AmplifierUpgradeTest, FlashImageWaitsForTheRebootControl) {
     EXPECT_EQ(mProtocol->Mcu().flashVersion, (std::array<uint8_t, 4>{1, 33, 0, 0}));
     EXPECT_EQ(mProtocol->FirmwareVersion(), (VersionNumber{1, 32})) << "the flash only";
     EXPECT_TRUE(mProtocol->InUpgradeProgram()) << "until the host asks for the reboot";
-    EXPECT_FALSE(WaitFor([&] { return !mAmplifier->IsPlugged(); }, std::chrono::milliseconds(200)));
+    EXPECT_FALSE(
+        WaitUntil([&] { return !mAmplifier->IsPlugged(); }, std::chrono::milliseconds(200)));
     EXPECT_EQ(Ack(device::CMD_MCU, 0x8F), UPG_ACK_READY);
     ASSERT_TRUE(RebootSeen());
     EXPECT_FALSE(mProtocol->InUpgradeProgram());
@@ -119,7 +121,8 @@ TEST_F(AmplifierUpgradeTest, RunningApplicationUpdatesTheBootloaderWithoutReboot
     auto report = Read(1000);
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->data, Bytes({0x21}));
-    EXPECT_FALSE(WaitFor([&] { return !mAmplifier->IsPlugged(); }, std::chrono::milliseconds(200)));
+    EXPECT_FALSE(
+        WaitUntil([&] { return !mAmplifier->IsPlugged(); }, std::chrono::milliseconds(200)));
     EXPECT_EQ(Handshake(), Bytes({0x00, 94, 1, 32}));
 }
 

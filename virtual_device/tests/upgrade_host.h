@@ -17,6 +17,7 @@
 #include "device/packet.h"
 #include "device/upgrade_commands.h"
 #include "firmware/firmware_image.h"
+#include "testkit/wait.h"
 #include "virtual_device/amplifier_protocol.h"
 #include "virtual_device/virtual_amplifier.h"
 #include "virtual_device/virtual_hid_backend.h"
@@ -49,17 +50,7 @@ inline constexpr TargetCommands kBootloaderCommands{device::CMD_MCU, device::MCU
 inline constexpr TargetCommands kFlashCommands{device::CMD_FLASH, device::FLASH_UPG_START,
                                                device::FLASH_UPG_DATA, device::FLASH_UPG_FINISH};
 
-inline bool WaitFor(const std::function<bool()>& condition,
-                    std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using testkit::WaitUntil;
 
 inline Bytes BigEndian(uint32_t value) {
     return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
@@ -169,10 +160,10 @@ protected:
     // Waits until the amplifier has dropped off the bus and come back, and
     // opens it again.
     bool RebootSeen() {
-        if (!WaitFor([&] { return !mAmplifier->IsPlugged(); })) {
+        if (!WaitUntil([&] { return !mAmplifier->IsPlugged(); })) {
             return false;
         }
-        if (!WaitFor([&] { return mAmplifier->IsPlugged(); })) {
+        if (!WaitUntil([&] { return mAmplifier->IsPlugged(); })) {
             return false;
         }
         Reopen();

@@ -149,7 +149,7 @@ TEST_F(VirtualAmplifierTest, UnplugFailsOpenHandlesAndHidesTheDevice) {
     std::vector<bool> notices;
     mAmplifier->SetPlugListener([&](bool plugged) { notices.push_back(plugged); });
     auto reading = std::async(std::launch::async, [&] { return Read(5000); });
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(mAmplifier->WaitForBlockedRead(5000ms));
     mAmplifier->Unplug();
     EXPECT_TRUE(reading.get().empty());
     EXPECT_TRUE(mDevice->IsGone());

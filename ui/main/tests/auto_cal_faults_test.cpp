@@ -8,6 +8,8 @@
 #include <mutex>
 
 #include "auto_cal_fixture.h"
+#include "device/dsp_subcommands.h"
+#include "device/packet.h"
 #include "virtual_device/calibration_run.h"
 
 namespace ui {
@@ -243,7 +245,8 @@ TEST_F(AutoCalFaultsTest, TheCablePulledWhileTheResultIsAppliedLeavesTheAmplifie
         ASSERT_TRUE(WaitFor([&] { return RunEnded(window); }));
         ASSERT_EQ(Shown(window, "tips"), Text("${irc_completed}"));
         boxes.Expect(1, {}, AMessageBoxIsUp);  // the unplug notice
-        mDemo.amplifier->UnplugAtReport(1);    // the apply never arrives
+        // The apply never arrives.
+        mDemo.amplifier->UnplugAtFrame(device::CMD_DSP, device::DSP_IRC_CTRL, device::OP_SET, 1);
         Click(window, "irc_save_data");
         EXPECT_NE(Shown(window, "tips"), Text("${irc_applyed}"));
         EXPECT_TRUE(WaitFor([&] { return !window.Widget()->isVisible(); }, 10000));

@@ -208,7 +208,7 @@ TEST_F(AutoCalWindowTest, ClosingWithoutARunDiscardsAndKeepsTheConnection) {
         EXPECT_EQ(Frames(device::DSP_IRC_CTRL, device::OP_SET),
                   (std::vector<std::vector<uint8_t>>{{3, 0, 0, 0}}));
     }));
-    QTest::qWait(200);
+    Idle();
     EXPECT_TRUE(Frames(device::DSP_SOURCE_SWITCH, device::OP_GET).empty());
     EXPECT_TRUE(mWindow->Manager().IsSynchronised());
 }

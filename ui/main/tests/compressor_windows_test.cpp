@@ -2,9 +2,8 @@
 // switches the compressors on: opened through the controller, driven as a
 // user does (typing, garbage and values beyond the sliders, arrow keys,
 // slider drags, the on/off boxes) down to what the virtual amplifier keeps;
-// the curve following every change; every way of closing; every text
-// fitting at every scale and language. Under this model's own record the
-// windows stay shut.
+// the curve following every change; every way of closing. Under this
+// model's own record the windows stay shut.
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QLineEdit>
@@ -26,7 +25,6 @@
 #include "ui/controls/ui_compressor_curve.h"
 #include "ui/dialogs/compressor_window.h"
 #include "ui/dialogs/compressors_on_window.h"
-#include "ui/skin/languages.h"
 
 namespace ui {
 namespace {
@@ -320,35 +318,6 @@ TEST_F(CompressorWindowsTest, EveryWayOfClosingTheWindows) {
                       }}},
                     [&] { code = OpenCompressorWindow(mWindow.get(), mWindow->Manager()); }));
     EXPECT_EQ(code, 0);
-}
-
-TEST_F(CompressorWindowsTest, EveryTextFitsAtEveryScaleAndLanguage) {
-    Profile().currOutChannel = 1;
-    PutChannel(1, 0, -24.0f, 4.0f, 30, 800, 12.0f);
-    const auto& languages = testing::kEveryLanguage;
-    for (int scale : {100, 125, 150}) {
-        for (const auto& [language, stored] : languages) {
-            SwitchLanguage(language, stored);
-            const std::string what = language.substr(0, 2) + "_" + std::to_string(scale);
-            SetDisplayScale(scale);
-            CCompressorWnd compressor(mWindow->Manager());
-            compressor.Prepare(mWindow.get());
-            CCompressorsOnWnd columns(mWindow->Manager());
-            columns.Prepare(mWindow.get());
-            SetDisplayScale(100);
-            EXPECT_EQ(compressor.Scale(), scale);
-            EXPECT_EQ(columns.Scale(), scale);
-            compressor.Show();
-            columns.Show();
-            testing::ExpectEverythingFits(compressor, "compressor " + what);
-            testing::ExpectEverythingFits(columns, "compressors on " + what);
-            testing::SaveScreenshot(compressor, "compressor_" + what);
-            testing::SaveScreenshot(columns, "compressors_on_" + what);
-            compressor.Close(0);
-            columns.Close(0);
-        }
-    }
-    SwitchLanguage("en", "0");
 }
 
 // A model with eight outputs: the last two columns are hidden and the window

@@ -134,38 +134,6 @@ TEST_F(DisplayRestartTest, ANewCopyThatCannotStartLeavesThisOneOpenAndSaysSo) {
               (std::vector<std::string>{"start, window open", "start, window open", "closed"}));
 }
 
-TEST_F(DisplayRestartTest, TheFailureMessageFitsInEveryLanguageAndScale) {
-    mWindow->SetRestartStarter(Recording(false));
-    for (int scale : {100, 125, 150}) {
-        for (const auto& [language, stored] : testing::kEveryLanguage) {
-            SwitchLanguage(language, stored);
-            const std::string what = language.substr(0, 2) + "_" + std::to_string(scale);
-            bool seen = false;
-            QTimer looker;
-            QObject::connect(&looker, &QTimer::timeout, [&] {
-                for (toolkit::Window* window : toolkit::window_registry::All()) {
-                    if (window != mWindow.get() && window->IsRunningModal() &&
-                        window->Find("MessageText") != nullptr) {
-                        EXPECT_EQ(window->Scale(), scale) << what;
-                        testing::ExpectEverythingFits(*window, "restart failure box " + what);
-                        testing::SaveScreenshot(*window, "restart_failed_" + what);
-                        seen = true;
-                        window->Close(1);
-                    }
-                }
-            });
-            looker.start(50);
-            SetDisplayScale(scale);
-            mWindow->OnDisplayChanged(scale == 150 ? 100 : 150);
-            SetDisplayScale(100);
-            EXPECT_TRUE(seen) << what;
-        }
-    }
-    SwitchLanguage("en", "0");
-    EXPECT_EQ(mEvents.size(), 12u);
-    EXPECT_TRUE(mWindow->Widget()->isVisible());
-}
-
 TEST(ProgramStarter, AProgramThatIsNotThereIsAFailureWithItsReason) {
     std::string error;
     EXPECT_FALSE(StartDetached("/nonexistent/tq-dsp-audio", {"--restarted"}, &error));

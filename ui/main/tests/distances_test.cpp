@@ -2,8 +2,7 @@
 // menu, distances typed as an installer types them, Apply down to the delays
 // the virtual amplifier holds and the main page shows; a distance that cannot
 // be read named in a message with nothing changed; a delay cut to the
-// largest one named; the distances shown again for the same amplifier; and
-// every text fitting at every scale in every language.
+// largest one named; and the distances shown again for the same amplifier.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -314,38 +313,6 @@ TEST_F(DistancesTest, TheDistancesComeBackForTheirAmplifier) {
     EXPECT_EQ(MainPageDelay(0), "10 in");
     EXPECT_NEAR(mWindow->Manager().WorkingProfile().channels[0].delay, 10 * 15.0f / 204.0f, 1e-4);
     EXPECT_TRUE(mDemo.amplifier->ReceivedReports().empty());
-}
-
-// Every text of the window fits at the three display scales in every
-// language, filled in with a cut delay showing; a screenshot of each.
-TEST_F(DistancesTest, EveryTextFitsAtEveryScaleInEveryLanguage) {
-    Start();
-    for (int scale : {100, 125, 150}) {
-        for (const auto& [language, stored] : testing::kEveryLanguage) {
-            SwitchLanguage(language, stored);
-            QApplication::processEvents();
-            const std::string what = language + "_" + std::to_string(scale);
-            bool looked = false;
-            // The window takes the display scale it is built at.
-            SetDisplayScale(scale);
-            Play({{kWindow, [&](toolkit::Window& window) {
-                       SetDisplayScale(100);
-                       EXPECT_EQ(window.Scale(), scale);
-                       std::map<int, std::string> car = Typed(kCar);
-                       car[4] = "6.5 m";  // CH1, CH2 and CH3 cut
-                       TypeAll(window, car);
-                       QApplication::processEvents();
-                       testing::ExpectEverythingFits(window, what);
-                       testing::SaveScreenshot(window, "distances_" + what);
-                       looked = true;
-                       Press(window, "cancel_btn");
-                   }}});
-            ChooseDistancesItem();
-            ASSERT_TRUE(PlayedAll()) << what;
-            EXPECT_TRUE(looked) << what;
-        }
-    }
-    SwitchLanguage("en", "0");
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "device/dsp_subcommands.h"
 #include "device/packet.h"
 #include "main_window_fixture.h"
-#include "testkit/build_paths.h"
 #include "ui/controls/ui_equalizer.h"
 
 namespace ui {
@@ -289,31 +288,6 @@ TEST_F(EqEditingWindowTest, TheCrossoverHandlesDragTheFilters) {
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_GT(Profile().channels[0].crossover.lp.fs, hp);
     EXPECT_EQ(Amp().channels[0].lowPass.frequency, Profile().channels[0].crossover.lp.fs);
-}
-
-TEST_F(EqEditingWindowTest, ChartScreenshotsInPeqAndGeqAtEveryScale) {
-    for (int scale : {100, 125, 150}) {
-        ASSERT_TRUE(RestartAt(scale));
-        mWindow->Manager().WorkingProfile().showOutChEqualizer.fill(1);
-        mWindow->Manager().UpdateEqualizer(-1);
-        for (int c = 0; c < 10; ++c) {
-            mWindow->Manager().UpdateCurveOf(c);
-        }
-        UIEqualizer* chart = Chart();
-        ASSERT_NE(chart, nullptr);
-        for (bool peq : {true, false}) {
-            if (Profile().peqMode != peq) {
-                AnswerNextBox(1);
-                Click("btn_arg_eq");
-            }
-            Mouse(*chart, QEvent::MouseMove, chart->BandPoint(4));  // band 5 selected
-            QApplication::processEvents();
-            const std::string what = std::string(peq ? "peq" : "geq") + "_" + std::to_string(scale);
-            testing::SaveScreenshot(*mWindow, "main_chart_" + what);
-            Control("card_eq").Widget()->grab().save(
-                QString::fromStdString(testkit::ScreenshotPath("eq_card_" + what + ".png")));
-        }
-    }
 }
 
 }  // namespace

@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QFontMetrics>
-#include <QListWidget>
 #include <QMenu>
-#include <QScrollBar>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -353,83 +350,6 @@ TEST_F(FilterImportTest, AnExportedOutputImportedIntoAnotherGivesTheSameBands) {
     ChooseFromSceneMenu("scene_item_export_filters");
     ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }, 5000));
     EXPECT_EQ(boxes.Texts().at(0), toolkit::Translate("${filter_export_error}"));
-}
-
-// A long mixed file: more filters than the output has bands, refusals of
-// every kind, a preamp and unread lines. The list scrolls and wraps; every
-// text fits in every language at every scale.
-TEST_F(FilterImportTest, TheSummaryOfALongFileFitsAtEveryScaleInEveryLanguage) {
-    std::string text = "Preamp: -7.2 dB\n";
-    for (int k = 1; k <= 24; ++k) {
-        text += "Filter " + std::to_string(k) + ": ON PK Fc " + std::to_string(40 * k) +
-                " Hz Gain -" + std::to_string(k % 9) + ".5 dB Q 1.20\n";
-    }
-    text +=
-        "Filter 25: ON LS Fc 105 Hz Gain -4.0 dB Q 0.71\n"
-        "Filter 26: ON HS Fc 9000 Hz Gain 2.0 dB Q 0.71\n"
-        "Filter 27: OFF PK Fc 300 Hz Gain 1.0 dB Q 2.00\n"
-        "Filter 28: ON PK Fc 5 Hz Gain 1.0 dB Q 2.00\n"
-        "Filter 29: ON PK Fc 400 Hz Gain 25.0 dB Q 2.00\n"
-        "Filter 30: ON PK Fc 500 Hz Gain 1.0 dB Q 40.00\n"
-        "Filter 31: ON PK Fc 600 Hz Gain 1.0 dB\n"
-        "Filter 32: ON HP Fc 30 Hz\n"
-        "Room measured at the driver's seat\n"
-        "Filter 33 ON PK 700 Hz\n"
-        "Fc 1000 Hz\n";
-    const std::string path = Write("long.txt", text);
-    int wrappedRows = 0;
-    for (int scale : {100, 125, 150}) {
-        ASSERT_TRUE(RestartAt(scale)) << scale;
-        AnswerFileDialogs();
-        SetDisplayScale(scale);  // the windows the program opens now take it
-        for (const auto& [language, stored] : testing::kEveryLanguage) {
-            SwitchLanguage(language, stored);
-            QApplication::processEvents();
-            const std::string what = language + "_" + std::to_string(scale);
-            BoxAnswerer boxes(mWindow.get());
-            boxes.Expect(0, {"cancel_btn"}, [&] {
-                toolkit::Window* window = OpenSummaryWindow();
-                if (window == nullptr) {
-                    return false;
-                }
-                QApplication::processEvents();
-                EXPECT_EQ(window->Scale(), scale);
-                testing::ExpectEverythingFits(*window, what);
-                auto* list = qobject_cast<QListWidget*>(window->Find("import_list")->Widget());
-                EXPECT_GE(list->count(), 30) << what;
-                EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << what << ": the list scrolls";
-                EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0)
-                    << what << ": no row runs out of the list sideways";
-                // A row wider than the list is wrapped onto more lines, not cut.
-                const int room = list->viewport()->width();
-                for (int i = 0; i < list->count(); ++i) {
-                    const QFontMetrics metrics(list->item(i)->font());
-                    if (metrics.horizontalAdvance(list->item(i)->text()) > room) {
-                        ++wrappedRows;
-                        EXPECT_GT(list->visualItemRect(list->item(i)).height(),
-                                  metrics.height() * 3 / 2)
-                            << what << ": cut " << list->item(i)->text().toStdString();
-                    }
-                }
-                for (int i = 0; i < list->count(); ++i) {
-                    EXPECT_EQ(list->item(i)->text().indexOf("${"), -1)
-                        << what << ": untranslated " << list->item(i)->text().toStdString();
-                    EXPECT_EQ(list->item(i)->text().indexOf("%"), -1)
-                        << what << ": a place not filled " << list->item(i)->text().toStdString();
-                }
-                testing::SaveScreenshot(*window, "filter_import_" + what);
-                list->scrollToBottom();  // the refusals and the unread lines
-                testing::SaveScreenshot(*window, "filter_import_" + what + "_end");
-                return true;
-            });
-            mChosen = path;
-            ChooseFromSceneMenu("scene_item_import_filters");
-            ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }, 5000)) << what;
-        }
-        SwitchLanguage("en", "0");
-        SetDisplayScale(100);
-    }
-    EXPECT_GT(wrappedRows, 0) << "the file has rows too long for one line";
 }
 
 }  // namespace

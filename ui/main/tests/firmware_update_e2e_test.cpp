@@ -13,6 +13,7 @@
 
 #include "app/settings.h"
 #include "device/mcu_subcommands.h"
+#include "device/packet.h"
 #include "device/upgrade_commands.h"
 #include "firmware/test_images.h"
 #include "firmware_windows_fixture.h"
@@ -21,9 +22,9 @@
 namespace ui {
 namespace {
 
-// The output report, counted from the enter command, on which a test pulls
-// the cable: well inside the microcontroller image's 2797 blocks.
-constexpr int kCutAtReport = 1000;
+// The block of the microcontroller image on which a test pulls the cable:
+// well inside its 2797 blocks.
+constexpr int kCutAtBlock = 1000;
 
 using testing::WaitFor;
 
@@ -233,9 +234,9 @@ TEST_F(FirmwareUpdateEndToEndTest, ACablePulledDuringAManualUpdateAndASecondAtte
     bool completed = false;
     Play({{kUpdateWindowTitle,
            [&](toolkit::Window& window) {
-               // The cable comes out a third of the way through the image: the
-               // enter and start commands, then a thousand blocks.
-               mOldAmplifier->UnplugAtReport(kCutAtReport);
+               // The cable comes out a third of the way through the image.
+               mOldAmplifier->UnplugAtFrame(device::CMD_MCU, device::MCU_UPG_DATA, device::OP_SET,
+                                            kCutAtBlock);
                ChooseAndSend(window);
                failed = Tips(window, "${update_fail}", 30000);
                for (const char* name : kFiveControls) {
@@ -278,9 +279,9 @@ TEST_F(FirmwareUpdateEndToEndTest, ACutForcedTransferLetsTheUserSendTheSameImage
     bool finished = false;
     Play({{"msgwnd", [&](toolkit::Window& box) { Press(box, "confirm_btn"); }},
           {kUpdateWindowTitle, [&](toolkit::Window& window) {
-               // The cable comes out a third of the way through the image: the
-               // enter and start commands, then a thousand blocks.
-               mOldAmplifier->UnplugAtReport(kCutAtReport);
+               // The cable comes out a third of the way through the image.
+               mOldAmplifier->UnplugAtFrame(device::CMD_MCU, device::MCU_UPG_DATA, device::OP_SET,
+                                            kCutAtBlock);
                Press(window, "update_btn");
                failed = Tips(window, "${update_fail}", 30000);
                mOldAmplifier->Plug();
@@ -312,9 +313,9 @@ TEST_F(FirmwareUpdateEndToEndTest, AForcedWindowWaitingForAnAbsentAmplifierCanBe
     bool buttonsWait = false;
     Play({{"msgwnd", [&](toolkit::Window& box) { Press(box, "confirm_btn"); }},
           {kUpdateWindowTitle, [&](toolkit::Window& window) {
-               // The cable comes out a third of the way through the image: the
-               // enter and start commands, then a thousand blocks.
-               mOldAmplifier->UnplugAtReport(kCutAtReport);
+               // The cable comes out a third of the way through the image.
+               mOldAmplifier->UnplugAtFrame(device::CMD_MCU, device::MCU_UPG_DATA, device::OP_SET,
+                                            kCutAtBlock);
                Press(window, "update_btn");
                failed = Tips(window, "${update_fail}", 30000);
                buttonsWait = !Enabled(window, "closebtn") && !Enabled(window, "update_btn");

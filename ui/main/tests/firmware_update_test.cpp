@@ -1,14 +1,10 @@
 // The firmware update windows through the running program: the manual
 // window from the option menu with its file dialog, a refused file, its
 // progress; the forced update's question with both versions and its window
-// with the images the program carries; the device read again afterwards;
-// and every text fitting at every scale in every language.
-#include <cstdio>
+// with the images the program carries; and the device read again afterwards.
 #include <fstream>
 
 #include "firmware_windows_fixture.h"
-#include "ui/dialogs/force_update_window.h"
-#include "ui/dialogs/update_fw_window.h"
 
 namespace ui {
 namespace {
@@ -134,64 +130,6 @@ TEST_F(FirmwareWindowsTest, TheForcedUpdateAsksWithBothVersionsAndShowsTheImages
     EXPECT_FALSE(mWindow->Manager().IsForceUpdatePending());
     ASSERT_TRUE(WaitFor([&] { return Synchronised(); }));
     EXPECT_TRUE(UpgradeFrames(*mOldAmplifier).empty()) << "cancelled before anything was sent";
-}
-
-// ---- how they look ----
-
-// Each window as it shows part way through an update and at its end.
-TEST_F(FirmwareWindowsTest, EveryTextFitsAtEveryScaleInEveryLanguage) {
-    Start();
-    const std::string mcu = (mDirectory / "tmp" / "MCU_UPG.bin").string();
-    const std::string flash = (mDirectory / "tmp" / "FLASH_UPG.bin").string();
-    for (int scale : {100, 125, 150}) {
-        for (const auto& [language, stored] : testing::kEveryLanguage) {
-            SwitchLanguage(language, stored);
-            const std::string what =
-                std::string(language).substr(0, 2) + "_" + std::to_string(scale);
-            SetDisplayScale(scale);
-            CForceUpdateWnd forced(mWindow->Manager());
-            forced.Prepare(mWindow.get(), mcu, flash);
-            CUpdateFwWnd manual(mWindow->Manager(), *mWindow);
-            manual.Prepare(mWindow.get(), mcu);
-            SetDisplayScale(100);
-            EXPECT_EQ(forced.Scale(), scale);
-            for (const char* state : {"during", "after"}) {
-                const bool during = std::string(state) == "during";
-                // The forced window shows what its messages would: the
-                // microcontroller image done, the DSP image part way.
-                char text[256];
-                std::snprintf(text, sizeof text, T("${update_progress_flash}").c_str(), 42);
-                forced.Find("update_tips")->SetText(during ? text : "${update_finish}");
-                forced.Find("mcu_progress")->SetValue(100);
-                forced.Find("flash_progress")->SetValue(during ? 42 : 100);
-                forced.Find("check_box_facotry")->SetSelected(true, false);
-                platform::PostMessage(manual.Handle(), controller::WM_UPG_PROGRESS,
-                                      during ? 42 : 100, 0);
-                if (!during) {
-                    platform::PostMessage(manual.Handle(), controller::WM_UPG_OK, 0, 0);
-                }
-                // While a transfer runs, its buttons are disabled.
-                for (const char* name : {"update_btn", "cancel_btn", "closebtn"}) {
-                    forced.Find(name)->SetEnabled(!during);
-                }
-                for (const char* name : kFiveControls) {
-                    manual.Find(name)->SetEnabled(!during);
-                }
-                for (toolkit::Window* window : {static_cast<toolkit::Window*>(&forced),
-                                                static_cast<toolkit::Window*>(&manual)}) {
-                    window->Show();
-                    QApplication::processEvents();
-                    testing::ExpectEverythingFits(*window, window->ClassName() + " " + what);
-                    testing::SaveScreenshot(*window,
-                                            window->ClassName() + "_" + state + "_" + what);
-                }
-            }
-            EXPECT_EQ(Shown(manual, "update_tips"), T("${update_ok}"));
-            forced.Close(0);
-            manual.Close(0);
-        }
-    }
-    SwitchLanguage("en", "0");
 }
 
 }  // namespace

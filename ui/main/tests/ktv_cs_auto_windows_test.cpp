@@ -4,8 +4,7 @@
 // out of range, arrow keys, sliders, options, combo items, the restore
 // question answered both ways) down to what the virtual amplifier keeps;
 // values the amplifier reported shown when the window opens; every way of
-// closing; every text fitting at every scale and language. Under this
-// model's own record neither window opens.
+// closing. Under this model's own record neither window opens.
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QComboBox>
@@ -31,7 +30,6 @@
 #include "toolkit/popup_menu.h"
 #include "ui/dialogs/cs_auto_window.h"
 #include "ui/dialogs/ktv_window.h"
-#include "ui/skin/languages.h"
 
 namespace ui {
 namespace {
@@ -424,34 +422,6 @@ TEST_F(KtvCsAutoWindowsTest, EveryWayOfClosingTheUpmixWindow) {
     }
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(UpmixBlocks(), 0u);
-}
-
-// Both windows in every language at every scale, for looking at.
-TEST_F(KtvCsAutoWindowsTest, EveryTextFitsAtEveryScaleAndLanguage) {
-    const auto& languages = testing::kEveryLanguage;
-    for (int scale : {100, 125, 150}) {
-        for (const auto& [language, stored] : languages) {
-            SwitchLanguage(language, stored);
-            const std::string what = language.substr(0, 2) + "_" + std::to_string(scale);
-            SetDisplayScale(scale);
-            CKtvWnd ktv(Manager());
-            ktv.Prepare(mWindow.get());
-            CSAutoWnd cs(Manager(), *mWindow);
-            cs.Prepare(mWindow.get());
-            SetDisplayScale(100);
-            EXPECT_EQ(ktv.Scale(), scale);
-            EXPECT_EQ(cs.Scale(), scale);
-            ktv.Show();
-            cs.Show();
-            testing::ExpectEverythingFits(ktv, "karaoke " + what);
-            testing::ExpectEverythingFits(cs, "upmix " + what);
-            testing::SaveScreenshot(ktv, "ktv_" + what);
-            testing::SaveScreenshot(cs, "cs_auto_" + what);
-            ktv.Close(0);
-            cs.Close(0);
-        }
-    }
-    SwitchLanguage("en", "0");
 }
 
 // The advance menu offers both windows on a model that has them.

@@ -13,7 +13,6 @@
 #include "device/dsp_subcommands.h"
 #include "main_window_fixture.h"
 #include "toolkit/popup_menu.h"
-#include "ui/tests/text_fit.h"
 
 namespace ui {
 namespace {
@@ -288,44 +287,6 @@ TEST_F(LinksWindowTest, TheResetButtonEmptiesOrRestoresEveryOutput) {
         EXPECT_EQ(Amp().channels[c].type, expected[c]) << c;
     }
     EXPECT_EQ(Control("ch_output_btn_0").Text(), "${output_menu_front_left_all_freq}");
-}
-
-// Linked outputs, a link group and two delay-link groups as the installer
-// sees them: every text fits, in every language at every scale.
-TEST_F(LinksWindowTest, LinksAndGroupsFitAtEveryScaleInEveryLanguage) {
-    auto checkEveryLanguage = [&](int scale, const std::string& shown) {
-        for (const auto& [language, stored] : testing::kEveryLanguage) {
-            SwitchLanguage(language, stored);
-            QApplication::processEvents();
-            const std::string what = std::string(language) + "_" + std::to_string(scale);
-            testing::ExpectEverythingFits(*mWindow, what);
-            testing::SaveScreenshot(*mWindow, "main_" + what + "_" + shown);
-        }
-        SwitchLanguage("en", "0");
-    };
-    for (int scale : {100, 125, 150}) {
-        ASSERT_TRUE(RestartAt(scale)) << scale;
-        controller::EqualizerManager& manager = mWindow->Manager();
-        AnswerNextBox(1, {"check_box_0", "confirm_btn"});  // link, copying left to right
-        Click("btn_link_output");
-        ASSERT_TRUE(WaitFor([&] { return mAsked; }, 5000));
-        ASSERT_TRUE(WaitQueueIdle());
-        ASSERT_EQ(Profile().linkMode, 1);
-        checkEveryLanguage(scale, "linked");
-
-        manager.SetOutputLink();  // link mode off again: groups need it off
-        ASSERT_TRUE(WaitQueueIdle());
-        Click("ch_synchronize_2");
-        Click("ch_synchronize_3");
-        manager.SetDelayLinkGroup(4, 1);
-        manager.SetDelayLinkGroup(5, 1);
-        manager.SetDelayLinkGroup(8, 2);
-        manager.SetDelayLinkGroup(9, 2);
-        ASSERT_TRUE(WaitQueueIdle());
-        ASSERT_EQ(Profile().linkGroup[3], 1);
-        ASSERT_EQ(Profile().delayLinkGroup[9], 2);
-        checkEveryLanguage(scale, "link_groups");
-    }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "testkit/displays.h"
 #include "testkit/wait.h"
 #include "toolkit/text_resources.h"
+#include "toolkit/user_actions.h"
 #include "toolkit/window_registry.h"
 #include "ui/main/device_notice.h"
 #include "ui/main/main_wnd.h"
@@ -195,7 +196,12 @@ protected:
         mPath = mBackend->Add(mDemo.amplifier);
         MakeWindow();
     }
-    void TearDown() override { CloseWindow(); }
+    void TearDown() override {
+        CloseWindow();
+        // The program watches the buttons for the whole process: a press left
+        // without its release would make every later change part of one drag.
+        EXPECT_FALSE(toolkit::IsPointerHeld()) << "a mouse press was left without its release";
+    }
 
     void MakeWindow() {
         mWindow = std::make_unique<CMainWnd>(mBackend);

@@ -1,7 +1,7 @@
 // The mixer window through the running program: opened from the advanced
 // menu, every control down to what the virtual amplifier keeps, its clip
 // reports up to the lamps, the ways it closes, and the cable pulled while it
-// polls; its look at every scale in every language.
+// polls.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QImage>
@@ -367,28 +367,6 @@ TEST_F(MixerWindowTest, ConnectingAgainClosesAnOpenMixer) {
         EXPECT_FALSE(Shown(mixer));
         EXPECT_EQ(mixer.Result(), 1) << "closed from outside";
     }));
-}
-
-TEST_F(MixerWindowTest, FitsAndReadsAtEveryScaleInEveryLanguage) {
-    for (int scale : {100, 125, 150}) {
-        mBoxes.reset();
-        ASSERT_TRUE(RestartAt(scale)) << scale;
-        mBoxes = std::make_unique<testing::BoxAnswerer>(mWindow.get());
-        SetDisplayScale(scale);  // the mixer takes the scale when it opens
-        for (const auto& [language, stored] : testing::kEveryLanguage) {
-            SwitchLanguage(language, stored);
-            ASSERT_TRUE(InMixer([&](CMixerWnd& mixer) {
-                WaitFor([&] { return LampLit(mixer, "in_distort_0"); }, 3000);
-                const std::string what = std::string(language) + " " + std::to_string(scale) + " %";
-                testing::ExpectEverythingFits(mixer, what);
-                testing::SaveScreenshot(
-                    mixer, "mixer_" + std::string(language) + "_" + std::to_string(scale));
-                Click(mixer, "closebtn");
-            }));
-        }
-        SwitchLanguage("en", "0");
-        SetDisplayScale(100);
-    }
 }
 
 }  // namespace

@@ -33,6 +33,13 @@ inline toolkit::Window* TopModalWindow() {
     return top;
 }
 
+// A message box is the innermost modal window: a box answer given with this
+// condition waits for it and is not taken by a window that was open before.
+inline bool AMessageBoxIsUp() {
+    toolkit::Window* top = TopModalWindow();
+    return top != nullptr && top->ClassName() == "MsgWnd";
+}
+
 class ModalScript {
 public:
     struct Step {

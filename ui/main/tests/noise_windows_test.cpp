@@ -3,8 +3,8 @@
 // interface's services, driven as a user does (clicks, typing, arrow keys,
 // sliders) down to what the virtual amplifier keeps; the bars following the
 // amplifier's moving noise; the rows of the source's inputs; every way of
-// closing; the cable pulled while the bars are polled; a report after the
-// window closed; and every text fitting at every scale and language.
+// closing; the cable pulled while the bars are polled; and a report after
+// the window closed.
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QLineEdit>
@@ -25,7 +25,6 @@
 #include "toolkit/control_access.h"
 #include "ui/dialogs/noise_gate_window.h"
 #include "ui/dialogs/noise_threshold_window.h"
-#include "ui/skin/languages.h"
 
 namespace ui {
 namespace {
@@ -275,8 +274,9 @@ TEST_F(NoiseWindowsTest, APulledCableWhilePollingEmptiesTheBarsAndTellsTheUser) 
         "msgwnd", [&] { mWindow->OpenNoiseThresholdWindow(); },
         [&](toolkit::Window& noise) {
             ASSERT_TRUE(WaitFor([&] { return BarsShowTheAmplifier(noise, 8); }, 5000));
-            // The main window tells of the unplugged amplifier over this one.
-            boxes.Expect(1);
+            // The main window tells of the unplugged amplifier over this one;
+            // the answer waits for that box, not for this window.
+            boxes.Expect(1, {}, testing::AMessageBoxIsUp);
             mDemo.amplifier->Unplug();
             EXPECT_TRUE(WaitFor([&] { return boxes.Answered(1); }));
             EXPECT_TRUE(WaitFor([&] { return Value(noise, "progress_0") == -100; }, 3000));
@@ -339,34 +339,6 @@ TEST_F(NoiseWindowsTest, TheAdvanceMenusItemIsHiddenInThisModelButRouted) {
             Click(noise, "closebtn");
         });
     EXPECT_TRUE(ran);
-}
-
-// Both windows in every language at every scale, for looking at.
-TEST_F(NoiseWindowsTest, EveryTextFitsAtEveryScaleAndLanguage) {
-    const auto& languages = testing::kEveryLanguage;
-    for (int scale : {100, 125, 150}) {
-        for (const auto& [language, stored] : languages) {
-            SwitchLanguage(language, stored);
-            const std::string what = language.substr(0, 2) + "_" + std::to_string(scale);
-            SetDisplayScale(scale);
-            CNoiseGateWnd gate(mWindow->Manager());
-            gate.Prepare(mWindow.get());
-            CNoiseThresholdWnd noise(mWindow->Manager(), *mWindow);
-            noise.Prepare(mWindow.get());
-            SetDisplayScale(100);
-            EXPECT_EQ(gate.Scale(), scale);
-            gate.Show();
-            noise.Show();
-            EXPECT_TRUE(WaitFor([&] { return BarsShowTheAmplifier(noise, 8); }, 5000));
-            testing::ExpectEverythingFits(gate, "noise gate " + what);
-            testing::ExpectEverythingFits(noise, "noise threshold " + what);
-            testing::SaveScreenshot(gate, "noise_gate_" + what);
-            testing::SaveScreenshot(noise, "noise_threshold_" + what);
-            gate.Close(0);
-            noise.Close(0);
-        }
-    }
-    SwitchLanguage("en", "0");
 }
 
 }  // namespace

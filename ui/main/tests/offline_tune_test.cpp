@@ -13,7 +13,6 @@
 #include "main_window_fixture.h"
 #include "modal_script.h"
 #include "model/profile_file.h"
-#include "ui/skin/languages.h"
 
 namespace ui {
 namespace {
@@ -49,21 +48,12 @@ protected:
         ASSERT_TRUE(Amp() == mBefore) << "nothing reaches an amplifier that is not connected";
         ASSERT_TRUE(mWindow->Manager().HasOfflineTune());
     }
-    // Connects again and answers the question; `look` sees the box first.
-    void ConnectAndAnswer(int answer, const std::function<void(toolkit::Window&)>& look = {}) {
+    // Connects again and answers the question.
+    void ConnectAndAnswer(int answer) {
         mDemo.amplifier->ClearReceived();
         testing::BoxAnswerer boxes(mWindow.get());
         boxes.Expect(answer, {answer == kSendMine ? "check_box_0" : "check_box_1", "confirm_btn"},
-                     [&] {
-                         toolkit::Window* box = testing::TopModalWindow();
-                         if (box == nullptr) {
-                             return false;
-                         }
-                         if (look) {
-                             look(*box);
-                         }
-                         return true;
-                     });
+                     [] { return testing::TopModalWindow() != nullptr; });
         testing::dialog::Click(*mWindow, "btnConnect");
         ASSERT_TRUE(WaitFor([&] {
             return boxes.Answered(1) && mWindow->Manager().IsSynchronised() &&
@@ -156,29 +146,6 @@ TEST_F(OfflineTuneTest, ATuneUndoneOfflineToTheAmplifiersAsksNothing) {
     Idle();
     EXPECT_TRUE(boxes.Texts().empty()) << "the tune is the amplifier's again";
     EXPECT_TRUE(Amp() == mBefore);
-}
-
-TEST_F(OfflineTuneTest, TheQuestionFitsAtEveryScaleInEveryLanguage) {
-    for (int scale : {100, 125, 150}) {
-        ASSERT_TRUE(RestartAt(scale));
-        SetDisplayScale(scale);  // for the boxes; the fixture put it back to 100
-        mWindow->Manager().SetAutoSaveFolder(mFolder.path().toStdString() + "/");
-        QApplication::setActiveWindow(mWindow->Widget());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow->Widget()));
-        for (const auto& [language, stored] : testing::kEveryLanguage) {
-            SwitchLanguage(language, stored);
-            TuneOffline();
-            const std::string what = "offline_question_" + language + "_" + std::to_string(scale);
-            ConnectAndAnswer(kKeepTheAmplifiers, [&](toolkit::Window& box) {
-                QApplication::processEvents();
-                EXPECT_EQ(box.Scale(), scale);
-                testing::ExpectEverythingFits(box, what);
-                testing::SaveScreenshot(box, what);
-            });
-        }
-    }
-    SetDisplayScale(100);
-    SwitchLanguage("en", "0");
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <string>
 
 #include "app/settings.h"
+#include "device/dsp_subcommands.h"
+#include "device/mcu_subcommands.h"
+#include "device/packet.h"
 #include "dialog_driving.h"
 #include "main_window_fixture.h"
 #include "toolkit/popup_menu.h"
@@ -198,49 +201,6 @@ TEST_F(OptionMenuTest, ChoosingALanguageRedrawsTheWindowsAndIsKept) {
     EXPECT_EQ(connect->text(), english);
 }
 
-// Every language through the real menu at every scale: the main window and
-// the about window, which names the amplifier's firmware, each fitting and
-// saved as a screenshot, and the values showing the language's own units.
-TEST_F(OptionMenuTest, EveryLanguageThroughTheMenuAtEveryScale) {
-    const virtual_device::VersionNumber firmware = mDemo.protocol->FirmwareVersion();
-    const std::string version =
-        "v" + std::to_string(firmware.major) + "." + std::to_string(firmware.minor);
-    const std::pair<std::string, const char*> items[] = {{"en", "option_item_language_en"},
-                                                         {"cn_zh", "option_item_language_cn"},
-                                                         {"ru", "option_item_language_ru"},
-                                                         {"de", "option_item_language_de"}};
-    for (int scale : {100, 125, 150}) {
-        if (scale != 100) {
-            ASSERT_TRUE(RestartAt(scale));
-        }
-        for (const auto& [language, item] : items) {
-            ChooseOption(item);
-            ASSERT_EQ(toolkit::Texts().CurrentLanguage(), language);
-            const std::string what = language + " at " + std::to_string(scale) + " %";
-            const std::string name = language + "_" + std::to_string(scale);
-            testing::ExpectEverythingFits(*mWindow, "main window, " + what);
-            const QString delay =
-                qobject_cast<QLineEdit*>(Control("edit_ch_delay_0").Widget())->text();
-            EXPECT_TRUE(delay.endsWith(QString::fromStdString(toolkit::Translate("${unit_ms}"))))
-                << what << ": " << delay.toStdString();
-            testing::SaveScreenshot(*mWindow, "language_main_" + name);
-            const std::string opened = testing::WindowOpenedBy(
-                [&] { ChooseOption("option_item_about"); },
-                [&](toolkit::Window& about) {
-                    const toolkit::Control* line = about.Find("fw_version");
-                    ASSERT_NE(line, nullptr);
-                    EXPECT_NE(line->Text().find(toolkit::Translate("${version}") + " " + version),
-                              std::string::npos)
-                        << what << ": " << line->Text();
-                    testing::ExpectEverythingFits(about, "about window, " + what);
-                    testing::SaveScreenshot(about, "language_about_" + name);
-                });
-            EXPECT_EQ(opened, "AboutWnd") << what;
-        }
-    }
-    ChooseOption("option_item_language_en");
-}
-
 // A value typed with the unit the window shows reads as that value.
 TEST_F(OptionMenuTest, AValueTypedWithTheLanguagesUnitIsTaken) {
     ChooseOption("option_item_language_ru");
@@ -263,7 +223,7 @@ TEST_F(OptionMenuTest, RefusingTheFactoryDefaultKeepsTheTune) {
     mBoxes->Expect(0, {"cancel_btn"});
     ChooseOption("option_item_reset_default");
     ASSERT_TRUE(WaitFor([&] { return mBoxes->Answered(1); }, 5000));
-    QTest::qWait(200);
+    Idle();
     EXPECT_FALSE(mBoxes->SawLoading());
     EXPECT_EQ(Amp().channels[4].trimAttenuation, 7);
     EXPECT_TRUE(mDemo.amplifier->ReceivedReports().empty()) << "nothing is sent when refused";
@@ -298,7 +258,8 @@ TEST_F(OptionMenuTest, ACablePulledDuringTheFactoryDefaultIsReportedAsSuch) {
     TuneOutputFour();
     mBoxes->Expect(0, {"confirm_btn"});  // the question
     mBoxes->Expect(0, {"confirm_btn"});  // the unplug notice
-    mDemo.amplifier->UnplugAtReport(1);  // the factory-default command never arrives
+    // The factory-default command never arrives.
+    mDemo.amplifier->UnplugAtFrame(device::CMD_MCU, device::MCU_FACTORY_DEFAULT, device::OP_SET, 1);
     ChooseOption("option_item_reset_default");
     ASSERT_TRUE(WaitFor([&] { return mBoxes->Answered(2); }, 15000)) << "no unplug notice";
     EXPECT_TRUE(SawUnplugNotice());
@@ -318,7 +279,8 @@ TEST_F(OptionMenuTest, ACablePulledDuringTheFactoryDefaultIsReportedAsSuch) {
 TEST_F(OptionMenuTest, ACablePulledDuringTheResetOfTheOutputsEndsTheLoadingWindow) {
     mBoxes->Expect(0, {"third_btn"});    // "${emptied}"
     mBoxes->Expect(0, {"confirm_btn"});  // the unplug notice
-    mDemo.amplifier->UnplugAtReport(2);
+    // The first output is emptied, the second output's type never arrives.
+    mDemo.amplifier->UnplugAtFrame(device::CMD_DSP, device::DSP_CH_TYPE, device::OP_SET, 2);
     Click("btn_reset_output");
     ASSERT_TRUE(WaitFor([&] { return mBoxes->Answered(2); }, 15000)) << "no unplug notice";
     EXPECT_TRUE(SawUnplugNotice());

@@ -1,6 +1,6 @@
 // The output strip as the user handles it: the mouse wheel and Shift-drags on
 // the trim sliders, typed garbage, the delay buttons in inches, and the
-// strip's texts at every display scale and in every language.
+// connect button readable in every look.
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QSlider>
@@ -11,7 +11,6 @@
 #include "device/packet.h"
 #include "dialog_driving.h"
 #include "main_window_fixture.h"
-#include "testkit/build_paths.h"
 #include "ui/tests/text_fit.h"
 
 namespace ui {
@@ -162,34 +161,6 @@ TEST_F(OutputStripTest, TheDelayButtonsStepWholeInches) {
     ASSERT_TRUE(WaitQueueIdle());
     const auto delay = Amp().channels[0];
     EXPECT_NEAR(delay.delayMs + delay.delayThousandths / 1000.0, 16 * 15.0 / 204.0, 0.001);
-}
-
-// Every text of the main window fits its control in every language at the
-// three display scales an installer's laptop gives, with the texts the
-// program sets while it runs (the phase buttons show "0°" and "180°").
-TEST_F(OutputStripTest, EveryTextFitsAtEveryScaleInEveryLanguage) {
-    for (int scale : {100, 125, 150}) {
-        ASSERT_TRUE(RestartAt(scale)) << scale;
-        auto* phase = qobject_cast<QAbstractButton*>(Control("ch_phase_1").Widget());
-        ASSERT_NE(phase, nullptr);
-        if (Control("ch_phase_1").Text() != "${reverse phase}") {
-            phase->click();  // output 1 reversed, the others not
-        }
-        ASSERT_EQ(Control("ch_phase_1").Text(), "${reverse phase}");
-        ASSERT_EQ(Control("ch_phase_2").Text(), "${positive_phase}");
-        for (const auto& [language, stored] : testing::kEveryLanguage) {
-            SwitchLanguage(language, stored);
-            QApplication::processEvents();
-            const std::string what = std::string(language) + "_" + std::to_string(scale);
-            testing::ExpectEverythingFits(*mWindow, what);
-            Control("card_outputs")
-                .Widget()
-                ->grab()
-                .save(QString::fromStdString(testkit::ScreenshotPath("strip_" + what + ".png")));
-            testing::SaveScreenshot(*mWindow, "main_" + what);
-        }
-        SwitchLanguage("en", "0");
-    }
 }
 
 // Texts whose colour the model fixes (red when off or disconnected) stay

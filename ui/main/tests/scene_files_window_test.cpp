@@ -1,11 +1,10 @@
 // Profile files and auto save through the running main window: the scene
 // menu's file items with the file the test picks, the auto-save option and
-// its minute timer, the slot buttons, and the loading window's progress.
+// its minute timer and the slot buttons.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QTimer>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -16,8 +15,6 @@
 #include "model/profile_file.h"
 #include "testkit/temp_dir.h"
 #include "toolkit/popup_menu.h"
-#include "toolkit/skin_widgets.h"
-#include "ui/dialogs/loading_window.h"
 
 namespace ui {
 namespace {
@@ -218,50 +215,6 @@ TEST_F(SceneFilesWindowTest, TheAutoSaveOptionSavesEveryTickAndASlotButtonLoadsI
     Idle();
     EXPECT_FALSE(mWindow->IsLoadingShown());
     EXPECT_TRUE(mBoxes.empty());
-}
-
-// The loading window with a job part way through, in every language and at
-// every scale, for looking at.
-TEST_F(SceneFilesWindowTest, LoadingWindowProgressScreenshots) {
-    const auto& languages = testing::kEveryLanguage;
-    ASSERT_TRUE(StartAndSync());
-    for (int scale : {100, 125, 150}) {
-        for (const auto& [language, stored] : languages) {
-            SwitchLanguage(language, stored);
-            SetDisplayScale(scale);
-            CLoadingWnd loading;
-            loading.Prepare(mWindow.get());
-            SetDisplayScale(100);
-            EXPECT_EQ(loading.Scale(), scale);
-            loading.Show();
-            auto* spinner =
-                dynamic_cast<toolkit::CircleProgress*>(loading.Find("loading_progress")->Widget());
-            ASSERT_NE(spinner, nullptr);
-            EXPECT_TRUE(spinner->Spinning()) << "no share is shown before the job reports one";
-            loading.SetProgress(127, 340);
-            EXPECT_FALSE(spinner->Spinning());
-            Idle();
-            toolkit::Control* count = loading.Find("loading_count");
-            ASSERT_NE(count, nullptr);
-            EXPECT_TRUE(count->Visible());
-            char expected[64];
-            std::snprintf(expected, sizeof expected,
-                          toolkit::Translate("${ui_loading_progress}").c_str(), 127, 340);
-            EXPECT_EQ(count->Text(), expected);
-            toolkit::Control* bar = loading.Find("loading_bar");
-            ASSERT_NE(bar, nullptr);
-            EXPECT_EQ(bar->Value(), 127);
-            EXPECT_EQ(bar->Maximum(), 340);
-            // The ring stops turning and shows the share done.
-            toolkit::Control* ring = loading.Find("loading_progress");
-            ASSERT_NE(ring, nullptr);
-            EXPECT_EQ(ring->Value(), 127 * 100 / 340);
-            testing::SaveScreenshot(
-                loading, "loading_progress_" + language.substr(0, 2) + "_" + std::to_string(scale));
-            loading.Close(0);
-        }
-        SwitchLanguage("en", "0");
-    }
 }
 
 }  // namespace

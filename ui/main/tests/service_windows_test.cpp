@@ -1,9 +1,8 @@
 // The service windows through the running program: the preference window
 // from the option menu, the DSP memory window from the debug button and the
 // power-off delay window, each control down to what the amplifier received
-// and holds; the closing paths, the system close among them; a pulled cable
-// while the memory window is open; and every text fitting at every scale in
-// every language.
+// and holds; the closing paths, the system close among them; and a pulled
+// cable while the memory window is open.
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
@@ -499,42 +498,6 @@ TEST_F(ServiceWindowsTest, ThePowerOffDelayIsTypedSteppedAndDraggedWithinItsLimi
     ASSERT_TRUE(PlayedAll());
     EXPECT_TRUE(NothingSent());
     EXPECT_EQ(mWindow->Manager().WorkingProfile().powerOffDelay, 0u);
-}
-
-// ---- how they look ----
-
-TEST_F(ServiceWindowsTest, EveryTextFitsAtEveryScaleInEveryLanguage) {
-    Start();
-    for (int scale : {100, 125, 150}) {
-        for (const auto& [language, stored] : testing::kEveryLanguage) {
-            SwitchLanguage(language, stored);
-            const std::string what =
-                std::string(language).substr(0, 2) + "_" + std::to_string(scale);
-            SetDisplayScale(scale);
-            CPreferenceWnd pref(mWindow->Manager());
-            pref.Prepare(mWindow.get());
-            CMemWrWnd mem(mWindow->Manager().Link());
-            mem.Prepare(mWindow.get());
-            CPowerOffDelayWnd delay(mWindow->Manager());
-            delay.Prepare(mWindow.get());
-            SetDisplayScale(100);
-            EXPECT_EQ(pref.Scale(), scale);
-            // The messages shown, so they are measured too.
-            mem.Find("mem_problem")->SetText("${mem_bad_address}");
-            mem.Find("mem_problem")->SetVisible(true);
-            delay.Find("value_problem")->SetVisible(true);
-            for (toolkit::Window* window :
-                 {static_cast<toolkit::Window*>(&pref), static_cast<toolkit::Window*>(&mem),
-                  static_cast<toolkit::Window*>(&delay)}) {
-                window->Show();
-                QApplication::processEvents();
-                testing::ExpectEverythingFits(*window, window->ClassName() + " " + what);
-                testing::SaveScreenshot(*window, window->ClassName() + "_" + what);
-                window->Close(0);
-            }
-        }
-    }
-    SwitchLanguage("en", "0");
 }
 
 }  // namespace

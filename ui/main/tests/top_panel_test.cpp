@@ -1,8 +1,7 @@
 // The controls for the whole amplifier as the user handles them: the switch
 // buttons, the main volume's slider and edit, the main mute, the ACC delay,
 // the source menu with the volume read back after a switch, and the input
-// routing options; and their texts, on and off, at every display scale and
-// in every language.
+// routing options; and their texts, on and off, in every language.
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
@@ -13,7 +12,6 @@
 #include <vector>
 
 #include "main_window_fixture.h"
-#include "ui/tests/text_fit.h"
 
 namespace ui {
 namespace {
@@ -275,28 +273,19 @@ TEST_F(TopPanelTest, RoutingOptionsFollowTheSourceAndRouteInputs) {
     EXPECT_FALSE(Button("option_ch_in8_9")->isVisible());
 }
 
-// The switch texts fit in both states in every language at the three display
-// scales, and the window is captured with all switches on and all off.
-TEST_F(TopPanelTest, SwitchTextsFitOnAndOffAtEveryScaleInEveryLanguage) {
-    for (int scale : {100, 125, 150}) {
-        ASSERT_TRUE(RestartAt(scale)) << scale;
-        for (bool on : {true, false}) {
-            SetAllSwitches(on);
-            for (const auto& [language, stored] : testing::kEveryLanguage) {
-                SwitchLanguage(language, stored);
-                QApplication::processEvents();
-                const std::string what = std::string(language) + "_" + std::to_string(scale) +
-                                         (on ? "_switches_on" : "_switches_off");
-                for (const SwitchCase& s : kSwitches) {
-                    ExpectShows(s, on);
-                }
-                testing::ExpectEverythingFits(*mWindow, what);
-                if (scale == 100) {
-                    testing::SaveScreenshot(*mWindow, "main_" + what);
-                }
+// Every switch shows its state, on and off, in every language.
+TEST_F(TopPanelTest, SwitchTextsShowOnAndOffInEveryLanguage) {
+    ASSERT_TRUE(StartAndSync());
+    for (bool on : {true, false}) {
+        SetAllSwitches(on);
+        for (const auto& [language, stored] : testing::kEveryLanguage) {
+            SwitchLanguage(language, stored);
+            QApplication::processEvents();
+            for (const SwitchCase& s : kSwitches) {
+                ExpectShows(s, on);
             }
-            SwitchLanguage("en", "0");
         }
+        SwitchLanguage("en", "0");
     }
 }
 

@@ -1,6 +1,7 @@
-// The latency recorder: makes each change inside its timing, checks the
-// frames the amplifier received for it, and keeps the figures of every
-// window of kSampleEvery changes and of the whole run by kind.
+// The latency recorder and what it prints: it makes each change inside its
+// timing, checks the frames the amplifier received for it, keeps the figures
+// of every window of changes and of the whole run by kind, and at the end
+// says whether the checks held.
 #pragma once
 
 #include <array>
@@ -8,15 +9,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "bench/soak/change_kind.h"
-#include "bench/soak/latency_statistics.h"
 #include "bench/soak/readings.h"
-#include "bench/soak/soak_plan.h"
-#include "bench/soak/soak_rig.h"
+#include "bench/soak/rig.h"
 
 namespace soak {
 
-// One row of the table: a window of kSampleEvery changes.
+// The kinds of timed change the soak makes, as its figures name them.
+enum Kind { kTrim, kDelay, kBandSlider, kChartRelease, kMixerLevel, kKinds };
+inline constexpr const char* kKindNames[kKinds] = {"typed trim", "delay slider", "EQ band slider",
+                                                   "EQ chart drag", "mixer slider"};
+
+// One row of the table: a window of changes.
 struct Sample {
     int changes = 0;
     long rssKiB = 0;
@@ -32,7 +35,7 @@ struct Sample {
 
 class ChangeRecorder {
 public:
-    explicit ChangeRecorder(SoakRig& rig) : mRig(rig) {}
+    ChangeRecorder(SoakRig& rig, int sampleEvery) : mRig(rig), mSampleEvery(sampleEvery) {}
 
     // Changes made back to back: counted, never waited for.
     void StartBurst(int changes);
@@ -77,16 +80,40 @@ private:
     void ClearWindow();
 
     SoakRig& mRig;
+    const int mSampleEvery;
     bool mPaced = false;
     int mDone = 0;
     int mTarget = 0;
     size_t mBurstQueueMax = 0;
-    std::vector<int64_t> mWindow = std::vector<int64_t>(kSampleEvery);  // cleared before use
+    // Sized for a whole window up front, so that it adds nothing to the
+    // memory figures; cleared before use.
+    std::vector<int64_t> mWindow = std::vector<int64_t>(static_cast<size_t>(mSampleEvery));
     size_t mWindowQueueMax = 0;
     int mWindowOff = 0;
     int mWindowStrays = 0;
     std::array<LatencyHistogram, kKinds> mByKind;
     std::vector<Sample> mSamples;
 };
+
+// What a burst shows of the link keeping up.
+struct BurstFigures {
+    int changes = 0;
+    bool usbPaced = false;
+    double madeMs = 0;
+    double lastWriteMs = 0;
+    uint64_t frames = 0;
+    bool drained = false;
+    size_t queueMax = 0;
+    size_t queuedAtEnd = 0;
+    long rssBefore = 0;
+    long rssAtEnd = 0;
+};
+
+void PrintBurst(const BurstFigures& b);
+
+// Prints the whole run by kind and the checks; whether every check held.
+// `reports` is how many the amplifier received during the paced soak of
+// `changes` changes.
+bool PrintReport(const ChangeRecorder& recorder, int changes, uint64_t reports, double seconds);
 
 }  // namespace soak
