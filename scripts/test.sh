@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every test under AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs them all; then builds the threaded test
-# programs under ThreadSanitizer and runs those. Fails when any test fails.
-# Extra arguments go to both ctest runs (e.g. --schedule-random).
+# programs under ThreadSanitizer and runs those, each run in random order so
+# that a test leaning on another's leftovers shows. Fails when any test fails.
+# Extra arguments go to both ctest runs (e.g. -R Scene).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/stages.sh
@@ -20,8 +21,8 @@ drop_other_generator_build tsan
 
 stage "asan: configure" quietly cmake --preset asan
 stage "asan: build" cmake --build --preset asan -j "$JOBS"
-stage "asan: tests" ctest --preset asan -j "$JOBS" "$@"
+stage "asan: tests" ctest --preset asan -j "$JOBS" --schedule-random "$@"
 
 stage "tsan: configure" quietly cmake --preset tsan
 stage "tsan: build (threaded test programs)" cmake --build --preset tsan -j "$JOBS"
-stage "tsan: tests" ctest --preset tsan -j "$JOBS" "$@"
+stage "tsan: tests" ctest --preset tsan -j "$JOBS" --schedule-random "$@"

@@ -1,0 +1,320 @@
+// The rows of every window besides the main one, for the table of
+// every_window_fits.h.
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QScrollBar>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app/settings.h"
+#include "auto_cal_fixture.h"
+#include "controller/mixer.h"
+#include "every_window_fits.h"
+#include "firmware_windows_fixture.h"
+#include "model/units.h"
+#include "toolkit/skin_widgets.h"
+#include "ui/dialogs/compressor_window.h"
+#include "ui/dialogs/compressors_on_window.h"
+#include "ui/dialogs/cs_auto_window.h"
+#include "ui/dialogs/force_update_window.h"
+#include "ui/dialogs/ktv_window.h"
+#include "ui/dialogs/loading_window.h"
+#include "ui/dialogs/memory_window.h"
+#include "ui/dialogs/noise_gate_window.h"
+#include "ui/dialogs/noise_threshold_window.h"
+#include "ui/dialogs/poweroff_delay_window.h"
+#include "ui/dialogs/preference_window.h"
+#include "ui/dialogs/update_fw_window.h"
+
+namespace ui::fit_table {
+
+using namespace testing::dialog;
+using testing::WaitFor;
+
+std::vector<Row> EveryTextFits::DialogRows() {
+    return {
+        // A long mixed file: more filters than the output has bands, refusals
+        // of every kind, a preamp and unread lines. The list scrolls and wraps.
+        {"FilterImportSummary",
+         [](EveryTextFits& t) {
+             if (t.First()) {
+                 std::string text = "Preamp: -7.2 dB\n";
+                 for (int k = 1; k <= 24; ++k) {
+                     text += "Filter " + std::to_string(k) + ": ON PK Fc " +
+                             std::to_string(40 * k) + " Hz Gain -" + std::to_string(k % 9) +
+                             ".5 dB Q 1.20\n";
+                 }
+                 std::ofstream(t.mDir / "long.txt", std::ios::binary)
+                     << text
+                     << "Filter 25: ON LS Fc 105 Hz Gain -4.0 dB Q 0.71\n"
+                        "Filter 26: ON HS Fc 9000 Hz Gain 2.0 dB Q 0.71\n"
+                        "Filter 27: OFF PK Fc 300 Hz Gain 1.0 dB Q 2.00\n"
+                        "Filter 28: ON PK Fc 5 Hz Gain 1.0 dB Q 2.00\n"
+                        "Filter 29: ON PK Fc 400 Hz Gain 25.0 dB Q 2.00\n"
+                        "Filter 30: ON PK Fc 500 Hz Gain 1.0 dB Q 40.00\n"
+                        "Filter 31: ON PK Fc 600 Hz Gain 1.0 dB\n"
+                        "Filter 32: ON HP Fc 30 Hz\n"
+                        "Room measured at the driver's seat\n"
+                        "Filter 33 ON PK 700 Hz\n"
+                        "Fc 1000 Hz\n";
+             }
+             if (t.NewMainWindow()) {
+                 t.mWindow->SetFileChooser([&t](const controller::FileDialogRequest&) {
+                     return (t.mDir / "long.txt").string();
+                 });
+             }
+             EXPECT_TRUE(testing::InModalWindow(
+                 "msgwnd", [&] { t.Choose("btn_scene", "scene_item_import_filters"); },
+                 [&](toolkit::Window& window) {
+                     t.Look(window, "filter_import_" + t.Full());
+                     auto* list = qobject_cast<QListWidget*>(Widget(window, "import_list"));
+                     ASSERT_NE(list, nullptr);
+                     EXPECT_GE(list->count(), 30);
+                     EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+                     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0)
+                         << "no row runs out of the list sideways";
+                     // A row wider than the list is wrapped onto more lines, not cut.
+                     for (int i = 0; i < list->count(); ++i) {
+                         const QString row = list->item(i)->text();
+                         const QFontMetrics metrics(list->item(i)->font());
+                         if (metrics.horizontalAdvance(row) > list->viewport()->width()) {
+                             ++t.mCount;
+                             EXPECT_GT(list->visualItemRect(list->item(i)).height(),
+                                       metrics.height() * 3 / 2)
+                                 << "cut " << row.toStdString();
+                         }
+                         EXPECT_EQ(row.indexOf("${"), -1) << "untranslated " << row.toStdString();
+                         EXPECT_EQ(row.indexOf("%"), -1)
+                             << "a place not filled " << row.toStdString();
+                     }
+                     list->scrollToBottom();  // the refusals and the unread lines
+                     testing::SaveScreenshot(window, "filter_import_" + t.Full() + "_end");
+                     Click(window, "cancel_btn");
+                 }));
+             if (t.Last()) {
+                 EXPECT_GT(t.mCount, 0) << "the file has rows too long for one line";
+             }
+         }},
+        {"MixerWindow",
+         [](EveryTextFits& t) {
+             t.NewMainWindow();
+             EXPECT_TRUE(testing::InModalWindow(
+                 "MixerWnd", [&] { t.Choose("btn_advance", "advance_item_mixer"); },
+                 [&](toolkit::Window& mixer) {
+                     // The first input's lamp lit by the amplifier's clip report.
+                     EXPECT_TRUE(WaitFor([&] {
+                         return mixer.Find("in_distort_0")->TextColor() == controller::kLampLitText;
+                     }));
+                     t.Look(mixer, "mixer_" + t.Full());
+                     Click(mixer, "closebtn");
+                 }));
+         }},
+        // Before, during and after a run over the simulated car.
+        {"AutoCalScreens",
+         [](EveryTextFits& t) {
+             if (t.First()) {
+                 // The amplifier's run goes twenty times faster than a real one.
+                 t.mClock.start();
+                 t.mDemo.protocol->SetCalibrationClock(
+                     [&t] { return static_cast<int64_t>(t.mClock.elapsed()) * 20; });
+                 t.mWindow->SetAutoCalTimings({20, 20});
+             }
+             testing::BoxAnswerer boxes(t.mWindow.get());
+             EXPECT_TRUE(testing::InModalWindow(
+                 "updatefwwnd", [&] { Click(*t.mWindow, "btn_irc"); },
+                 [&](toolkit::Window& window) {
+                     auto& calibration = dynamic_cast<CAutoCalWnd&>(window);
+                     t.Look(window, "auto_cal_before_" + t.Short());
+                     // Four channels: the front speakers and the rear pair.
+                     for (int c = 0; c < 8; ++c) {
+                         auto* box = qobject_cast<QAbstractButton*>(
+                             Widget(window, "ch_checkbox_" + std::to_string(c)));
+                         ASSERT_NE(box, nullptr);
+                         if (box->isChecked() != (c < 2 || c == 4 || c == 5)) {
+                             box->click();
+                         }
+                     }
+                     boxes.Expect(1, {"confirm_btn"}, testing::AMessageBoxIsUp);
+                     Click(window, "start_auto_cal");
+                     // Two channels measured, the others still to come.
+                     ASSERT_TRUE(
+                         WaitFor([&] { return calibration.Panel()->Curves().Measured(1); }));
+                     t.Look(window, "auto_cal_during_" + t.Short());
+                     ASSERT_TRUE(
+                         WaitFor([&] { return !calibration.Panel()->State().mIrcRunning.load(); }));
+                     t.Idle();  // the last progress report
+                     t.Look(window, "auto_cal_after_" + t.Short());
+                     Click(window, "irc_cancel_data");
+                     Click(window, "closebtn");
+                 }));
+             ASSERT_TRUE(t.Synchronised());
+         }},
+        {"CompressorWindows",
+         [](EveryTextFits& t) {
+             if (t.First()) {
+                 model::Profile& profile = t.mWindow->Manager().WorkingProfile();
+                 profile.currOutChannel = 1;
+                 profile.compressorBypass[1] = 0;
+                 profile.compressorNoise[1] = -24.0f;
+                 profile.compressorRatio[1] = 4.0f;
+                 profile.compressorAttack[1] = 30;
+                 profile.compressorRelease[1] = 800;
+                 profile.compressorSoftKnee[1] = 12.0f;
+             }
+             CCompressorWnd compressor(t.mWindow->Manager());
+             compressor.Prepare(t.mWindow.get());
+             CCompressorsOnWnd columns(t.mWindow->Manager());
+             columns.Prepare(t.mWindow.get());
+             t.LookAtShown(compressor, "compressor_" + t.Short());
+             t.LookAtShown(columns, "compressors_on_" + t.Short());
+         },
+         true},
+        {"KtvCsAutoWindows",
+         [](EveryTextFits& t) {
+             CKtvWnd ktv(t.mWindow->Manager());
+             ktv.Prepare(t.mWindow.get());
+             CSAutoWnd cs(t.mWindow->Manager(), *t.mWindow);
+             cs.Prepare(t.mWindow.get());
+             t.LookAtShown(ktv, "ktv_" + t.Short());
+             t.LookAtShown(cs, "cs_auto_" + t.Short());
+         },
+         true},
+        // The threshold window's bars show what the amplifier measures.
+        {"NoiseWindows",
+         [](EveryTextFits& t) {
+             if (t.First()) {
+                 t.mDemo.protocol->SetNoiseClock([] { return int64_t{2000}; });
+             }
+             CNoiseGateWnd gate(t.mWindow->Manager());
+             gate.Prepare(t.mWindow.get());
+             CNoiseThresholdWnd noise(t.mWindow->Manager(), *t.mWindow);
+             noise.Prepare(t.mWindow.get());
+             noise.Show();
+             EXPECT_TRUE(WaitFor([&] {
+                 for (int i = 0; i < 8; ++i) {
+                     const float level = t.mDemo.protocol->InputNoiseDb(i);
+                     char text[16];
+                     std::snprintf(text, sizeof text, " %.1f", level);
+                     if (Value(noise, "progress_" + std::to_string(i)) != std::lround(level) ||
+                         Text(noise, "noise_" + std::to_string(i)) != text) {
+                         return false;
+                     }
+                 }
+                 return true;
+             }));
+             t.LookAtShown(gate, "noise_gate_" + t.Short());
+             t.LookAtShown(noise, "noise_threshold_" + t.Short());
+         }},
+        // Filled in with a cut delay showing: outputs 1 to 3 cut by output 4.
+        {"Distances",
+         [](EveryTextFits& t) {
+             if (t.First()) {
+                 // Every distance is typed over what the window keeps.
+                 t.Control("comb_ch_unit").SelectItem(model::kDelayUnitCm, true);
+                 QApplication::processEvents();
+             }
+             EXPECT_TRUE(testing::InModalWindow(
+                 "distanceswnd", [&] { t.Choose("btn_advance", "advance_item_distances"); },
+                 [&](toolkit::Window& window) {
+                     const char* car[] = {"95",  "118", "102 cm", "1.31 m", "6.5 m",
+                                          "152", "210", "205",    "260",    "248"};
+                     for (int c = 0; c < 10; ++c) {
+                         Type(window, "dist_edit_" + std::to_string(c), car[c]);
+                     }
+                     t.Look(window, "distances_" + t.Full());
+                     Click(window, "cancel_btn");
+                 }));
+         }},
+        // Each window while an update runs and at its end.
+        {"FirmwareWindows",
+         [](EveryTextFits& t) {
+             const std::string mcu = (t.mDir / "tmp" / "MCU_UPG.bin").string();
+             const std::string flash = (t.mDir / "tmp" / "FLASH_UPG.bin").string();
+             CForceUpdateWnd forced(t.mWindow->Manager());
+             forced.Prepare(t.mWindow.get(), mcu, flash);
+             CUpdateFwWnd manual(t.mWindow->Manager(), *t.mWindow);
+             manual.Prepare(t.mWindow.get(), mcu);
+             for (const std::string state : {"during", "after"}) {
+                 const bool during = state == "during";
+                 // The forced window shows what its messages would: the
+                 // microcontroller image done, the DSP image at 42 %.
+                 char text[256];
+                 std::snprintf(text, sizeof text,
+                               toolkit::Translate("${update_progress_flash}").c_str(), 42);
+                 forced.Find("update_tips")->SetText(during ? text : "${update_finish}");
+                 forced.Find("mcu_progress")->SetValue(100);
+                 forced.Find("flash_progress")->SetValue(during ? 42 : 100);
+                 forced.Find("check_box_facotry")->SetSelected(true, false);
+                 platform::PostMessage(manual.Handle(), controller::WM_UPG_PROGRESS,
+                                       during ? 42 : 100, 0);
+                 if (!during) {
+                     platform::PostMessage(manual.Handle(), controller::WM_UPG_OK, 0, 0);
+                 }
+                 // While a transfer runs, its buttons are disabled.
+                 for (const char* name : {"update_btn", "cancel_btn", "closebtn"}) {
+                     forced.Find(name)->SetEnabled(!during);
+                 }
+                 for (const char* name : kFiveControls) {
+                     manual.Find(name)->SetEnabled(!during);
+                 }
+                 forced.Show();
+                 manual.Show();
+                 t.Look(forced, "ForceUpdateWnd_" + state + "_" + t.Short());
+                 t.Look(manual, "UpdateFwWnd_" + state + "_" + t.Short());
+             }
+             EXPECT_EQ(Text(manual, "update_tips"), "${update_ok}");
+             forced.Close(0);
+             manual.Close(0);
+         }},
+        // With their messages shown, so that those are measured too.
+        {"ServiceWindows",
+         [](EveryTextFits& t) {
+             if (t.First()) {
+                 app::WriteSetting("config", "mem_addr", "0");
+                 app::WriteSetting("config", "mem_data", "0");
+             }
+             CPreferenceWnd preference(t.mWindow->Manager());
+             preference.Prepare(t.mWindow.get());
+             CMemWrWnd memory(t.mWindow->Manager().Link());
+             memory.Prepare(t.mWindow.get());
+             CPowerOffDelayWnd delay(t.mWindow->Manager());
+             delay.Prepare(t.mWindow.get());
+             memory.Find("mem_problem")->SetText("${mem_bad_address}");
+             memory.Find("mem_problem")->SetVisible(true);
+             delay.Find("value_problem")->SetVisible(true);
+             t.LookAtShown(preference, "PreferenceWnd_" + t.Short());
+             t.LookAtShown(memory, "MemWrWnd_" + t.Short());
+             t.LookAtShown(delay, "PowerOffDelayWnd_" + t.Short());
+         }},
+        // A job under way: the ring, the count and the bar show its share.
+        {"SceneFilesLoadingWindow",
+         [](EveryTextFits& t) {
+             CLoadingWnd loading;
+             loading.Prepare(t.mWindow.get());
+             loading.Show();
+             auto* spinner =
+                 dynamic_cast<toolkit::CircleProgress*>(Widget(loading, "loading_progress"));
+             ASSERT_NE(spinner, nullptr);
+             EXPECT_TRUE(spinner->Spinning()) << "no share is shown before the job reports one";
+             loading.SetProgress(127, 340);
+             EXPECT_FALSE(spinner->Spinning());
+             t.Idle();
+             toolkit::Control* count = loading.Find("loading_count");
+             toolkit::Control* bar = loading.Find("loading_bar");
+             ASSERT_TRUE(count != nullptr && bar != nullptr && count->Visible());
+             char expected[64];
+             std::snprintf(expected, sizeof expected,
+                           toolkit::Translate("${ui_loading_progress}").c_str(), 127, 340);
+             EXPECT_EQ(count->Text(), expected);
+             EXPECT_EQ(bar->Value(), 127);
+             EXPECT_EQ(bar->Maximum(), 340);
+             EXPECT_EQ(loading.Find("loading_progress")->Value(), 127 * 100 / 340);
+             t.Look(loading, "loading_progress_" + t.Short());
+             loading.Close(0);
+         }},
+    };
+}
+
+}  // namespace ui::fit_table
