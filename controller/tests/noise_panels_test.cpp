@@ -4,9 +4,7 @@
 // bars, and a closed window letting go of the noise reports.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,27 +49,14 @@ public:
     explicit TwoWindowSink(std::shared_ptr<test_support::QueueSink> main)
         : mMain(std::move(main)) {}
     bool Post(platform::PostedMessage message) override {
-        if (message.target != kWindowHandle) {
-            return mMain->Post(std::move(message));
-        }
-        std::lock_guard<std::mutex> hold(mLock);
-        mDialog.push_back(std::move(message));
-        return true;
+        return message.target == kWindowHandle ? mDialog.Post(std::move(message))
+                                               : mMain->Post(std::move(message));
     }
-    bool Take(platform::PostedMessage* message) {
-        std::lock_guard<std::mutex> hold(mLock);
-        if (mDialog.empty()) {
-            return false;
-        }
-        *message = std::move(mDialog.front());
-        mDialog.pop_front();
-        return true;
-    }
+    bool Take(platform::PostedMessage* message) { return mDialog.Take(message); }
 
 private:
     std::shared_ptr<test_support::QueueSink> mMain;
-    std::mutex mLock;
-    std::deque<platform::PostedMessage> mDialog;
+    test_support::QueueSink mDialog{kWindowHandle};
 };
 
 class NoisePanels : public test_support::ControllerTest {
