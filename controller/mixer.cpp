@@ -272,10 +272,16 @@ void Mixer::ChangeLevel(int row, int output, int level, bool fromEnable, bool fo
     gLevelChangeRunning = true;
     app::Log(">>>>>>>>>>>>>>>>>%s %d %d,%d %d\n", kWho, row, output, level, fromEnable ? 1 : 0);
     const int bit = BitOfRow(row);
-    if (level != EffectiveLevel(row, output)) {
-        SendLevel(bit, output, level);
+    // Switching a point off clears its routing bit only: the amplifier routes
+    // by the mask and keeps the point's level, so switching it on again brings
+    // back the level it had.
+    const bool switchedOff = fromEnable && level == 0;
+    if (!switchedOff) {
+        if (level != EffectiveLevel(row, output)) {
+            SendLevel(bit, output, level);
+        }
+        mManager.WorkingProfile().inputMixVolume[mSource][bit][output] = level;
     }
-    mManager.WorkingProfile().inputMixVolume[mSource][bit][output] = level;
     Cell("box_volume_%d_%d", output, row).SetValue(level);
     Cell("box_edit_%d_%d", output, row).SetText(LevelText(level));
     const uint32_t old = SetMaskBit(output, bit, level > 0);

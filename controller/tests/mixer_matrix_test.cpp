@@ -204,8 +204,9 @@ TEST_F(MixerTest, EnablingAPointWithNoLevelPlaysItAtFullLevel) {
     mDemo.amplifier->ClearReceived();
     Notify("selectchanged", "box_enable_3_6");
     ASSERT_TRUE(WaitQueueIdle());
-    EXPECT_EQ(LevelsSent(), (std::vector<std::vector<int>>{{6, 3, 0}}));
+    EXPECT_TRUE(LevelsSent().empty()) << "switching off keeps the point's level";
     EXPECT_FALSE(Routed(kLow, 6, 3));
+    EXPECT_EQ(Amp().sources[kLow].mixTrim[6][3], 100);
 }
 
 TEST_F(MixerTest, ALevelTurnedDownToZeroReadsBackAsZero) {

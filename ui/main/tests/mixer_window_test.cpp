@@ -239,6 +239,22 @@ TEST_F(MixerWindowTest, EveryControlReachesTheAmplifier) {
     }));
 }
 
+TEST_F(MixerWindowTest, APointSwitchedOffAndOnComesBackAtItsLevel) {
+    ASSERT_TRUE(InMixer([&](CMixerWnd& mixer) {
+        TypeLevel(mixer, 4, 2, "50");
+        ASSERT_TRUE(AmpHas([](const auto& a) { return a.sources[kLow].mixTrim[2][4] == 50; }));
+        Click(mixer, CellName("enable_", 4, 2));
+        EXPECT_TRUE(AmpHas([&](const auto&) { return !Routed(kLow, 2, 4); }));
+        EXPECT_EQ(Find<QLineEdit>(mixer, CellName("edit_", 4, 2))->text(), "0");
+        Click(mixer, CellName("enable_", 4, 2));
+        EXPECT_TRUE(AmpHas([&](const auto& a) {
+            return Routed(kLow, 2, 4) && a.sources[kLow].mixTrim[2][4] == 50;
+        }));
+        EXPECT_EQ(Find<QLineEdit>(mixer, CellName("edit_", 4, 2))->text(), "50");
+        Click(mixer, "cancel_btn");
+    }));
+}
+
 TEST_F(MixerWindowTest, UndoTakesBackEachMixerChangeOnTheAmplifier) {
     const virtual_device::AmplifierState before = Amp();
     ASSERT_TRUE(InMixer([&](CMixerWnd& mixer) {
