@@ -273,6 +273,36 @@ void AutoCalPanel::ShowRunControls(bool running) {
     mControls("irc_cancel_data").SetEnabled(offered);
 }
 
+// The outputs that play but were not measured (not ticked, a subwoofer the
+// model does not measure, beyond the measured channels): the result leaves
+// their tuning as it is and moves their delays with the measured ones. The
+// sentence that says so, or nothing when every playing output was measured.
+std::string AutoCalPanel::LeftAloneNote() {
+    std::string outputs;
+    for (int c = 0; c < Cfg().mOUT_CHANNEL_NUMBER && c < model::kOutputSlots; ++c) {
+        const bool measured = c < CalibratedChannels() && mChVisible[static_cast<size_t>(c)];
+        const bool secondOfBridge =
+            (c % 2) == 1 && mProfile.bridgeOutputs[static_cast<size_t>(c / 2)] != 0;
+        if (measured || secondOfBridge ||
+            mProfile.outputs[static_cast<size_t>(c)] == model::kOutputTypeEmpty) {
+            continue;
+        }
+        outputs += (outputs.empty() ? "" : ", ") + std::to_string(c + 1);
+    }
+    if (outputs.empty()) {
+        return {};
+    }
+    const std::string format = mQuestions.Translate("${irc_left_alone_tips}");
+    const size_t at = format.find("%s");
+    return at == std::string::npos ? format
+                                   : format.substr(0, at) + outputs + format.substr(at + 2);
+}
+
+std::string AutoCalPanel::WithLeftAloneNote(const std::string& key) {
+    const std::string note = LeftAloneNote();
+    return note.empty() ? key : mQuestions.Translate(key) + " " + note;
+}
+
 // A result is kept or dropped only once, and only after a completed run. A
 // command the amplifier did not take leaves the result offered.
 void AutoCalPanel::ApplyResult() {
@@ -284,7 +314,7 @@ void AutoCalPanel::ApplyResult() {
         mControls("tips").SetText("${irc_result_not_sent}");
         return;
     }
-    mControls("tips").SetText("${irc_applyed}");
+    mControls("tips").SetText(WithLeftAloneNote("${irc_applyed}"));
     mIrcResultHandled = true;
     ShowRunControls(false);
 }
@@ -544,7 +574,7 @@ int AutoCalPanel::Close() {
     if (mIrcResultHandled) {
         return 1;
     }
-    if (mState.mIrcDone.load() && mQuestions.Confirm("${irc_apply_tips}")) {
+    if (mState.mIrcDone.load() && mQuestions.Confirm(WithLeftAloneNote("${irc_apply_tips}"))) {
         mLink.IRC_Ctrl(kIrcApply, 0, mIrcEqMode, true);
         return 1;
     }

@@ -34,6 +34,8 @@ public:
     virtual void Tell(const std::string& text) = 0;
     // The confirmation box "${tips}"; true when confirmed.
     virtual bool Confirm(const std::string& text) = 0;
+    // A text key in the current language (texts made of several keys).
+    virtual std::string Translate(const std::string& key) { return key; }
 };
 
 class AutoCalPanel {
@@ -85,6 +87,8 @@ private:
     void StopRun();
     void StartRun();
     void ApplyResult();
+    std::string LeftAloneNote();
+    std::string WithLeftAloneNote(const std::string& key);
     void DiscardResult();
     void ShowRunEnded();
     void ShareWithWorker(uintptr_t wParam, intptr_t lParam);

@@ -14,6 +14,9 @@ void EqualizerManager::RunAutoCalibration() {
         return;
     }
     app::Log("Auto cal finished, need to sync data from dsp again!\n");
+    // The read that follows brings the calibrated tune: one step of the
+    // user's, with the outputs it left alone moved along.
+    NoteTuneBeforeReplacement(TuneReplacement::kCalibration);
     DisconnectDevice();
     ConnectDevice(false);
 }

@@ -176,6 +176,7 @@ void EqualizerManager::ConnectDevice(bool showFailure) {
     mDeviceLink->OpenHIDDevice(mSelectedPath);
     if (!mDeviceLink->IsConnected()) {
         app::Log("Can not conect usb devices, please connect devices again!\n");
+        mReplacement = TuneReplacement::kNone;  // no read follows
         if (showFailure && mUi != nullptr) {
             mUi->ShowMessage("${tips}", "${device_connect_fail}");
         }
@@ -195,6 +196,9 @@ void EqualizerManager::ConnectDevice(bool showFailure) {
     }
 
     mForceUpdateWindowClosed = false;
+    if (mReplacement != TuneReplacement::kCalibration) {
+        NoteTuneBeforeReplacement(TuneReplacement::kRead);
+    }
     mDeviceLink->DisableCmdCtrl();  // the view pushes of the sync send nothing
     Post(WM_SHOW_LOADING);
     KeepOfflineTune();
@@ -267,6 +271,11 @@ void EqualizerManager::OnControllerStep(uintptr_t step) {
             }
             Post(WM_HIDE_LOADING);
             break;
+        case SyncStep::kTellUndoCleared:
+            if (mUi != nullptr) {
+                mUi->ShowMessage("${tips}", "${undo_cleared_tips}");
+            }
+            break;
         case SyncStep::kShowUnplugNotice: {
             if (mUi != nullptr) {
                 std::string format = mUi->Translate("${device_plugout}");
@@ -318,12 +327,18 @@ void EqualizerManager::OnSyncDone() {
         SetConnectLook(ConnectLook::kConnected);
         mDeviceLink->EnableCmdCtrl();
         SetCurChannelChange(mProfile.currOutChannel);
-        ForgetHistory();
         if (mOfflineProfile != nullptr) {
+            // The steps were made on the tune made offline, which the
+            // question below offers as a whole.
+            mReplacement = TuneReplacement::kNone;
+            ForgetHistory();
             // After the loading window went: the question needs the user.
             PostStep(SyncStep::kOfferOfflineTune);
+        } else {
+            SettleHistoryAfterReplacement();
         }
     } else {
+        mReplacement = TuneReplacement::kNone;  // the read did not end
         DisconnectDevice();
     }
 }

@@ -39,6 +39,7 @@ enum class SyncStep : uintptr_t {
     kWholeConfigUnread = 6,    // the read-back failed: no file, tell the user
     kLoadedProfileToView = 7,  // a loaded profile into the view, the device onto its source
     kOfferOfflineTune = 8,     // a tune made offline: ask whether to send it
+    kTellUndoCleared = 9,      // the amplifier held another tune: the undo history went
 };
 
 // How far the job behind the loading window is. wParam: steps done, lParam:

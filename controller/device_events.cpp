@@ -168,6 +168,11 @@ void EqualizerManager::ReadDspValueCallback(uint8_t sub, intptr_t value,
                 OnInputMixTrimReport(*r);
             }
             break;
+        case DSP_INPUT_CH_PHASE:
+            if (const auto* r = Rec<InputChannelRecord>(record)) {
+                jobs::ApplyInputPhaseReport(ReportTargets(), *r);
+            }
+            break;
         case DSP_INPUT_THRESHOLD:
             mProfile.inputThreshold = v;
             break;

@@ -73,6 +73,12 @@ void EditHistory::Clear() {
     Tell();
 }
 
+void EditHistory::RecordReplacement(const model::Profile& before) {
+    mBaseline = before;
+    CommitStep();
+    Rebase();
+}
+
 void EditHistory::Rebase() {
     mBaseline = mWatched;
     mPending = false;

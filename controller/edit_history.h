@@ -40,6 +40,10 @@ public:
     // The caller changed the working profile itself (an undo, a redo): no
     // step is made of it.
     void Rebase();
+    // The user replaced the working profile as a whole (a scene or a file
+    // loaded, a calibration applied): what changed since `before` is one
+    // step, undone like any other.
+    void RecordReplacement(const model::Profile& before);
 
     bool CanUndo() const { return !mUndo.empty(); }
     bool CanRedo() const { return !mRedo.empty(); }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "app/log.h"
 #include "app/model_cfg.h"
@@ -390,8 +391,41 @@ void EqualizerManager::TogglePeqMode() {
         return;
     }
     mProfile.peqMode = !peq;
+    if (peq) {
+        PlaceBandsOnGraphicGrid();
+    }
     ShowPeqMode();
     ShowEqBands(mProfile.currOutChannel);
+}
+
+// A graphic EQ has its bands at fixed places: the question told the user
+// that every output's band frequencies and Q go back to the default grid
+// (the gains stay), and the boxes to change them are locked from now on.
+void EqualizerManager::PlaceBandsOnGraphicGrid() {
+    for (int c = 0; c < model::kOutputSlots; ++c) {
+        model::EqBand* bands = mProfile.eqArray(c);
+        const int count = mProfile.bandCount(c);
+        if (!IsOutput(c) || bands == nullptr || count <= 0) {
+            continue;
+        }
+        std::vector<model::EqBand> grid(static_cast<size_t>(count));
+        model::Profile::fillDefaultBands(grid.data(), count);
+        bool moved = false;
+        for (int b = 0; b < count; ++b) {
+            const model::EqBand& place = grid[static_cast<size_t>(b)];
+            if (bands[b].freq == place.freq && bands[b].eqFactor == place.eqFactor) {
+                continue;
+            }
+            bands[b].freq = place.freq;
+            bands[b].eqFactor = place.eqFactor;
+            SendEqBand(c, b);
+            moved = true;
+        }
+        if (moved) {
+            ComputeCurve(c);
+        }
+    }
+    UpdateEqualizer(-1);
 }
 
 void EqualizerManager::ShowPeqMode() {

@@ -74,8 +74,12 @@ public:
     void DisconnectDevice();
     // When the program closes: a tune made offline and not sent to an
     // amplifier goes to the auto-save folder's "offline.spf", as when the
-    // user keeps the amplifier's tune, so closing never loses it.
-    void KeepUnsentOfflineTune();
+    // user keeps the amplifier's tune, so closing never loses it. What
+    // became of it; a tune that could not be written stays unsent.
+    enum class OfflineKeeping { kNothingToKeep, kKept, kNotWritten };
+    OfflineKeeping KeepUnsentOfflineTune();
+    // The file's full path, as the user is told it.
+    std::string OfflineTuneFileShown() const;
     void DevicePlugin(const std::string& path);
     void DevicePlugOut(const std::string& path);
     void OnSyncDone();
@@ -472,9 +476,15 @@ private:
     void NoteOfflineChange();
     void KeepOfflineTune();
     void OfferOfflineTune();
-    void KeepOfflineTuneInFile(const model::Profile& offline);
+    bool KeepOfflineTuneInFile(const model::Profile& offline);
     // The working profile was replaced by the amplifier's or a file's.
     void ForgetHistory();
+    // The working profile about to be replaced as a whole, and how the
+    // history takes the replacement once it is in (tune_replacement.cpp).
+    enum class TuneReplacement { kNone, kRead, kUserChoice, kCalibration };
+    void NoteTuneBeforeReplacement(TuneReplacement kind);
+    void SettleHistoryAfterReplacement();
+    void KeepDelaysOfUncalibratedOutputs(const model::Profile& before);
 
     // devices
     void SelectEntry(size_t index);
@@ -516,6 +526,7 @@ private:
     void ShowEqBands(int channel);
     void ShowBypassButton(bool bypassed);
     void ShowPeqMode();
+    void PlaceBandsOnGraphicGrid();
     void ShowRouting(int channel);
     void ShowBridge(int pair);
     void ShowSwitches();
@@ -636,6 +647,8 @@ private:
     std::map<std::string, model::Profile> mDeviceProfiles;
 
     std::unique_ptr<EditHistory> mHistory;
+    std::unique_ptr<model::Profile> mTuneBeforeReplacement;
+    TuneReplacement mReplacement = TuneReplacement::kNone;
     // Set by a step made while no amplifier is connected; the tune is kept in
     // mOfflineProfile when one is connected, until the user chose.
     bool mOfflineTune = false;

@@ -76,6 +76,7 @@ private:
     void OnPhase(int row);
     void OnBridge(int pair);
     void OnCrossSourceChoice(int k);
+    void SwitchRowOff(int row);
     void PairCrossSourceRows(int k, int viceSource, int viceChannel);
     bool SelectCrossSourceItem(int k, int viceSource, int viceChannel);
 

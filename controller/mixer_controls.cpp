@@ -197,6 +197,11 @@ void Mixer::OnBridge(int pair) {
     std::snprintf(name, sizeof name, format, pair);
     const bool on = !mControls.Exists(name) || mControls(name).Selected();
     mManager.SetBridge(pair, on);
+    // A refused un-bridging leaves the pair bridged: the option shows it.
+    const bool bridged = mManager.WorkingProfile().bridgeOutputs[static_cast<size_t>(pair)] != 0;
+    if (mControls.Exists(name)) {
+        mControls(name).SetSelected(bridged, false);
+    }
     for (int row = 0; row < kMixerRows; ++row) {
         ShowCell(row, 2 * pair + 1);
     }

@@ -49,6 +49,8 @@ int ItemOfTag(toolkit::ControlHandle& combo, const std::string& tag) {
 void Mixer::FillCrossSource() {
     const model::Profile& profile = mManager.WorkingProfile();
     const int rows = Cfg().mSPLIT_CROSS_SOURCE_MIX_CH;
+    mControls("mixer_cross_pair_note")
+        .SetVisible(mCrossSource && rows > 1 && Cfg().mFORCE_SPLIT_CROSS_SOURCE_MIX_SAME_SOURCE);
     for (int k = 0; k < kMixerRows - mRowLimit; ++k) {
         toolkit::ControlHandle& combo = mControls.Indexed("cmb_csm_vice_source_%d", k);
         toolkit::ControlHandle& gain = mControls.Indexed("csm_vice_gain_edit_%d", k);
@@ -126,7 +128,9 @@ void Mixer::OnCrossSourceChoice(int k) {
 
 // The other row follows to the same source on the neighbouring channel when
 // it plays another source or the same channel; a row that mixes nothing
-// stays so.
+// stays so. The moved row plays a channel the user did not pick: its outputs
+// are switched off (their levels kept) until the user routes it. The note
+// under the matrix says so before it happens.
 void Mixer::PairCrossSourceRows(int k, int viceSource, int viceChannel) {
     const int other = k <= 0 ? 1 : 0;
     if (other >= Cfg().mSPLIT_CROSS_SOURCE_MIX_CH) {
@@ -145,7 +149,18 @@ void Mixer::PairCrossSourceRows(int k, int viceSource, int viceChannel) {
         channel = viceChannel == 7 ? 6 : 7;
     }
     if (SelectCrossSourceItem(other, viceSource, channel)) {
+        SwitchRowOff(mRowLimit + other);
         OnCrossSourceChoice(other);
+    }
+}
+
+void Mixer::SwitchRowOff(int row) {
+    const int bit = BitOfRow(row);
+    for (int o = 0; o < mOutputs; ++o) {
+        if ((SetMaskBit(o, bit, false) >> bit & 1u) != 0) {
+            app::Log("cross-source row %d moved: output %d switched off\n", row, o);
+            ShowCell(row, o);
+        }
     }
 }
 

@@ -73,26 +73,39 @@ void EqualizerManager::OfferOfflineTune() {
     StartJob(&EqualizerManager::SendDifferenceThread);
 }
 
-void EqualizerManager::KeepUnsentOfflineTune() {
+EqualizerManager::OfflineKeeping EqualizerManager::KeepUnsentOfflineTune() {
     // Put aside by a connection that has not offered it yet.
     if (mOfflineProfile) {
-        KeepOfflineTuneInFile(*mOfflineProfile);
+        if (!KeepOfflineTuneInFile(*mOfflineProfile)) {
+            return OfflineKeeping::kNotWritten;
+        }
         mOfflineProfile.reset();
-        return;
+        return OfflineKeeping::kKept;
     }
     if (mOfflineTune && !IsSynchronised()) {
-        KeepOfflineTuneInFile(mProfile);
+        if (!KeepOfflineTuneInFile(mProfile)) {
+            return OfflineKeeping::kNotWritten;
+        }
         mOfflineTune = false;
+        return OfflineKeeping::kKept;
     }
+    return OfflineKeeping::kNothingToKeep;
 }
 
-void EqualizerManager::KeepOfflineTuneInFile(const model::Profile& offline) {
+std::string EqualizerManager::OfflineTuneFileShown() const {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(OfflineTuneFile(), error);
+    return error ? OfflineTuneFile() : full.lexically_normal().string();
+}
+
+bool EqualizerManager::KeepOfflineTuneInFile(const model::Profile& offline) {
     std::error_code error;
     std::filesystem::create_directories(mAutoSaveFolder, error);
     const std::string path = OfflineTuneFile();
     const bool kept = ProfileFiles().writeSceneProfile(offline, path, false);
     app::Log("the amplifier's tune is kept; the offline tune %s %s\n",
              kept ? "is in" : "could not be written to", path.c_str());
+    return kept;
 }
 
 }  // namespace controller

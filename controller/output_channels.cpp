@@ -10,6 +10,7 @@
 
 #include "app/log.h"
 #include "app/model_cfg.h"
+#include "controller/bridge_question.h"
 #include "controller/controller_messages.h"
 #include "controller/equalizer_manager.h"
 #include "device/tick.h"
@@ -403,6 +404,10 @@ void EqualizerManager::ToggleBridge(int pair) {
 
 void EqualizerManager::SetBridgePair(int pair, bool on, bool fromUser) {
     if (pair < 0 || pair >= OutputCount() / 2) {
+        return;
+    }
+    if (fromUser && !on && (mUi == nullptr || !AskToConfirm(UnbridgeQuestion(*mUi, pair)))) {
+        ShowBridge(pair);  // the boxes show the bridge that stays
         return;
     }
     mProfile.bridgeOutputs[static_cast<size_t>(pair)] = on ? 1 : 0;

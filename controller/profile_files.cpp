@@ -62,7 +62,9 @@ std::string EqualizerManager::ChooseProfileFile(bool whole, bool save) {
 }
 
 bool EqualizerManager::ReadSceneFileInto(const std::string& path, bool showMessages) {
+    NoteTuneBeforeReplacement(TuneReplacement::kUserChoice);
     if (!ProfileFiles().readSceneProfile(path, mProfile, showMessages)) {
+        mReplacement = TuneReplacement::kNone;
         return false;
     }
     mProfile.mix2monitorChIdxs(0);
@@ -70,10 +72,10 @@ bool EqualizerManager::ReadSceneFileInto(const std::string& path, bool showMessa
     return true;
 }
 
-// A file's tune replaced the working profile: no step of before applies to
-// it, and with no amplifier connected it is a tune made offline.
+// A file's tune replaced the working profile: one step the user can take
+// back, and with no amplifier connected a tune made offline.
 void EqualizerManager::OnProfileFileRead() {
-    ForgetHistory();
+    SettleHistoryAfterReplacement();
     NoteOfflineChange();
 }
 
@@ -115,9 +117,11 @@ void EqualizerManager::LoadWholeConfigFromFile() {
     for (const std::u16string& name : mSceneNames) {
         names.push_back(model::SceneNameToBytes(name));
     }
+    NoteTuneBeforeReplacement(TuneReplacement::kUserChoice);
     if (!ProfileFiles().readWholeConfig(
             path, mProfile, std::span<model::Profile, model::kStoredScenes>(scenes.data(), 10),
             std::span<model::SceneName, model::kStoredScenes>(names.data(), 10))) {
+        mReplacement = TuneReplacement::kNone;
         return;
     }
     OnProfileFileRead();

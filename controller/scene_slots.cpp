@@ -77,6 +77,7 @@ void EqualizerManager::StartSaveSenceThread() {
 }
 
 void EqualizerManager::StartLoadSenceThread() {
+    NoteTuneBeforeReplacement(TuneReplacement::kUserChoice);
     const int scene = mSceneId;
     const platform::WindowHandle sceneWnd = mDeviceLink->SceneWnd();
     StartJob([this, scene, sceneWnd] { LoadSenceThread(scene, sceneWnd); });
@@ -138,7 +139,7 @@ void EqualizerManager::OnSceneLoaded() {
         ComputeCurve(c);
     }
     UpdateEqualizer(-1);
-    ForgetHistory();
+    SettleHistoryAfterReplacement();
     if (mDeviceLink->IsConnected() && !mDeviceLink->IsDeviceGone()) {
         mDeviceLink->EnableCmdCtrl();
     }

@@ -20,7 +20,10 @@ jobs::WorkingState StateOf(const model::Profile& profile) {
 }  // namespace
 
 bool TuningDiffers(const model::Profile& a, const model::Profile& b) {
-    if (a.linkGroup != b.linkGroup || a.delayLinkGroup != b.delayLinkGroup) {
+    // The EQ mode is the program's own: switching it sends nothing but is
+    // a step the user takes back like any other.
+    if (a.linkGroup != b.linkGroup || a.delayLinkGroup != b.delayLinkGroup ||
+        a.peqMode != b.peqMode || a.bridgeOutputs != b.bridgeOutputs) {
         return true;
     }
     if (a.source == b.source && a.mainVolumeMute == b.mainVolumeMute) {
@@ -54,6 +57,8 @@ void CopyTuning(const model::Profile& from, model::Profile& to) {
     to.compressorRelease = from.compressorRelease;
     to.compressorSoftKnee = from.compressorSoftKnee;
     to.currOutChannel = from.currOutChannel;
+    to.peqMode = from.peqMode;
+    to.bridgeOutputs = from.bridgeOutputs;
 }
 
 }  // namespace controller

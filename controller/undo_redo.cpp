@@ -71,6 +71,11 @@ void EqualizerManager::ApplyHistoryProfile(const model::Profile& restored, const
     app::Log("%s: %d commands\n", what, commands);
     SetReadProfileToView();
     mHistory->Rebase();  // what the page shows now is no step of the user's
+    // The bridges go first: the outputs' settings that follow are those of
+    // the pairs as they are bridged again or split.
+    if (IsSynchronised() && amplifierHeld->bridgeOutputs != mProfile.bridgeOutputs) {
+        SendBridges();
+    }
     if (!IsSynchronised() || commands == 0) {
         if (!IsSynchronised()) {
             NoteOfflineChange();

@@ -281,6 +281,7 @@ public:
     bool Get_Mute_Ch(const ChannelRange& range);
     bool Get_Phase(const ChannelRange& range);
     bool Get_Mix_Ch(const ChannelRange& range);
+    bool Get_Input_Phase(const ChannelRange& range);
     bool Get_CH_Type(const ChannelRange& range);
     bool Get_CH_Link(uint8_t scene);
     bool Get_CH_Lock(uint8_t scene);

@@ -198,6 +198,18 @@ model::Profile* ApplyInputMixTrimReport(const ReplyTargets& to,
     return p;
 }
 
+model::Profile* ApplyInputPhaseReport(const ReplyTargets& to, const device::InputChannelRecord& r) {
+    model::Profile* p = to.Of(r.scene);
+    if (p == nullptr || r.source < 0 || r.source >= model::kSourceCount) {
+        return nullptr;
+    }
+    for (int c = std::max(r.first, 0);
+         c <= r.last && c < model::kSourceColumns && c < device::kRecordChannels; ++c) {
+        p->inMixPhase[r.source][c] = r.values[static_cast<size_t>(c)] != 0 ? 1 : 0;
+    }
+    return p;
+}
+
 model::Profile* ApplyCompressorReport(const ReplyTargets& to, const device::CompressorRecord& r,
                                       bool secondType) {
     model::Profile* p = to.Of(r.scene);
@@ -319,6 +331,8 @@ bool ApplyDspRecord(DeviceProfiles& all, uint8_t sub, const RecordPtr& record) {
         case DSP_INPUT_MIX_CH_TRIM:
             return With<InputMixTrimRecord>(record,
                                             [&](auto& r) { ApplyInputMixTrimReport(to, r); });
+        case DSP_INPUT_CH_PHASE:
+            return With<InputChannelRecord>(record, [&](auto& r) { ApplyInputPhaseReport(to, r); });
         case DSP_COMPRESSOR_SETTING:
         case DSP_COMPRESSOR_SETTING2:
             return With<CompressorRecord>(record, [&](auto& r) {

@@ -56,6 +56,8 @@ model::Profile* ApplyChannelValueReport(const ReplyTargets& to, uint8_t sub,
 model::Profile* ApplyMixMaskReport(const ReplyTargets& to, const device::MixMaskRecord& r);
 model::Profile* ApplyInputMixTrimReport(const ReplyTargets& to,
                                         const device::InputMixTrimRecord& r);
+// The phase switches of a source's inputs.
+model::Profile* ApplyInputPhaseReport(const ReplyTargets& to, const device::InputChannelRecord& r);
 model::Profile* ApplyCompressorReport(const ReplyTargets& to, const device::CompressorRecord& r,
                                       bool secondType);
 model::Profile* ApplyCrossMixReport(const ReplyTargets& to, const device::CrossMixRecord& r,

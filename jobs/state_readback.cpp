@@ -81,6 +81,18 @@ void RequestInputVolumes(CommandSteps& steps, int scene) {
     }
 }
 
+// The phase switch of every input of every source ("Invert" in the mixer).
+void RequestInputPhases(CommandSteps& steps, int scene) {
+    for (int s = 0; s < model::kSourceCount; ++s) {
+        const int inputs = model::Profile::inputChannelCount(s);
+        if (inputs > 0) {
+            steps.Send([=](DeviceLink& l) {
+                return l.Get_Input_Phase({Byte(scene), Byte(s), 0, Byte(inputs - 1)});
+            });
+        }
+    }
+}
+
 // The cross-source channels. Split ones are rows I + k of a source with I
 // inputs (k = 0, 1), as the write-outs and the mixer keep them; without the
 // split every input of a source has its own.
@@ -174,6 +186,7 @@ void RequestWorkingState(CommandSteps& steps, const BandCounts& bands) {
     steps.Send([&](DeviceLink& l) { return l.Get_Ch_Solo(all); });
     RequestRouting(steps, 0);
     RequestInputVolumes(steps, 0);
+    RequestInputPhases(steps, 0);
     RequestCrossSource(steps, 0);
     if (cfg.mENABLE_NOISE_THRESHOLD || cfg.mENABLE_NOISE_SWITCH) {
         steps.Send([](DeviceLink& l) { return l.Get_Input_Threshold(0, 0, true); });
@@ -252,6 +265,7 @@ void ReadStoredScene(CommandSteps& steps, int scene, const BandCounts& bands, in
     steps.Send([&](DeviceLink& l) { return l.Get_Phase(all); });
     RequestRouting(steps, scene);
     RequestInputVolumes(steps, scene);
+    RequestInputPhases(steps, scene);
     // The cross-source values of the scene being read, not of the working state.
     RequestCrossSource(steps, scene);
     RequestSceneNames(steps);

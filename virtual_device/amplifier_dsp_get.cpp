@@ -187,6 +187,12 @@ std::vector<uint8_t> AmplifierProtocol::GetDsp(const HostFrame& frame) {
             }
             return out;
         }
+        case 0x22: {
+            const SourceState& source = report.Source(At(q, 1));
+            return report.Range(q, 1, [&](std::vector<uint8_t>& out, int c) {
+                out.push_back(c < kAmpInputs ? source.inputPhase[c] : 0);
+            });
+        }
         case 0x26:
             return {static_cast<uint8_t>(working.inputThreshold)};
         case 0x27: {

@@ -215,7 +215,8 @@ TEST_F(AutoCalRunTest, AWholeRunEndsWithTheMeasuredCurvesAndAResultToApply) {
     }
     mDemo.amplifier->ClearReceived();
     Click("irc_save_data");
-    EXPECT_EQ(Tips(), "${irc_applyed}");
+    // Outputs 9 and 10 play but are beyond the measured channels: said so.
+    EXPECT_EQ(Tips(), "${irc_applyed} ${irc_left_alone_tips}");
     EXPECT_EQ(SetsOf(device::DSP_IRC_CTRL), (std::vector<std::vector<uint8_t>>{{2, 0, 0, 0}}));
     EXPECT_EQ(mPanel->Close(), 1);
 }

@@ -83,6 +83,7 @@ def footer(root, pos):
     bar = root.add("Container", name="mixer_footer", pos=pos(0, top, w, FOOTER_HEIGHT))
     bar.add("Button", name="btn_reset_input", pos=pos(MARGIN, 6, 160, 30), text="${mixer_reset}", font="12", tooltip="${mixer_reset_tip}")
     bar.add("Button", name="third_btn", pos=pos(MARGIN + 170, 6, 110, 30), text="", visible="false")
+    bar.add("Label", name="mixer_cross_pair_note", pos=pos(MARGIN + 170, 2, w - 2 * MARGIN - 236 - 180, 38), text="${mixer_cross_pair_note}", align="left vcenter", wrap="true", font="10", **{"class": "muted"})
     bar.add("Button", name="cancel_btn", pos=pos(w - MARGIN - 236, 6, 110, 30), text="${exit}", font="12")
     bar.add("Button", name="confirm_btn", pos=pos(w - MARGIN - 118, 6, 110, 30), text="${confirm}", font="12", **{"class": "primary"})
 

@@ -5,6 +5,7 @@
 #include "controller/auto_cal_worker.h"
 #include "device/window_messages.h"
 #include "toolkit/extension_controls.h"
+#include "toolkit/text_resources.h"
 #include "ui/controls/ui_equalizer_ac.h"
 #include "ui/dialogs/message_box.h"
 
@@ -101,6 +102,10 @@ void CAutoCalWnd::Tell(const std::string& text) {
 
 bool CAutoCalWnd::Confirm(const std::string& text) {
     return ShowConfirmBox(this, "${tips}", text) == kBoxConfirm;
+}
+
+std::string CAutoCalWnd::Translate(const std::string& key) {
+    return toolkit::Translate(key);
 }
 
 int RunAutoCalWindow(toolkit::Window* owner, controller::EqualizerManager& manager,

@@ -37,6 +37,7 @@ private:
     bool Ask(const std::string& text, const std::string& first, const std::string& second) override;
     void Tell(const std::string& text) override;
     bool Confirm(const std::string& text) override;
+    std::string Translate(const std::string& key) override;
 
     void CloseAsked();
 

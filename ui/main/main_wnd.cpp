@@ -302,7 +302,32 @@ void CMainWnd::CloseAutoCalWindow() {
 // ---- closing ----
 
 void CMainWnd::OnCloseRequest() {
-    CloseProgram();
+    if (KeepOfflineTuneBeforeClosing()) {
+        CloseProgram();
+    }
+}
+
+// A close the user asked for: a tune made with no amplifier is written to
+// its file first, and the user is told where it is; when it cannot be
+// written the user may stay and save it elsewhere.
+bool CMainWnd::KeepOfflineTuneBeforeClosing() {
+    using Keeping = controller::EqualizerManager::OfflineKeeping;
+    const Keeping keeping = mManager->KeepUnsentOfflineTune();
+    if (keeping == Keeping::kNothingToKeep) {
+        return true;
+    }
+    const bool kept = keeping == Keeping::kKept;
+    const std::string format =
+        toolkit::Translate(kept ? "${offline_kept_tips}" : "${offline_not_kept_tips}");
+    const std::string path = mManager->OfflineTuneFileShown();
+    const size_t at = format.find("%s");
+    const std::string text =
+        at == std::string::npos ? format : format.substr(0, at) + path + format.substr(at + 2);
+    if (kept) {
+        ui::ShowMessage(this, "${tips}", text);
+        return true;
+    }
+    return ShowConfirmBox(this, "${tips}", text) == kBoxConfirm;
 }
 
 void CMainWnd::CloseProgram() {

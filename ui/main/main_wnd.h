@@ -43,6 +43,7 @@ public:
     // The close sequence: disconnect, end any box, then tell the program
     // (which leaves its event loop).
     void CloseProgram();
+    bool KeepOfflineTuneBeforeClosing();
     void SetOnClosed(std::function<void()> onClosed) { mOnClosed = std::move(onClosed); }
     // The monitors changed and now ask for `newScale` percent: another scale
     // than the windows run at restarts the program (a new copy first, then

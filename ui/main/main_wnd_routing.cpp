@@ -99,7 +99,9 @@ void CMainWnd::Notify(const Notification& n) {
         RunRoute(MainWndRoutes::Charts(), n.name, *this, n, IndexOf(n));
     }
     if (n.name == "closebtn" && type == toolkit::kNotifyClick) {
-        CloseProgram();
+        if (KeepOfflineTuneBeforeClosing()) {
+            CloseProgram();
+        }
         return;
     }
     DefaultNotify(n);

@@ -6,7 +6,10 @@
 // and the choices that are refused before anything is sent.
 #include <QAbstractButton>
 #include <QProgressBar>
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "auto_cal_fixture.h"
 #include "virtual_device/calibration_run.h"
@@ -155,6 +158,45 @@ TEST_F(AutoCalWholeRunTest, AWholeRunReadsEveryChosenChannelAndApplyReachesTheMa
             EXPECT_NEAR(shown[b].eqGain, result[b].eqGain, 0.051);
         }
     }
+}
+
+// Applying a calibration is one step of the user's: undo brings back the
+// tune of before. The outputs it did not measure keep their place against
+// the measured ones: their delays move by as much as the measured outputs'
+// did (the median of their moves), and the window names them.
+TEST_F(AutoCalWindowTest, ApplyIsOneStepAndMovesTheUnmeasuredDelaysAlong) {
+    const auto delayOf = [](const virtual_device::AmplifierState& a, int c) {
+        return a.channels[c].delayMs * 1000 + a.channels[c].delayThousandths;
+    };
+    const virtual_device::AmplifierState before = Amp();
+    BoxAnswerer boxes(mWindow.get());
+    std::string tips;
+    ASSERT_TRUE(InCalibrationWindow([&](CAutoCalWnd& window) {
+        ChooseChannels(window, 0x000B);  // outputs 1, 2 and 4
+        RunToItsEnd(window, boxes);
+        Click(window, "irc_save_data");
+        tips = Shown(window, "tips");
+        Click(window, "closebtn");
+    }));
+    ASSERT_TRUE(ReadTheAmplifierAgain());
+    Idle();
+    EXPECT_EQ(tips.rfind(Text("${irc_applyed}"), 0), 0u) << tips;
+    EXPECT_NE(tips.find(" 3, 5, "), std::string::npos) << "the outputs left alone are named";
+    const virtual_device::AmplifierState calibrated = Amp();
+    std::vector<int> moves;
+    for (int c : {0, 1, 3}) {
+        moves.push_back(delayOf(calibrated, c) - delayOf(before, c));
+    }
+    std::sort(moves.begin(), moves.end());
+    ASSERT_NE(moves[1], 0) << "the run moved the measured outputs";
+    for (int c = 4; c < 10; ++c) {
+        // To the step the amplifier's delay takes.
+        EXPECT_NEAR(delayOf(calibrated, c), std::max(delayOf(before, c) + moves[1], 0), 25) << c;
+    }
+
+    QApplication::setActiveWindow(mWindow->Widget());
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Amp().channels == before.channels) << "one undo takes the calibration back";
 }
 
 TEST_F(AutoCalWindowTest, DiscardLeavesTheAmplifierAsItWas) {

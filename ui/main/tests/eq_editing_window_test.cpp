@@ -11,6 +11,7 @@
 #include "device/dsp_subcommands.h"
 #include "device/packet.h"
 #include "main_window_fixture.h"
+#include "model/profile_defaults.h"
 #include "ui/controls/ui_equalizer.h"
 
 namespace ui {
@@ -224,6 +225,36 @@ TEST_F(EqEditingWindowTest, DragsInGeqAndPeqMode) {
     // release.
     EXPECT_LE(SetsOf(device::DSP_EQ_CH), 3);
     EXPECT_GE(SetsOf(device::DSP_EQ_CH), 1);
+}
+
+// The graphic EQ locks the band frequencies and Q: switching to it puts them
+// back on the grid (as the question says) and keeps the gains; undo takes the
+// switch back whole.
+TEST_F(EqEditingWindowTest, SwitchingToGeqPutsTheBandsBackOnTheGridAndUndoTakesItBack) {
+    if (!Profile().peqMode) {
+        AnswerNextBox(1);
+        Click("btn_arg_eq");
+    }
+    const int gridFreq = model::defaultBandFrequency(Profile().bandCount(0), 3);
+    TypeAndEnter("eq_freq_3", "1234");
+    TypeAndEnter("eq_q_3", "2.0");
+    TypeAndEnter("eq_gain_3", "4.0");
+    ASSERT_TRUE(WaitQueueIdle());
+    ASSERT_EQ(Amp().channels[0].eq[3].frequency, 1234);
+
+    AnswerNextBox(1);
+    Click("btn_arg_eq");
+    ASSERT_TRUE(WaitQueueIdle());
+    EXPECT_FALSE(Profile().peqMode);
+    EXPECT_EQ(Amp().channels[0].eq[3].frequency, gridFreq);
+    EXPECT_NEAR(AmpGain(Amp().channels[0].eq[3]), 4.0, 0.051) << "the gain stays";
+    EXPECT_EQ(Control("eq_freq_3").Text(), std::to_string(gridFreq));
+    EXPECT_FALSE(Control("eq_freq_3").Enabled());
+
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Profile().peqMode);
+    EXPECT_EQ(Amp().channels[0].eq[3].frequency, 1234);
+    EXPECT_TRUE(Control("eq_freq_3").Enabled());
 }
 
 TEST_F(EqEditingWindowTest, UndoAndRedoTakeBackAWholeDragAndACrossoverChange) {

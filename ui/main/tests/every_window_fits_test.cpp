@@ -101,6 +101,43 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
              ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }));
              ASSERT_TRUE(t.Synchronised());
          }},
+        // The question before a bridged pair is split: what happens to both outputs.
+        {"UnbridgeQuestion",
+         [](EveryTextFits& t) {
+             t.Activate();
+             if (t.Amp().bridges[2] == 0) {
+                 Click(*t.mWindow, "bridge_checkbox_2");
+                 ASSERT_TRUE(WaitFor([&] { return t.Amp().bridges[2] != 0; }));
+                 ASSERT_TRUE(t.Synchronised());
+             }
+             EXPECT_TRUE(testing::InModalWindow(
+                 "msgwnd", [&] { Click(*t.mWindow, "bridge_checkbox_2"); },
+                 [&](toolkit::Window& box) {
+                     t.Look(box, "unbridge_question_" + t.Full());
+                     box.Close(0);  // the pair stays bridged
+                 }));
+         }},
+        // Closing after tuning with no amplifier: where the tune is kept.
+        {"OfflineTuneKeptNotice",
+         [](EveryTextFits& t) {
+             if (t.NewMainWindow()) {
+                 t.mWindow->Manager().SetAutoSaveFolder(t.mDir.path().string() + "/");
+             }
+             t.Activate();
+             if (t.mWindow->Manager().IsSynchronised()) {
+                 Click(*t.mWindow, "btnConnect");
+                 ASSERT_TRUE(WaitFor([&] { return !t.mWindow->Manager().IsSynchronised(); }));
+             }
+             const bool nine = t.mWindow->Manager().WorkingProfile().channels[3].gain == -9.0f;
+             Type(*t.mWindow, "edit_ch_volume_3", nine ? "-8" : "-9");
+             ASSERT_TRUE(t.mWindow->Manager().HasOfflineTune());
+             EXPECT_TRUE(testing::InModalWindow(
+                 "msgwnd", [&] { EXPECT_TRUE(t.mWindow->KeepOfflineTuneBeforeClosing()); },
+                 [&](toolkit::Window& box) {
+                     t.Look(box, "offline_kept_" + t.Full());
+                     box.Close(1);
+                 }));
+         }},
         // A new copy of the program that cannot start after a display change.
         {"DisplayRestartFailureBox",
          [](EveryTextFits& t) {

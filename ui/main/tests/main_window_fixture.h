@@ -231,6 +231,21 @@ protected:
         return WaitFor(
             [&] { return mWindow->Manager().IsSynchronised() && !mWindow->IsLoadingShown(); });
     }
+    // The connect button pressed twice, as the user does: the program lets
+    // the amplifier go, then connects and reads it again.
+    bool Reconnect() {
+        auto* button = qobject_cast<QAbstractButton*>(Control("btnConnect").Widget());
+        if (button == nullptr) {
+            return false;
+        }
+        button->click();
+        if (!WaitFor([&] { return !mWindow->Manager().IsSynchronised(); })) {
+            return false;
+        }
+        button->click();
+        return WaitFor(
+            [&] { return mWindow->Manager().IsSynchronised() && !mWindow->IsLoadingShown(); });
+    }
     bool WaitQueueIdle() { return DrainEvents(mWindow->Manager().Link()); }
     // Handles what the program posted and waits until it sent what it
     // queued: what a test looks at next follows from everything done before.

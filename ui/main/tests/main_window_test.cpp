@@ -1,6 +1,9 @@
 // The running program's main window against a virtual amplifier: what the
 // user sees before and after connecting, and user actions on the real
 // widgets down to the amplifier's state.
+#include <QLineEdit>
+#include <cstdio>
+
 #include "main_window_fixture.h"
 
 namespace ui {
@@ -185,6 +188,98 @@ TEST_F(MainWindowTest, TheOutputMenuSetsTheTypeOfTheOutputAndItsBridgePartner) {
     EXPECT_EQ(Amp().channels[6].type, 20);
     EXPECT_EQ(Amp().channels[7].type, 20);
     EXPECT_EQ(Control("ch_output_btn_7").Text(), "${output_menu_center_low_freq}");
+}
+
+// Un-bridging empties both outputs in this model: the user is told so before
+// it happens, a refusal changes nothing, and undo takes the whole change
+// back, bridge included, as one step.
+TEST_F(MainWindowTest, UnbridgingAsksFirstAndUndoTakesTheWholeChangeBack) {
+    ASSERT_TRUE(StartAndSync());
+    QApplication::setActiveWindow(mWindow->Widget());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow->Widget()));
+    testing::BoxAnswerer boxes(mWindow.get());
+    auto* box = qobject_cast<QAbstractButton*>(Control("bridge_checkbox_2").Widget());
+    ASSERT_NE(box, nullptr);
+    const virtual_device::AmplifierState unbridged = Amp();
+    box->click();  // outputs 5 and 6
+    ASSERT_TRUE(WaitFor([&] { return Amp().bridges[2] != 0 && !mWindow->IsLoadingShown(); }));
+    Idle();
+    const virtual_device::AmplifierState bridged = Amp();
+
+    boxes.Expect(0, {"cancel_btn"});
+    mDemo.amplifier->ClearReceived();
+    box->click();
+    ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }));
+    Idle();
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_NE(boxes.Texts()[0].find(toolkit::Translate("${unbridge_empty_tips}")),
+              std::string::npos);
+    char head[128];
+    std::snprintf(head, sizeof head, toolkit::Translate("${unbridge_tips}").c_str(), 5, 6);
+    EXPECT_NE(boxes.Texts()[0].find(head), std::string::npos) << boxes.Texts()[0];
+    EXPECT_TRUE(mDemo.amplifier->ReceivedReports().empty()) << "a refusal sends nothing";
+    EXPECT_TRUE(box->isChecked());
+
+    boxes.Expect(0, {"confirm_btn"});
+    box->click();
+    ASSERT_TRUE(WaitFor(
+        [&] { return boxes.Answered(2) && Amp().bridges[2] == 0 && !mWindow->IsLoadingShown(); }));
+    Idle();
+    EXPECT_FALSE(box->isChecked());
+
+    const auto undo = [&] {
+        QApplication::setActiveWindow(mWindow->Widget());
+        Keys(Qt::Key_Z, Qt::ControlModifier);
+    };
+    undo();
+    EXPECT_TRUE(WaitFor([&] { return Amp() == bridged && !mWindow->IsLoadingShown(); }))
+        << "undo brings back the bridge and both outputs";
+    EXPECT_TRUE(box->isChecked());
+    undo();
+    // (The amplifier keeps the count of pairs its first bridge command gave.)
+    EXPECT_TRUE(WaitFor([&] {
+        const virtual_device::AmplifierState now = Amp();
+        return now.channels == unbridged.channels && now.sources == unbridged.sources &&
+               now.bridges == unbridged.bridges && !mWindow->IsLoadingShown();
+    })) << "undo of the bridging splits the pair again";
+    EXPECT_FALSE(box->isChecked());
+}
+
+// A new connection that finds the tune the window showed keeps the undo
+// history; one that finds another tune clears it and says so.
+TEST_F(MainWindowTest, AReconnectionKeepsTheUndoHistoryWhileTheAmplifierHoldsTheSameTune) {
+    ASSERT_TRUE(StartAndSync());
+    QApplication::setActiveWindow(mWindow->Widget());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow->Widget()));
+    testing::BoxAnswerer boxes(mWindow.get());
+    const int trimBefore = Amp().channels[4].trimAttenuation;
+    auto* edit = qobject_cast<QLineEdit*>(Control("edit_ch_volume_4").Widget());
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "-7");
+    QTest::keyClick(edit, Qt::Key_Return);
+    Idle();
+    ASSERT_EQ(Amp().channels[4].trimAttenuation, 7);
+
+    ASSERT_TRUE(Reconnect());
+    QApplication::setActiveWindow(mWindow->Widget());
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Amp().channels[4].trimAttenuation, trimBefore)
+        << "the step survived the reconnection";
+    Keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(Amp().channels[4].trimAttenuation, 7);
+
+    virtual_device::AmplifierState changed = Amp();
+    changed.channels[4].trimAttenuation = 3;  // another program changed the tune
+    mDemo.protocol->SetState(0, changed);
+    boxes.Expect(1, {"confirm_btn"});
+    ASSERT_TRUE(Reconnect());
+    ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }));
+    EXPECT_EQ(boxes.Texts()[0], toolkit::Translate("${undo_cleared_tips}"));
+    QApplication::setActiveWindow(mWindow->Widget());
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Amp().channels[4].trimAttenuation, 3) << "no step of another tune is undone";
 }
 
 }  // namespace

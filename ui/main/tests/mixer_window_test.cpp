@@ -255,6 +255,53 @@ TEST_F(MixerWindowTest, APointSwitchedOffAndOnComesBackAtItsLevel) {
     }));
 }
 
+// The input phase switches show what the amplifier holds after a new
+// connection, not what the program last sent (a factory default or another
+// program may have changed them).
+TEST_F(MixerWindowTest, TheInputPhaseSwitchesShowWhatTheAmplifierHolds) {
+    ASSERT_TRUE(InMixer([&](CMixerWnd& mixer) {
+        Click(mixer, "in_phase_3");
+        EXPECT_TRUE(AmpHas([](const auto& a) { return a.sources[kLow].inputPhase[3] == 1; }));
+        Click(mixer, "cancel_btn");
+    }));
+    virtual_device::AmplifierState changed = Amp();
+    changed.sources[kLow].inputPhase[3] = 0;
+    changed.sources[kLow].inputPhase[5] = 1;
+    mDemo.protocol->SetState(0, changed);
+    mBoxes->Expect(1, {"confirm_btn"});  // the undo history of the other tune goes
+    ASSERT_TRUE(Reconnect());
+    ASSERT_TRUE(WaitFor([&] { return mBoxes->Answered(1); }));
+    ASSERT_TRUE(InMixer([&](CMixerWnd& mixer) {
+        EXPECT_FALSE(Find<QAbstractButton>(mixer, "in_phase_3")->isChecked());
+        EXPECT_TRUE(Find<QAbstractButton>(mixer, "in_phase_5")->isChecked());
+        Click(mixer, "cancel_btn");
+    }));
+}
+
+// The two cross-source rows play one source's pair of channels: choosing in
+// one row moves the other, and the moved row stops playing into the outputs
+// it was routed to (nobody chose its new channel). The window says so.
+TEST_F(MixerWindowTest, ARowMovedByThePairingStopsPlayingUntilRouted) {
+    ASSERT_TRUE(InMixer([&](CMixerWnd& mixer) {
+        EXPECT_TRUE(Find<QLabel>(mixer, "mixer_cross_pair_note")->isVisible());
+        Choose(mixer, 1, "0200");  // row 2 plays BT left
+        const uint32_t before = Amp().sources[kLow].mixMask[0];
+        Click(mixer, CellName("enable_", 0, 9));  // into output 1
+        ASSERT_TRUE(AmpHas([&](const auto& a) { return a.sources[kLow].mixMask[0] != before; }));
+        const uint32_t rowBit = Amp().sources[kLow].mixMask[0] & ~before;
+
+        Choose(mixer, 0, "0500");  // row 1 plays high-level 1: row 2 follows to channel 2
+        EXPECT_TRUE(AmpHas([&](const auto& a) {
+            const auto& s = a.sources[kLow];
+            return s.crossMix[9].viceSource == 5 && s.crossMix[9].viceChannel == 1 &&
+                   (s.mixMask[0] & rowBit) == 0;
+        })) << "the moved row no longer plays into output 1";
+        EXPECT_EQ(Amp().sources[kLow].mixMask[0], before);
+        EXPECT_FALSE(Find<QAbstractButton>(mixer, CellName("enable_", 0, 9))->isChecked());
+        Click(mixer, "cancel_btn");
+    }));
+}
+
 TEST_F(MixerWindowTest, UndoTakesBackEachMixerChangeOnTheAmplifier) {
     const virtual_device::AmplifierState before = Amp();
     ASSERT_TRUE(InMixer([&](CMixerWnd& mixer) {

@@ -134,6 +134,24 @@ TEST_F(OfflineTuneTest, ClosingTheProgramAfterTuningOfflineKeepsTheTune) {
     EXPECT_FALSE(mWindow->Manager().HasOfflineTune());
 }
 
+// The user closes the window: the tune made offline is written first, and
+// the box names the file it is in.
+TEST_F(OfflineTuneTest, ClosingTheWindowAfterTuningOfflineSaysWhereTheTuneIsKept) {
+    Connect();
+    TuneOffline();
+    testing::BoxAnswerer boxes(mWindow.get());
+    boxes.Expect(1, {"confirm_btn"});
+    testing::dialog::Click(*mWindow, "closebtn");
+    ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }));
+    const std::string file = mWindow->Manager().OfflineTuneFileShown();
+    EXPECT_TRUE(std::filesystem::path(file).is_absolute()) << file;
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_NE(boxes.Texts()[0].find(file), std::string::npos) << boxes.Texts()[0];
+    auto kept = std::make_unique<model::Profile>();
+    ASSERT_TRUE(model::ProfileFile().readSceneProfile(file, *kept, false));
+    EXPECT_EQ(kept->channels[3].gain, -9.0f);
+}
+
 TEST_F(OfflineTuneTest, ATuneUndoneOfflineToTheAmplifiersAsksNothing) {
     Connect();
     TuneOffline();

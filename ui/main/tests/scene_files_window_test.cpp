@@ -99,10 +99,12 @@ TEST_F(SceneFilesWindowTest, TheSceneMenuLoadsASceneFileIntoTheAmplifierAndTheVi
     mChosen = (mDir.path() / "tune.spf").string();
     qobject_cast<QAbstractButton*>(Control("ch_mute_2").Widget())->click();
     ASSERT_TRUE(mWindow->Manager().CanUndo());
+    Idle();
+    const virtual_device::AmplifierState beforeLoad = Amp();
     ClickMenuItem("scene_item_load_file");
     ASSERT_TRUE(WaitForJob());
     Idle();
-    EXPECT_FALSE(mWindow->Manager().CanUndo()) << "no step of before applies to the file's tune";
+    EXPECT_TRUE(mWindow->Manager().CanUndo()) << "the load is a step the user can take back";
     for (int c = 0; c < 10; ++c) {
         EXPECT_EQ(Amp().channels[c].trimAttenuation, static_cast<int>(-tune.channels[c].gain));
         EXPECT_EQ(Amp().channels[c].delayMs * 1000 + Amp().channels[c].delayThousandths,
@@ -113,6 +115,11 @@ TEST_F(SceneFilesWindowTest, TheSceneMenuLoadsASceneFileIntoTheAmplifierAndTheVi
     ASSERT_EQ(mRequests.size(), 1u);
     EXPECT_FALSE(mRequests[0].save);
     EXPECT_TRUE(mBoxes.empty());
+
+    mWindow->Manager().Undo();
+    ASSERT_TRUE(WaitForJob());
+    Idle();
+    EXPECT_TRUE(Amp().channels == beforeLoad.channels) << "undo brings back the tune of before";
 }
 
 TEST_F(SceneFilesWindowTest, SavingAWholeConfigurationWritesTheAmplifiersScenes) {
