@@ -409,6 +409,19 @@ void EqualizerManager::ShowBypassButton(bool bypassed) {
 
 // ---- the chart ----
 
+// A change on the chart is sent at once or, within 500 ms of the last one
+// sent, held back for a later move or the release. Hovering onto a band, or a
+// click on a handle without moving it, changes nothing: nothing is sent, and
+// the drag's 500 ms window is left alone.
+bool EqualizerManager::ChartChangeMaySend(bool changed, bool released) {
+    mChartChangeUnsent = mChartChangeUnsent || changed;
+    if (!mChartChangeUnsent || !DragMaySend(released)) {
+        return false;
+    }
+    mChartChangeUnsent = false;
+    return true;
+}
+
 void EqualizerManager::EqualizerCallback(int index, int kind, bool released) {
     app::Log("%s cmd %d index %d\n", "EqualizerCallback", kind, index);
     EqChart* chart = mUi != nullptr ? mUi->Chart() : nullptr;
@@ -426,7 +439,9 @@ void EqualizerManager::EqualizerCallback(int index, int kind, bool released) {
         const model::FilterSection now =
             highPass ? mProfile.channels[c].crossover.hp : mProfile.channels[c].crossover.lp;
         StoreCrossover(c, highPass, hz, now.type, now.slope);
-        if (DragMaySend(released)) {
+        const model::FilterSection& after =
+            highPass ? mProfile.channels[c].crossover.hp : mProfile.channels[c].crossover.lp;
+        if (ChartChangeMaySend(after.fs != now.fs, released)) {
             PassCrossover(highPass);
         } else {
             mControls(highPass ? "hp_freq" : "lp_freq")
@@ -458,9 +473,7 @@ void EqualizerManager::EqualizerCallback(int index, int kind, bool released) {
     }
     shown.enable = true;
     const bool changed = !SameBand(shown, value);
-    // Hovering onto a band only selects it: nothing to send, and the drag's
-    // 500 ms window is left alone.
-    const bool send = (changed || released) && DragMaySend(released);
+    const bool send = ChartChangeMaySend(changed, released);
     if (changed) {
         ApplyBand(c, index, value, false);
         ShowEqBands(c);

@@ -146,8 +146,14 @@ void EqualizerManager::SetChVolumeEdit(int channel, bool keepFocus) {
     } else {
         const double tenths =
             std::clamp(*typed * 10.0, double{kTrimMinTenths}, double{kTrimMaxTenths});
-        mLastTrimSentMs = mNowMs();
-        ApplyTrim(channel, static_cast<int>(std::lround(tenths)), true, true);
+        const int typedTenths = static_cast<int>(std::lround(tenths));
+        if (typedTenths == static_cast<int>(std::lround(mProfile.channels[channel].gain * 10.0f))) {
+            // Unchanged (Enter, then the focus loss): nothing to send again.
+            ShowTrim(channel, typedTenths);
+        } else {
+            mLastTrimSentMs = mNowMs();
+            ApplyTrim(channel, typedTenths, true, true);
+        }
     }
     if (keepFocus) {
         edit.SetFocus();

@@ -95,7 +95,11 @@ void EqualizerManager::ApplyDelay(int channel, float ms, bool fromEdit) {
     mProfile.channels[channel].delay = model::quantizeDelay(DelayUnit(), ms);
     ShowDelay(channel);
     ShowSpeakerPositions();
-    SendDelay(channel);
+    // Enter and then the focus loss both commit the edit: the amplifier
+    // already plays a delay that did not change.
+    if (mProfile.channels[channel].delay != oldDelay) {
+        SendDelay(channel);
+    }
     if (fromEdit) {
         Ctl& edit = mControls.Indexed("edit_ch_delay_%d", channel);
         edit.SetFocus();
@@ -185,8 +189,8 @@ void EqualizerManager::SetSpeakerDelayEdit(int position) {
     ShowSpeakerPositions();
     if (ms != oldDelay) {
         PropagateDelay(channel, oldDelay);
+        SendDelay(channel);
     }
-    SendDelay(channel);
 }
 
 void EqualizerManager::StepSpeakerDelay(int position, bool up) {
