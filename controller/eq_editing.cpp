@@ -10,6 +10,7 @@
 #include "app/log.h"
 #include "app/model_cfg.h"
 #include "controller/equalizer_manager.h"
+#include "model/device_steps.h"
 #include "model/units.h"
 
 namespace controller {
@@ -23,7 +24,6 @@ const app::ModelCfg& Cfg() {
 
 constexpr float kQLowest = 0.5f;
 constexpr float kQHighest = 9.0f;
-constexpr float kQStep = 0.05f;
 constexpr int kHighestHz = model::kMaxFrequencyHz;
 
 bool Near(float a, float b, float tolerance) {
@@ -54,7 +54,7 @@ static model::EqBand BandFromEdits(ControlLookup& controls, const model::EqBand&
     freqEdit.SetText(std::to_string(value.freq));
     Ctl& qEdit = controls.Indexed("eq_q_%d", band);
     if (const std::optional<double> q = model::leadingNumber(qEdit.Text())) {
-        value.eqFactor = std::clamp(static_cast<float>(*q), kQLowest, kQHighest);
+        value.eqFactor = model::deviceQ(*q);  // 1.25 becomes the 1.3 the amplifier keeps
     }
     qEdit.SetText(model::formatQText(value.eqFactor));
     Ctl& gainEdit = controls.Indexed("eq_gain_%d", band);
@@ -138,7 +138,7 @@ void EqualizerManager::SetEqQUp(int band, bool up) {
         return;
     }
     Ctl& edit = mControls.Indexed("eq_q_%d", band);
-    edit.SetText(model::formatQText(std::clamp(q + (up ? kQStep : -kQStep), kQLowest, kQHighest)));
+    edit.SetText(model::formatQText(model::stepQ(q, up)));
     SetChEqEdit(band);
     edit.SetFocus();
 }
@@ -457,11 +457,11 @@ void EqualizerManager::EqualizerCallback(int index, int kind, bool released) {
         return;
     }
     // The chart's pixels give any gain and Q; they are kept to the steps the
-    // edits show and the device takes (0.1 dB, 0.01), so that screen, profile
-    // and amplifier hold one value.
+    // amplifier stores (0.1 dB, a tenth of Q), so that screen, profile and
+    // amplifier hold one value.
     model::EqBand value = chart->Band(index);
     value.freq = std::clamp(value.freq, Cfg().mEQ_FREQ_MIN, kHighestHz);
-    value.eqFactor = std::clamp(std::round(value.eqFactor * 100.0f) / 100.0f, kQLowest, kQHighest);
+    value.eqFactor = model::deviceQ(value.eqFactor);
     value.eqGain = std::clamp(std::round(value.eqGain * 10.0f) / 10.0f, -18.0f, 12.0f);
     value.enable = true;
     // The chart was given a disabled band (and every band of a bypassed
