@@ -78,8 +78,14 @@ void EqualizerManager::PassCrossover(bool highPass) {
 void EqualizerManager::ApplyCrossoverFreq(bool highPass, int hz) {
     const int c = mProfile.currOutChannel;
     const model::FilterSection now = Section(mProfile, c, highPass);
-    StoreCrossover(c, highPass, LimitCrossoverFreq(mProfile.channels[c].crossover, highPass, hz),
-                   now.type, now.slope);
+    const int limited = LimitCrossoverFreq(mProfile.channels[c].crossover, highPass, hz);
+    if (limited == now.fs) {
+        // Unchanged (Enter, then the focus loss, or a step against the other
+        // filter): the amplifier already plays it.
+        mControls(EditOf(highPass)).SetText(model::formatFrequencyText(now.fs));
+        return;
+    }
+    StoreCrossover(c, highPass, limited, now.type, now.slope);
     PassCrossover(highPass);
 }
 

@@ -11,6 +11,7 @@
 #include "app/log.h"
 #include "app/model_cfg.h"
 #include "controller/equalizer_manager.h"
+#include "model/device_steps.h"
 #include "model/units.h"
 
 namespace controller {
@@ -24,7 +25,6 @@ const app::ModelCfg& Cfg() {
 
 constexpr float kQLowest = 0.5f;
 constexpr float kQHighest = 9.0f;
-constexpr float kQStep = 0.05f;
 constexpr int kHighestHz = model::kMaxFrequencyHz;
 
 bool Near(float a, float b, float tolerance) {
@@ -55,7 +55,7 @@ static model::EqBand BandFromEdits(ControlLookup& controls, const model::EqBand&
     freqEdit.SetText(std::to_string(value.freq));
     Ctl& qEdit = controls.Indexed("eq_q_%d", band);
     if (const std::optional<double> q = model::leadingNumber(qEdit.Text())) {
-        value.eqFactor = std::clamp(static_cast<float>(*q), kQLowest, kQHighest);
+        value.eqFactor = model::deviceQ(*q);  // 1.25 becomes the 1.3 the amplifier keeps
     }
     qEdit.SetText(model::formatQText(value.eqFactor));
     Ctl& gainEdit = controls.Indexed("eq_gain_%d", band);
@@ -139,7 +139,7 @@ void EqualizerManager::SetEqQUp(int band, bool up) {
         return;
     }
     Ctl& edit = mControls.Indexed("eq_q_%d", band);
-    edit.SetText(model::formatQText(std::clamp(q + (up ? kQStep : -kQStep), kQLowest, kQHighest)));
+    edit.SetText(model::formatQText(model::stepQ(q, up)));
     SetChEqEdit(band);
     edit.SetFocus();
 }
@@ -443,6 +443,19 @@ void EqualizerManager::ShowBypassButton(bool bypassed) {
 
 // ---- the chart ----
 
+// A change on the chart is sent at once or, within 500 ms of the last one
+// sent, held back for a later move or the release. Hovering onto a band, or a
+// click on a handle without moving it, changes nothing: nothing is sent, and
+// the drag's 500 ms window is left alone.
+bool EqualizerManager::ChartChangeMaySend(bool changed, bool released) {
+    mChartChangeUnsent = mChartChangeUnsent || changed;
+    if (!mChartChangeUnsent || !DragMaySend(released)) {
+        return false;
+    }
+    mChartChangeUnsent = false;
+    return true;
+}
+
 void EqualizerManager::EqualizerCallback(int index, int kind, bool released) {
     app::Log("%s cmd %d index %d\n", "EqualizerCallback", kind, index);
     EqChart* chart = mUi != nullptr ? mUi->Chart() : nullptr;
@@ -460,7 +473,9 @@ void EqualizerManager::EqualizerCallback(int index, int kind, bool released) {
         const model::FilterSection now =
             highPass ? mProfile.channels[c].crossover.hp : mProfile.channels[c].crossover.lp;
         StoreCrossover(c, highPass, hz, now.type, now.slope);
-        if (DragMaySend(released)) {
+        const model::FilterSection& after =
+            highPass ? mProfile.channels[c].crossover.hp : mProfile.channels[c].crossover.lp;
+        if (ChartChangeMaySend(after.fs != now.fs, released)) {
             PassCrossover(highPass);
         } else {
             mControls(highPass ? "hp_freq" : "lp_freq")
@@ -476,11 +491,11 @@ void EqualizerManager::EqualizerCallback(int index, int kind, bool released) {
         return;
     }
     // The chart's pixels give any gain and Q; they are kept to the steps the
-    // edits show and the device takes (0.1 dB, 0.01), so that screen, profile
-    // and amplifier hold one value.
+    // amplifier stores (0.1 dB, a tenth of Q), so that screen, profile and
+    // amplifier hold one value.
     model::EqBand value = chart->Band(index);
     value.freq = std::clamp(value.freq, Cfg().mEQ_FREQ_MIN, kHighestHz);
-    value.eqFactor = std::clamp(std::round(value.eqFactor * 100.0f) / 100.0f, kQLowest, kQHighest);
+    value.eqFactor = model::deviceQ(value.eqFactor);
     value.eqGain = std::clamp(std::round(value.eqGain * 10.0f) / 10.0f, -18.0f, 12.0f);
     value.enable = true;
     // The chart was given a disabled band (and every band of a bypassed
@@ -492,9 +507,7 @@ void EqualizerManager::EqualizerCallback(int index, int kind, bool released) {
     }
     shown.enable = true;
     const bool changed = !SameBand(shown, value);
-    // Hovering onto a band only selects it: nothing to send, and the drag's
-    // 500 ms window is left alone.
-    const bool send = (changed || released) && DragMaySend(released);
+    const bool send = ChartChangeMaySend(changed, released);
     if (changed) {
         ApplyBand(c, index, value, false);
         ShowEqBands(c);

@@ -589,6 +589,7 @@ private:
     void UpdateAutoBypass(int channel, int band);
     void SetBypassOf(int channel, bool bypassed);
     bool DragMaySend(bool released);
+    bool ChartChangeMaySend(bool changed, bool released);
     void ComputeCurve(int channel);
     void FeedChart(int band);
     bool AskToConfirm(const std::string& text);
@@ -682,6 +683,8 @@ private:
     // The drag rate limit of the chart: the time of the last filter or band
     // command sent while dragging.
     int64_t mLastDragSentMs = -1000000;
+    // A change dragged on the chart that the rate limit held back.
+    bool mChartChangeUnsent = false;
     bool mTrimPending = false;
     int mTrimPendingChannel = -1;
     int mLastSoloChannel = -1;

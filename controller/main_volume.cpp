@@ -74,6 +74,15 @@ void EqualizerManager::SetMainVolumeEdit(bool keepFocus) {
     const double lowest = Cfg().mMAIN_VOLUME_SLIDER_MIN;
     const double highest = Cfg().mMAIN_VOLUME_SLIDER_MAX;
     const int x = static_cast<int>(std::lround(std::clamp(*typed, lowest, highest)));
+    if (x == mProfile.mainVolume) {
+        // Unchanged (Enter, then the focus loss): nothing to send again.
+        ShowMainVolume();
+        if (keepFocus) {
+            edit.SetFocus();
+            edit.SelectAllText();
+        }
+        return;
+    }
     mControls("slider_main_volume").SetValue(x);
     mLastMainVolumeSentMs = mNowMs();
     mMainVolumePending = false;
@@ -185,7 +194,15 @@ void EqualizerManager::SetAccEdit(bool keepFocus) {
     const double clamped =
         std::clamp(*typed, static_cast<double>(kAccSliderMin), static_cast<double>(kAccSliderMax));
     slider.SetValue(static_cast<int>(std::lround(clamped)));
-    ApplyAcc(slider.Value(), keepFocus);
+    if (slider.Value() != mProfile.acc) {
+        ApplyAcc(slider.Value(), keepFocus);
+        return;
+    }
+    ShowAcc();  // unchanged (Enter, then the focus loss): nothing to send again
+    if (keepFocus) {
+        edit.SetFocus();
+        edit.SelectAllText();
+    }
 }
 
 void EqualizerManager::SetAccUp(bool up) {

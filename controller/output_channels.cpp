@@ -14,6 +14,7 @@
 #include "controller/controller_messages.h"
 #include "controller/equalizer_manager.h"
 #include "device/tick.h"
+#include "model/device_steps.h"
 #include "model/output_type.h"
 #include "model/profile_defaults.h"
 #include "model/units.h"
@@ -147,8 +148,14 @@ void EqualizerManager::SetChVolumeEdit(int channel, bool keepFocus) {
     } else {
         const double tenths =
             std::clamp(*typed * 10.0, double{kTrimMinTenths}, double{kTrimMaxTenths});
-        mLastTrimSentMs = mNowMs();
-        ApplyTrim(channel, static_cast<int>(std::lround(tenths)), true, true);
+        const int typedTenths = model::deviceTrimTenths(tenths);
+        if (typedTenths == static_cast<int>(std::lround(mProfile.channels[channel].gain * 10.0f))) {
+            // Unchanged (Enter, then the focus loss): nothing to send again.
+            ShowTrim(channel, typedTenths);
+        } else {
+            mLastTrimSentMs = mNowMs();
+            ApplyTrim(channel, typedTenths, true, true);
+        }
     }
     if (keepFocus) {
         edit.SetFocus();
@@ -176,7 +183,7 @@ void EqualizerManager::SetChVolumeUp(int channel, bool up) {
 }
 
 void EqualizerManager::ApplyTrim(int channel, int tenths, bool send, bool unmute) {
-    tenths = std::clamp(tenths, kTrimMinTenths, kTrimMaxTenths);
+    tenths = model::deviceTrimTenths(std::clamp(tenths, kTrimMinTenths, kTrimMaxTenths));
     model::Channel& ch = mProfile.channels[channel];
     const float oldGain = ch.gain;
     ch.gain = static_cast<float>(tenths) / 10.0f;
@@ -206,8 +213,8 @@ void EqualizerManager::PropagateTrim(int channel, float oldGain) {
         done.push_back(target);
         model::Channel& other = mProfile.channels[target];
         const float value = Cfg().mLINK_CH_VOL_WITH_DELTA ? other.gain + change : newGain;
-        const int tenths = std::clamp(static_cast<int>(std::lround(value * 10.0f)), kTrimMinTenths,
-                                      kTrimMaxTenths);
+        const int tenths = model::deviceTrimTenths(std::clamp(
+            static_cast<double>(value) * 10.0, double{kTrimMinTenths}, double{kTrimMaxTenths}));
         other.gain = static_cast<float>(tenths) / 10.0f;
         ShowTrim(target, tenths);
         SendTrim(target);

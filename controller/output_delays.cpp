@@ -10,6 +10,7 @@
 #include "app/log.h"
 #include "app/model_cfg.h"
 #include "controller/equalizer_manager.h"
+#include "model/device_steps.h"
 #include "model/output_type.h"
 #include "model/units.h"
 
@@ -22,6 +23,12 @@ const app::ModelCfg& Cfg() {
 
 int OutputCount() {
     return Cfg().mOUT_CHANNEL_NUMBER;
+}
+
+// A delay as it is kept: on the unit's whole numbers, in the thousandths of
+// a ms that the amplifier stores.
+float StoredDelay(int unit, float ms) {
+    return model::deviceDelay(model::quantizeDelay(unit, ms));
 }
 
 }  // namespace
@@ -49,7 +56,7 @@ void EqualizerManager::SetChDelaySlider(int channel) {
     // back to where it was: it takes the delay one whole unit that way.
     const int unit = DelayUnit();
     const float before = mProfile.channels[channel].delay;
-    if (ms != before && model::quantizeDelay(unit, ms) == before) {
+    if (ms != before && StoredDelay(unit, ms) == before) {
         ms = model::stepDelay(unit, before, ms > before);
     }
     ApplyDelay(channel, ms, false);
@@ -69,7 +76,7 @@ void EqualizerManager::SetChDelayEdit(int channel, bool keepFocus) {
         }
         return;
     }
-    float ms = model::delayFromUnitValue(DelayUnit(), static_cast<float>(*typed));
+    const float ms = model::typedDelay(DelayUnit(), *typed);
     app::Log("%s %d ms_value = %d\n", edit.Name().c_str(), channel,
              static_cast<int>(std::lround(ms * 1000.0f)));
     ApplyDelay(channel, ms, keepFocus);
@@ -92,10 +99,14 @@ void EqualizerManager::SetChDelayUp(int channel, bool up) {
 
 void EqualizerManager::ApplyDelay(int channel, float ms, bool fromEdit) {
     const float oldDelay = mProfile.channels[channel].delay;
-    mProfile.channels[channel].delay = model::quantizeDelay(DelayUnit(), ms);
+    mProfile.channels[channel].delay = StoredDelay(DelayUnit(), ms);
     ShowDelay(channel);
     ShowSpeakerPositions();
-    SendDelay(channel);
+    // Enter and then the focus loss both commit the edit: the amplifier
+    // already plays a delay that did not change.
+    if (mProfile.channels[channel].delay != oldDelay) {
+        SendDelay(channel);
+    }
     if (fromEdit) {
         Ctl& edit = mControls.Indexed("edit_ch_delay_%d", channel);
         edit.SetFocus();
@@ -119,8 +130,7 @@ void EqualizerManager::PropagateDelay(int channel, float oldDelay) {
         model::Channel& other = mProfile.channels[target];
         const float value =
             Cfg().mLINK_CH_DELAY_WITH_DELTA ? other.delay + (newDelay - oldDelay) : newDelay;
-        other.delay =
-            model::quantizeDelay(DelayUnit(), std::clamp(value, 0.0f, Cfg().mMAX_DELAY_MS));
+        other.delay = StoredDelay(DelayUnit(), value);
         ShowDelay(target);
         SendDelay(target);
     };
@@ -177,7 +187,7 @@ void EqualizerManager::SetSpeakerDelayEdit(int position) {
         ShowSpeakerPositions();  // not a number: the stored delay stays
         return;
     }
-    float ms = model::delayFromUnitValue(unit, static_cast<float>(*typed));
+    const float ms = model::typedDelay(unit, *typed);
     app::Log("speaker %d channel %d delay edit value %.3f\n", position, channel, ms);
     const float oldDelay = mProfile.channels[channel].delay;
     mProfile.channels[channel].delay = ms;
@@ -185,8 +195,8 @@ void EqualizerManager::SetSpeakerDelayEdit(int position) {
     ShowSpeakerPositions();
     if (ms != oldDelay) {
         PropagateDelay(channel, oldDelay);
+        SendDelay(channel);
     }
-    SendDelay(channel);
 }
 
 void EqualizerManager::StepSpeakerDelay(int position, bool up) {

@@ -12,8 +12,12 @@ constexpr int kPowerOffDelayMaxMs = 1000;
 
 }  // namespace
 
+// Both radio options of the preference window report one click, the one
+// switched on and the one switched off: the mode is sent when it changes.
 void EqualizerManager::SetUsbMode(bool scp) {
-    ApplyUsbOption(scp);
+    if (scp != mUsbUdpOrScp) {
+        ApplyUsbOption(scp);
+    }
 }
 
 void EqualizerManager::OpenMemoryWindow() {

@@ -88,8 +88,9 @@ TEST_F(OutputChannelTest, TrimEditIsLimitedAndShowsOffAtTheBottom) {
     mPage.Get("edit_ch_volume_5").SetText("-4.5dB");
     mManager->SetChVolumeEdit(5);
     ASSERT_TRUE(WaitQueueIdle());
-    EXPECT_FLOAT_EQ(mManager->WorkingProfile().channels[5].gain, -4.5f);
-    EXPECT_EQ(Amp().channels[5].trimAttenuation, 4);  // whole dB on this model
+    // Whole dB on this model: the nearest one is kept and sent.
+    EXPECT_FLOAT_EQ(mManager->WorkingProfile().channels[5].gain, -5.0f);
+    EXPECT_EQ(Amp().channels[5].trimAttenuation, 5);
 }
 
 // The trim rate limit: a drag sends at most one trim per 200 ms, and
@@ -386,15 +387,15 @@ TEST_F(OutputChannelTest, DelayStepsInCentimetresLandOnWholeCentimetres) {
     mManager->SetChDelayEdit(5);
     mManager->SetChDelayUp(5, true);
     ASSERT_TRUE(WaitQueueIdle());
-    const float cmInMs = 15.0f / 519.0f;
-    EXPECT_NEAR(mManager->WorkingProfile().channels[5].delay, 101 * cmInMs, 1e-5);
+    const float cmInMs = 15.0f / 519.0f;  // kept in the thousandths of a ms the amplifier stores
+    EXPECT_NEAR(mManager->WorkingProfile().channels[5].delay, 101 * cmInMs, 5e-4);
     EXPECT_EQ(mPage.Get("edit_ch_delay_5").Text(), "101 cm");
     EXPECT_EQ(Amp().channels[5].delayMs, 2);
     EXPECT_EQ(Amp().channels[5].delayThousandths, 919);  // 2.919 ms
     mManager->SetChDelayUp(5, false);
     mManager->SetChDelayUp(5, false);
     ASSERT_TRUE(WaitQueueIdle());
-    EXPECT_NEAR(mManager->WorkingProfile().channels[5].delay, 99 * cmInMs, 1e-5);
+    EXPECT_NEAR(mManager->WorkingProfile().channels[5].delay, 99 * cmInMs, 5e-4);
 }
 
 // The delay slider moves in microseconds. In inches a small move (a wheel
@@ -412,13 +413,13 @@ TEST_F(OutputChannelTest, TheDelaySliderInInchesMovesWholeInches) {
 
     slider.SetValue(5021);
     mManager->SetChDelaySlider(5);
-    EXPECT_NEAR(mManager->WorkingProfile().channels[5].delay, 69 * inchInMs, 1e-5);
+    EXPECT_NEAR(mManager->WorkingProfile().channels[5].delay, 69 * inchInMs, 5e-4);
     EXPECT_EQ(mPage.Get("edit_ch_delay_5").Text(), "69 in");
 
     slider.SetValue(6000);  // 81.6 in
     mManager->SetChDelaySlider(5);
     ASSERT_TRUE(WaitQueueIdle());
-    EXPECT_NEAR(mManager->WorkingProfile().channels[5].delay, 82 * inchInMs, 1e-5);
+    EXPECT_NEAR(mManager->WorkingProfile().channels[5].delay, 82 * inchInMs, 5e-4);
     EXPECT_EQ(mPage.Get("edit_ch_delay_5").Text(), "82 in");
     EXPECT_EQ(Amp().channels[5].delayMs, 6);
     EXPECT_EQ(Amp().channels[5].delayThousandths, 29);  // 6.029 ms

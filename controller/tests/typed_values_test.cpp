@@ -11,6 +11,7 @@
 
 namespace {
 
+// Delays are kept in the thousandths of a ms the amplifier stores.
 constexpr float kMsPerInch = 15.0f / 204.0f;
 constexpr float kMsPerCm = 15.0f / 519.0f;
 
@@ -80,7 +81,7 @@ TEST_F(TypedValues, DelayStepsMoveOneInchOrCentimetre) {
     UseUnit(model::kDelayUnitInch);
     mManager->SetChDelayUp(3, true);  // output 3 starts at 0
     ASSERT_TRUE(WaitQueueIdle());
-    EXPECT_NEAR(DelayOf(3), kMsPerInch, 1e-5);
+    EXPECT_NEAR(DelayOf(3), kMsPerInch, 5e-4);
     EXPECT_EQ(mPage.Get("edit_ch_delay_3").Text(), "1 in");
     EXPECT_EQ(Amp().channels[3].delayThousandths, 74);  // 73.5 us, as the device takes it
     mManager->SetChDelayUp(3, true);
@@ -92,7 +93,7 @@ TEST_F(TypedValues, DelayStepsMoveOneInchOrCentimetre) {
 
     UseUnit(model::kDelayUnitCm);
     mManager->SetChDelayUp(3, false);  // 2 in = 5.08 cm shows as 5 cm; one down is 4
-    EXPECT_NEAR(DelayOf(3), 4 * kMsPerCm, 1e-5);
+    EXPECT_NEAR(DelayOf(3), 4 * kMsPerCm, 5e-4);
     EXPECT_EQ(mPage.Get("edit_ch_delay_3").Text(), "4 cm");
 }
 
@@ -105,7 +106,7 @@ TEST_F(TypedValues, DelayButtonsOfTheCarPictureStepTheCurrentChannel) {
     mManager->StepSpeakerDelay(type, true);
     mManager->StepSpeakerDelay(type, true);
     ASSERT_TRUE(WaitQueueIdle());
-    EXPECT_NEAR(DelayOf(2), 2 * kMsPerInch, 1e-5);
+    EXPECT_NEAR(DelayOf(2), 2 * kMsPerInch, 5e-4);
     EXPECT_EQ(mPage.Get("spk_delay_" + std::to_string(type)).Text(), "2");
     mManager->StepSpeakerDelay(type, false);
     mManager->StepSpeakerDelay(type, false);

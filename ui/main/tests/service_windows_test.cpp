@@ -19,9 +19,11 @@
 #include <unistd.h>
 
 #include "app/settings.h"
+#include "device/mcu_subcommands.h"
 #include "device/packet.h"
 #include "main_window_fixture.h"
 #include "modal_script.h"
+#include "testkit/sent_frames.h"
 #include "ui/dialogs/memory_window.h"
 #include "ui/dialogs/poweroff_delay_window.h"
 #include "ui/dialogs/preference_window.h"
@@ -259,6 +261,23 @@ TEST_F(ServiceWindowsTest, ChoosingScpMovesTheUsbAudioSourceToScpAndBack) {
     ChooseOption("option_item_preference");
     ASSERT_TRUE(PlayedAll());
     EXPECT_FALSE(mWindow->Manager().UsbModeIsScp());
+}
+
+// The two modes are radio buttons: one click switches one on and the other
+// off, and the amplifier is told the new mode once.
+TEST_F(ServiceWindowsTest, OneClickOnAUsbModeSendsItOnce) {
+    Start();
+    Play({{"prefwnd", [&](toolkit::Window& pref) {
+               Press(pref, Checked(pref, "ch_usb_scp") ? "ch_usb_udp" : "ch_usb_scp");
+               Press(pref, "closebtn");
+           }}});
+    ChooseOption("option_item_preference");
+    ASSERT_TRUE(PlayedAll());
+    Idle();
+    EXPECT_EQ(testkit::SentFramesOf(*mDemo.amplifier, device::CMD_MCU, device::MCU_USB_POWER_PIN,
+                                    device::OP_SET)
+                  .size(),
+              1u);
 }
 
 TEST_F(ServiceWindowsTest, TheSystemCloseOfThePreferenceWindowClosesOnlyIt) {
