@@ -9,8 +9,9 @@
 namespace cli {
 namespace {
 
-// The same English the program shows for these keys.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kTexts{{
+// The same English the program shows for these keys: the filter import's,
+// and why a firmware file was refused.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 34> kTexts{{
     {"filter_file_open_error", "The filter file cannot be opened."},
     {"filter_file_empty", "The filter file is empty."},
     {"filter_file_too_large", "The file is larger than 1 MB and is not a filter file."},
@@ -39,6 +40,16 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kTexts{{
     {"ui_filter_import_taken", "Will be applied:"},
     {"ui_filter_import_refused", "Not taken (%d):"},
     {"ui_filter_import_unread", "Lines that could not be read (%d):"},
+    {"fw_refused_unreadable", "The file cannot be opened."},
+    {"fw_refused_size", "The file is too small or too large for a firmware image."},
+    {"fw_refused_part", "The file is not a microcontroller image (it may be a DSP flash image)."},
+    {"fw_refused_model", "The file is for model %s (%s); this amplifier is model %s (%s)."},
+    {"fw_refused_checksum", "The file is damaged: its checksum does not match."},
+    {"fw_refused_stand_in", "The file is a test image for the virtual amplifier only."},
+    {"fw_refused_name",
+     "Its name must contain MCU_UPG.BIN, BL_UPG.BIN or FLASH_UPG.BIN to tell which part it "
+     "updates."},
+    {"fw_refused_changed", "The file changed after the program wrote it."},
 }};
 
 std::string Translated(const std::string& keyText) {

@@ -11,6 +11,7 @@
 #include "app/model_cfg.h"
 #include "cli/amplifier_session.h"
 #include "cli/commands.h"
+#include "cli/english_texts.h"
 #include "cli/interrupts.h"
 #include "cli/progress_report.h"
 #include "firmware/upgrade_session.h"
@@ -59,14 +60,21 @@ private:
     ProgressReport& mReport;
 };
 
-Failure StartFailure(int result, const std::string& path) {
-    switch (result) {
+// Why the file was refused, as the update window says it.
+std::string Reason(const firmware::ImageRefusal& refusal) {
+    const firmware::RefusalNotice notice = firmware::NoticeOf(refusal);
+    return notice.key.empty() ? std::string() : " " + EnglishText(notice.key, notice.values);
+}
+
+Failure StartFailure(const firmware::UpgradeOutcome& outcome, const std::string& path) {
+    switch (outcome.startResult) {
         case firmware::UPG_FILE_UNREADABLE:
             return {kExitBadFile, "cannot read '" + path + "'; check the name"};
         case firmware::UPG_FILE_INVALID:
             return {kExitBadFile, "'" + path +
                                       "' is not a firmware image for this amplifier; use the "
-                                      "image made for it"};
+                                      "image made for it." +
+                                      Reason(outcome.refusal)};
         case firmware::UPG_CONNECT_FAIL:
             return {kExitNoDevice, "the amplifier is gone; connect it and run the update again"};
         default:
@@ -113,7 +121,7 @@ int Update(const Arguments& arguments, const TargetEntry& entry, const std::stri
         outcome = firmware::RunUpgrade(upgrade, path, observer);
     }
     if (outcome.startResult != firmware::UPG_STARTED) {
-        return Report(StartFailure(outcome.startResult, path));
+        return Report(StartFailure(outcome, path));
     }
     if (!outcome.Succeeded()) {
         return Report({kExitDeviceError,

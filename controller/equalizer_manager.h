@@ -22,6 +22,7 @@
 #include "controller/control_lookup.h"
 #include "controller/controller_messages.h"
 #include "controller/edit_history.h"
+#include "controller/forced_update_images.h"
 #include "controller/ui_services.h"
 #include "controller/upgrade_worker.h"
 #include "device/device_link.h"
@@ -387,7 +388,7 @@ public:
 
     // ---- firmware update ----
     // WM_FORCE_UPDATE: asks whether to update the older device with the
-    // images the program carries, writes them to the temporary folder and
+    // images the program carries, writes them to a private folder and
     // runs the forced-update window; reads the device again afterwards.
     void StartForceUpdate();
     // "option_item_firmware_upgrade": the manual update window, during which
@@ -400,9 +401,6 @@ public:
     // The waits of a transfer; tests shorten the reboot wait.
     void SetUpgradeTimings(const firmware::UpgradeTimings& timings) { mUpgradeTimings = timings; }
     bool IsForceUpdatePending() const { return mForceUpdatePending; }
-    // The files the built-in images are written to before a forced update.
-    static std::filesystem::path ForceUpdateMcuFile();
-    static std::filesystem::path ForceUpdateFlashFile();
 
     // ---- undo and redo ----
     // The history of the user's tuning steps; the window's notifications
@@ -620,6 +618,8 @@ private:
     uint32_t mSceneValidMask = 0;
 
     bool mForceUpdatePending = false;
+    // The built-in images written for the forced update, while its window is open.
+    std::unique_ptr<ForcedUpdateImages> mForcedImages;
     bool mPlugOutMsgSuppressed = false;
     firmware::UpgradeTimings mUpgradeTimings;
     // Set from the close of the forced-update window until the next connection.

@@ -2,69 +2,21 @@
 // device older than the images the program carries, the manual update
 // window, and what a transfer needs to know of the connected device.
 #include <cstdio>
-#include <fstream>
-#include <span>
-#include <system_error>
+#include <memory>
 
 #include "app/log.h"
 #include "app/model_cfg.h"
 #include "app/settings.h"
 #include "controller/equalizer_manager.h"
+#include "controller/forced_update_images.h"
 #include "firmware/builtin_images.h"
+#include "platform/paths.h"
 
 namespace controller {
 namespace {
 
-constexpr const char* kMcuImageName = "MCU_UPG.bin";
-constexpr const char* kFlashImageName = "FLASH_UPG.bin";
 // The virtual amplifier's device paths start with this.
 constexpr const char* kVirtualPathPrefix = "virtual:";
-
-// Why a built-in image could not be written: 0 written, 3 the program
-// carries no bytes for it, 5 the file cannot be created, 6 it was not
-// written completely.
-constexpr int kImageWritten = 0;
-constexpr int kImageEmpty = 3;
-constexpr int kFileNotCreated = 5;
-constexpr int kFileIncomplete = 6;
-// A failure of the flash image counts after those of the microcontroller's.
-constexpr int kFlashErrorOffset = 6;
-
-int WriteImageFile(std::span<const uint8_t> image, const std::filesystem::path& file) {
-    if (image.empty()) {
-        return kImageEmpty;
-    }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return kFileNotCreated;
-    }
-    out.write(reinterpret_cast<const char*>(image.data()),
-              static_cast<std::streamsize>(image.size()));
-    out.close();
-    return out ? kImageWritten : kFileIncomplete;
-}
-
-// 0, or the error code the user is told.
-int WriteBuiltInImages(const std::filesystem::path& mcuFile,
-                       const std::filesystem::path& flashFile) {
-    int code =
-        WriteImageFile(firmware::BuiltInImage(firmware::UpgradeTarget::UPG_DEVICE_MCU), mcuFile);
-    if (code == kImageWritten) {
-        code = WriteImageFile(firmware::BuiltInImage(firmware::UpgradeTarget::UPG_DEVICE_FLASH),
-                              flashFile);
-        if (code != kImageWritten) {
-            code += kFlashErrorOffset;
-        }
-    }
-    return code;
-}
-
-void RemoveFile(const std::filesystem::path& file) {
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(file, ignored)) {
-        std::filesystem::remove(file, ignored);
-    }
-}
 
 std::string Formatted(const std::string& format, int a, int b, int c, int d) {
     char text[512];
@@ -73,16 +25,6 @@ std::string Formatted(const std::string& format, int a, int b, int c, int d) {
 }
 
 }  // namespace
-
-std::filesystem::path EqualizerManager::ForceUpdateMcuFile() {
-    std::error_code ignored;
-    return std::filesystem::temp_directory_path(ignored) / kMcuImageName;
-}
-
-std::filesystem::path EqualizerManager::ForceUpdateFlashFile() {
-    std::error_code ignored;
-    return std::filesystem::temp_directory_path(ignored) / kFlashImageName;
-}
 
 bool EqualizerManager::IsVirtualAmplifier() const {
     return mSelectedPath.rfind(kVirtualPathPrefix, 0) == 0;
@@ -95,6 +37,9 @@ UpgradeSetup EqualizerManager::UpgradeSetupForDevice() const {
     setup.rules = firmware::RulesForLink(*mDeviceLink, app::CurrentModelCfg().mNO_CHECK_ID,
                                          IsVirtualAmplifier());
     setup.timings = mUpgradeTimings;
+    if (mForcedImages) {
+        setup.writtenFiles = mForcedImages->WrittenFiles();
+    }
     return setup;
 }
 
@@ -123,12 +68,10 @@ void EqualizerManager::StartForceUpdate() {
         return;
     }
     app::Log("Start force update!\n");
-    const std::filesystem::path mcuFile = ForceUpdateMcuFile();
-    const std::filesystem::path flashFile = ForceUpdateFlashFile();
-    const int code = WriteBuiltInImages(mcuFile, flashFile);
-    if (code != kImageWritten) {
-        RemoveFile(mcuFile);
-        RemoveFile(flashFile);
+    mForcedImages = std::make_unique<ForcedUpdateImages>();
+    const int code = mForcedImages->Write(platform::TempFolder());
+    if (code != ForcedUpdateImages::kWritten) {
+        mForcedImages.reset();
         char text[64];
         std::snprintf(text, sizeof text, "File prepare error. error code %d", code);
         app::Log("%s\n", text);
@@ -136,8 +79,10 @@ void EqualizerManager::StartForceUpdate() {
         return;
     }
     mForceUpdatePending = true;
-    const int result = mUi->RunForceUpdateWindow(mcuFile.string(), flashFile.string());
+    const int result = mUi->RunForceUpdateWindow(mForcedImages->McuFile().string(),
+                                                 mForcedImages->FlashFile().string());
     mForceUpdatePending = false;
+    mForcedImages.reset();  // the folder and both images go
     app::Log("force update window returned %d\n", result);
     // The window leaves the command queue disabled whatever it returns: a
     // device that is back is read again, which enables the queue.

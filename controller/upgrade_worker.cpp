@@ -41,6 +41,11 @@ void UpgradeWorker::Join() {
     }
 }
 
+firmware::ImageRefusal UpgradeWorker::Refusal() {
+    Join();
+    return mRefusal;
+}
+
 void UpgradeWorker::Launch(std::function<void()> work) {
     Join();
     mStop.store(false);
@@ -54,13 +59,23 @@ void UpgradeWorker::Launch(std::function<void()> work) {
 void UpgradeWorker::StartTransfer(device::DeviceLink& link, const UpgradeSetup& setup,
                                   std::filesystem::path image, platform::WindowHandle window,
                                   uint32_t startedMessage) {
-    Launch([this, &link, setup, image = std::move(image), window, startedMessage] {
-        firmware::UpgradeSession session(link, setup.rules, setup.timings);
+    Join();  // the last transfer's refusal is its own until then
+    mRefusal = {};
+    firmware::ImageRules rules = setup.rules;
+    for (const auto& [file, written] : setup.writtenFiles) {
+        if (file == image) {
+            rules.writtenAs = written;
+        }
+    }
+    Launch([this, &link, rules, timings = setup.timings, image = std::move(image), window,
+            startedMessage] {
+        firmware::UpgradeSession session(link, rules, timings);
         PostingObserver observer(window, startedMessage);
         const firmware::UpgradeOutcome outcome =
             firmware::RunUpgrade(session, image, observer, [this] { return mStop.load(); });
         uint32_t last = WM_UPG_OK;
         if (outcome.startResult != firmware::UPG_STARTED) {
+            mRefusal = outcome.refusal;
             last = WM_UPG_LOAD_FAIL;
         } else if (!outcome.Succeeded()) {
             last = WM_UPG_FAIL;

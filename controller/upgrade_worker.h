@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "device/device_link.h"
 #include "firmware/upgrade_session.h"
@@ -21,6 +23,9 @@ namespace controller {
 struct UpgradeSetup {
     firmware::ImageRules rules;
     firmware::UpgradeTimings timings;
+    // Files the program wrote for this update, with what went into them: such
+    // a file is taken only as it was written.
+    std::vector<std::pair<std::filesystem::path, firmware::WrittenFile>> writtenFiles;
 };
 
 class UpgradeWorker {
@@ -46,6 +51,9 @@ public:
     void Stop() { mStop.store(true); }
     void Join();
     bool IsRunning() const { return mRunning.load(); }
+    // Why the last transfer's file was not taken. Waits for the worker, which
+    // has nothing left to do once it posted WM_UPG_LOAD_FAIL.
+    firmware::ImageRefusal Refusal();
 
     static constexpr int kFactoryResetPauseMs = 1000;
 
@@ -55,6 +63,7 @@ private:
     std::thread mThread;
     std::atomic<bool> mStop{false};
     std::atomic<bool> mRunning{false};
+    firmware::ImageRefusal mRefusal;  // written by the worker, read after Join
 };
 
 }  // namespace controller

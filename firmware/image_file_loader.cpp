@@ -1,84 +1,82 @@
 #include "firmware/image_file_loader.h"
 
-#include <cstdio>
-#include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/log.h"
 #include "firmware/image_layout.h"
+#include "platform/exclusive_file.h"
 
 namespace firmware {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// A file read whole, or why it was not: an image file past the size limit
+// is refused before anything is allocated.
+struct ReadResult {
+    int result = UPG_FILE_VALID;
+    ImageFault fault = ImageFault::kNone;
+    std::vector<uint8_t> bytes;
 };
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Only regular files: a directory or a device node opens on some systems but
-// holds no image.
-File OpenImageFile(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return nullptr;
+ReadResult ReadImageFile(const std::filesystem::path& path, const ImageRules& rules) {
+    const platform::Links links =
+        rules.writtenAs ? platform::Links::kDoNotFollow : platform::Links::kFollow;
+    platform::FileBytes file = platform::ReadWholeFile(path, kMaxImageFileSize, links);
+    switch (file.status) {
+        case platform::ReadStatus::kRead:
+            break;
+        case platform::ReadStatus::kCannotOpen:
+            return {UPG_FILE_UNREADABLE, ImageFault::kCannotOpen, {}};
+        case platform::ReadStatus::kTooLarge:
+            return {UPG_FILE_INVALID, ImageFault::kBadSize, {}};
+        case platform::ReadStatus::kShortRead:
+            return {UPG_FILE_INVALID, ImageFault::kCannotOpen, {}};
     }
-    return File(std::fopen(path.c_str(), "rb"));
+    if (rules.writtenAs &&
+        *rules.writtenAs != WrittenFile{file.bytes.size(), ImageByteSum(file.bytes)}) {
+        app::Log("%s is not what was written: %zu bytes\n", path.c_str(), file.bytes.size());
+        return {UPG_FILE_INVALID, ImageFault::kChangedSinceWritten, {}};
+    }
+    if (file.bytes.size() < kImageOverhead) {
+        return {UPG_FILE_INVALID, ImageFault::kBadSize, {}};
+    }
+    return {UPG_FILE_VALID, ImageFault::kNone, std::move(file.bytes)};
 }
 
-// The file's size, or -1 when it cannot be told.
-long FileSize(std::FILE* file) {
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    const long size = std::ftell(file);
-    if (std::fseek(file, 0, SEEK_SET) != 0) {
-        return -1;
-    }
-    return size;
-}
-
-// The whole file, or no image when its size rules it out before anything is
-// allocated, or when it ends before the size it stated.
-std::optional<FirmwareImage> ReadImage(std::FILE* file, long size) {
-    if (size < static_cast<long>(kImageOverhead) || size > static_cast<long>(kMaxImageFileSize)) {
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-        return std::nullopt;
-    }
-    return ParseImageBytes(bytes);
-}
-
-LoadedImage Invalid(const std::filesystem::path& path, const char* parser, int line) {
+LoadedImage Invalid(const std::filesystem::path& path, const char* parser, int line,
+                    ImageRefusal refusal) {
     app::Log("return UPG_FILE_INVALID %s, %s %d\n", path.c_str(), parser, line);
-    return {UPG_FILE_INVALID, std::nullopt};
+    return {UPG_FILE_INVALID, std::nullopt, refusal};
+}
+
+LoadedImage Unreadable() {
+    return {UPG_FILE_UNREADABLE, std::nullopt, {ImageFault::kCannotOpen}};
 }
 
 }  // namespace
 
 LoadedImage CopyFileToBuffer(const std::filesystem::path& path, const ImageRules& rules) {
     app::Log("CopyFileToBuffer\n");
-    File file = OpenImageFile(path);
-    if (!file) {
-        return {UPG_FILE_UNREADABLE, std::nullopt};
+    ReadResult file = ReadImageFile(path, rules);
+    if (file.result == UPG_FILE_UNREADABLE) {
+        return Unreadable();
     }
     app::Log("Open file %s success!\n", path.c_str());
-    std::optional<FirmwareImage> image = ReadImage(file.get(), FileSize(file.get()));
-    file.reset();
+    std::optional<FirmwareImage> image;
+    if (file.result == UPG_FILE_VALID) {
+        image = ParseImageBytes(file.bytes);
+    }
     if (!image) {
-        return Invalid(path, "CopyFileToBuffer", __LINE__);
+        return Invalid(path, "CopyFileToBuffer", __LINE__, {file.fault});
     }
     app::Log("cal MCU encrypt_checksum=0x%x!\n", image->computedChecksum);
     app::Log("encrypt_checksum=0x%x!\n", image->storedChecksum);
-    if (!McuImageAcceptable(*image, rules)) {
-        return Invalid(path, "CopyFileToBuffer", __LINE__);
+    if (const ImageRefusal refusal = McuImageFault(*image, rules); refusal.Refused()) {
+        return Invalid(path, "CopyFileToBuffer", __LINE__, refusal);
     }
     app::Log("UPG_FILE_VALID\n");
-    return {UPG_FILE_VALID, std::move(image)};
+    return {UPG_FILE_VALID, std::move(image), {}};
 }
 
 namespace {
@@ -96,7 +94,7 @@ LoadedImage ParseMcuEntry(const McuEntryTexts& texts, const std::filesystem::pat
     app::Log("%s", texts.entered);
     if (!connected) {
         app::Log("%s", texts.noDevice);
-        return {UPG_CONNECT_FAIL, std::nullopt};
+        return {UPG_CONNECT_FAIL, std::nullopt, {}};
     }
     LoadedImage loaded = CopyFileToBuffer(path, rules);
     app::Log("%s", loaded.result == UPG_FILE_VALID ? texts.ok : texts.failed);
@@ -128,31 +126,29 @@ LoadedImage FlashUpgParsingFile(const std::filesystem::path& path, const ImageRu
     app::Log("FlashUpgParsingFile!\n");
     if (!connected) {
         app::Log("FlashUpgParsingFile return USB disconnected!\n");
-        return {UPG_CONNECT_FAIL, std::nullopt};
+        return {UPG_CONNECT_FAIL, std::nullopt, {}};
     }
-    File file = OpenImageFile(path);
-    if (!file) {
+    ReadResult file = ReadImageFile(path, rules);
+    if (file.result == UPG_FILE_UNREADABLE) {
         app::Log("Error: Open file %s error!\n", path.c_str());
-        return {UPG_FILE_UNREADABLE, std::nullopt};
+        return Unreadable();
     }
-    const long size = FileSize(file.get());
-    if (size < 0 || size > static_cast<long>(kMaxImageFileSize)) {
-        return Invalid(path, "FlashUpgParsingFile", __LINE__);
+    if (file.result != UPG_FILE_VALID) {
+        return Invalid(path, "FlashUpgParsingFile", __LINE__, {file.fault});
     }
     // The narrow name: converting a name that is not valid UTF-8 to wide text would throw.
-    app::Log("%s file size is %ld\n", path.c_str(), size);
-    std::optional<FirmwareImage> image = ReadImage(file.get(), size);
-    file.reset();
+    app::Log("%s file size is %zu\n", path.c_str(), file.bytes.size());
+    std::optional<FirmwareImage> image = ParseImageBytes(file.bytes);
     if (!image) {
-        return Invalid(path, "FlashUpgParsingFile", __LINE__);
+        return Invalid(path, "FlashUpgParsingFile", __LINE__, {ImageFault::kBadSize});
     }
     app::Log("cal FLASH checksum=0x%x!\n", image->computedChecksum);
     app::Log("encrypt_checksum=0x%x!\n", image->storedChecksum);
-    if (!FlashImageAcceptable(*image, rules)) {
-        return Invalid(path, "FlashUpgParsingFile", __LINE__);
+    if (const ImageRefusal refusal = FlashImageFault(*image, rules); refusal.Refused()) {
+        return Invalid(path, "FlashUpgParsingFile", __LINE__, refusal);
     }
     app::Log("FlashUpgParsingFile return ok!\n");
-    return {UPG_FILE_VALID, std::move(image)};
+    return {UPG_FILE_VALID, std::move(image), {}};
 }
 
 }  // namespace firmware

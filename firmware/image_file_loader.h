@@ -1,6 +1,8 @@
 // Loading an image file for one upgrade target, with the checks that decide
 // whether it may be sent. The file is read whole (it is at most 1 MiB) and
-// nothing of a refused file is kept.
+// nothing of a refused file is kept. A file the program wrote itself
+// (ImageRules::writtenAs) is read without following links and must hold
+// exactly what was written.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,7 @@ enum class UpgradeTarget : uint8_t {
 struct LoadedImage {
     int result = UPG_FILE_INVALID;
     std::optional<FirmwareImage> image;  // only with UPG_FILE_VALID
+    ImageRefusal refusal;                // why not, with UPG_FILE_UNREADABLE and UPG_FILE_INVALID
 };
 
 // Loads a microcontroller or bootloader image and checks it.

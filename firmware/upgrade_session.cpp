@@ -126,6 +126,7 @@ int UpgradeSession::LoadImage(const std::filesystem::path& path, const std::stri
     mUnansweredReads = mNotReadyAnswers = 0;
     mGaveUp = false;
     mRefusedFinish.store(false);
+    mRefusal = {};
     const bool connected = mLink.IsConnected();
     LoadedImage loaded;
     if (Contains(name, "BL_UPG.BIN")) {
@@ -150,15 +151,18 @@ int UpgradeSession::LoadImage(const std::filesystem::path& path, const std::stri
         // flash (the external flashing kit's "DOWNLOAD.BAT" does not run here).
         app::Log("UpgradeStart UPG_FILE_INVALID\n");
         app::Log("return UPG_FILE_INVALID %s, FlashUpgParsingFile %d\n", name.c_str(), __LINE__);
+        mRefusal = {ImageFault::kUnknownName};
         return UPG_FILE_INVALID;
     }
     app::Log("Parsing return 0x%0x\n", static_cast<unsigned>(loaded.result));
     if (loaded.result != UPG_FILE_VALID) {
+        mRefusal = loaded.refusal;
         return loaded.result;
     }
     if (!mRules.standInsAllowed && IsStandInImage(loaded.image->body)) {
         app::Log("return UPG_FILE_INVALID %s: a stand-in image, for the virtual amplifier only\n",
                  name.c_str());
+        mRefusal = {ImageFault::kStandIn};
         return UPG_FILE_INVALID;
     }
     mImage = std::move(loaded.image);
@@ -517,6 +521,7 @@ UpgradeOutcome RunUpgrade(UpgradeSession& session, const std::filesystem::path& 
     UpgradeOutcome outcome;
     outcome.startResult = session.UpgradeStart(path, false);
     if (outcome.startResult != UPG_STARTED) {
+        outcome.refusal = session.Refusal();
         return outcome;
     }
     observer.OnStarted(session.Target());

@@ -83,6 +83,9 @@ public:
 
     UpgradeTarget Target() const { return mTarget; }
     int Progress() const;
+    // Why the last UpgradeStart did not take its file (nothing when it did,
+    // or when the device was the trouble).
+    const ImageRefusal& Refusal() const { return mRefusal; }
 
 private:
     int LoadImage(const std::filesystem::path& path, const std::string& name);
@@ -119,6 +122,7 @@ private:
     int mUnansweredReads = 0;
     int mNotReadyAnswers = 0;
     bool mGaveUp = false;  // the device stopped answering: leave it in upgrade mode
+    ImageRefusal mRefusal;
 };
 
 // The rules of the image checks for the device on this link: the program's
@@ -139,6 +143,7 @@ public:
 struct UpgradeOutcome {
     int startResult = UPG_STARTED;        // UpgradeStart's result
     uint8_t stepResult = kUpgradeFailed;  // the last step's: finished or failed
+    ImageRefusal refusal;                 // why the file was not taken
     bool Succeeded() const { return startResult == UPG_STARTED && stepResult == kUpgradeFinished; }
 };
 

@@ -218,9 +218,10 @@ TEST_F(ToolFirmwareTest, WrongOrDamagedImagesAreRefused) {
                       "MCU_UPG.BIN)");
     const std::string damaged =
         WriteImage("MCU_UPG.bin", firmware::UpgradeTarget::UPG_DEVICE_MCU, true);
-    ExpectRefused(
-        {"firmware", "update", "--mcu", damaged}, 4,
-        "'" + damaged + "' is not a firmware image for this amplifier; use the image made for it");
+    ExpectRefused({"firmware", "update", "--mcu", damaged}, 4,
+                  "'" + damaged +
+                      "' is not a firmware image for this amplifier; use the image made for it. "
+                      "The file is damaged: its checksum does not match.");
     ExpectRefused({"firmware", "update", "--flash", Path("FLASH_UPG_missing.bin").string()}, 4,
                   "'" + Path("FLASH_UPG_missing.bin").string() +
                       "' is not named as a DSP flash image (its name contains FLASH_UPG.BIN)");
@@ -228,6 +229,19 @@ TEST_F(ToolFirmwareTest, WrongOrDamagedImagesAreRefused) {
                   "unknown option '--dsp'; see 'tq-dsp --help'");
     ExpectRefused({"firmware", "update", "--flash"}, 2,
                   "usage: tq-dsp firmware update --mcu FILE | --bootloader FILE | --flash FILE");
+}
+
+// The tool says why, in words: here the model the file was built for.
+TEST_F(ToolFirmwareTest, AnImageForAnotherModelIsRefusedNamingBothModels) {
+    ASSERT_EQ(Run({"info"}).code, 0);
+    const std::string other = WriteBytes(
+        "MCU_UPG.bin",
+        firmware::MakeTestImage({firmware::FW_PART_MCU, 0xCE, firmware::kMcuImageFileSize}));
+    ExpectRefused({"firmware", "update", "--mcu", other}, 4,
+                  "'" + other +
+                      "' is not a firmware image for this amplifier; use the image made for it. "
+                      "The file is for model 206 (0xCE); this amplifier is model 94 (0x5E).");
+    EXPECT_EQ(InfoMember("firmware"), "1.32");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The forced firmware update as the controller runs it, against the virtual
 // amplifier: who is asked and when, the built-in images written to the
-// temporary folder, a failed preparation, the stand-in rule for a real
+// private folder, a failed preparation, the stand-in rule for a real
 // amplifier, the connection handed to the open window, the device read
 // again afterwards, and the connect and unplug events an upgrade ignores.
 #include <gtest/gtest.h>
@@ -145,7 +145,7 @@ TEST_F(ForcedUpdateTest, TheMarkerFileSuppressesItEntirely) {
     mManager->StartForceUpdate();  // even when asked for
     EXPECT_TRUE(mUi.mAsked.empty());
     EXPECT_TRUE(mUi.mForceUpdateWindows.empty());
-    EXPECT_FALSE(std::filesystem::exists(mTemp / "MCU_UPG.bin"));
+    EXPECT_TRUE(std::filesystem::is_empty(mTemp));
 }
 
 TEST_F(ForcedUpdateTest, ADeclinedQuestionChangesNothing) {
@@ -156,8 +156,7 @@ TEST_F(ForcedUpdateTest, ADeclinedQuestionChangesNothing) {
     Settle();
     EXPECT_EQ(mUi.mAsked, std::vector<std::string>{Question(1, 20)});
     EXPECT_TRUE(mUi.mForceUpdateWindows.empty());
-    EXPECT_FALSE(std::filesystem::exists(mTemp / "MCU_UPG.bin"));
-    EXPECT_FALSE(std::filesystem::exists(mTemp / "FLASH_UPG.bin"));
+    EXPECT_TRUE(std::filesystem::is_empty(mTemp));
     EXPECT_TRUE(mManager->IsSynchronised());
     EXPECT_TRUE(mManager->Link().IsCmdCtrlEnabled());
 }
@@ -173,9 +172,12 @@ TEST_F(ForcedUpdateTest, AnAcceptedQuestionWritesTheImagesAndOpensTheWindow) {
     };
     ASSERT_TRUE(ConnectAndSync());
     ASSERT_TRUE(Pump([&] { return !mUi.mForceUpdateWindows.empty(); }));
-    EXPECT_EQ(mUi.mForceUpdateWindows[0].first, (mTemp / "MCU_UPG.bin").string());
-    EXPECT_EQ(mUi.mForceUpdateWindows[0].second, (mTemp / "FLASH_UPG.bin").string());
+    const std::filesystem::path mcu = mUi.mForceUpdateWindows[0].first;
+    EXPECT_EQ(mcu.parent_path().parent_path(), mTemp);
+    EXPECT_EQ(mcu.filename(), "MCU_UPG.bin");
+    EXPECT_EQ(mUi.mForceUpdateWindows[0].second, (mcu.parent_path() / "FLASH_UPG.bin").string());
     EXPECT_TRUE(pendingInside);
+    EXPECT_TRUE(std::filesystem::is_empty(mTemp)) << "the images go with the window";
     EXPECT_FALSE(mManager->IsForceUpdatePending());
 }
 
@@ -192,12 +194,11 @@ TEST_F(ForcedUpdateTest, TheDeviceIsReadAgainAfterTheWindowReturnsOne) {
 
 TEST_F(ForcedUpdateTest, AFailedPreparationTellsTheCodeAndLeavesNoFile) {
     PlugOlderAmplifier(1, 20);
-    // The flash image's file cannot be created: a folder has its name.
-    std::filesystem::create_directories(mTemp / "FLASH_UPG.bin");
+    // No folder can be made for the images: the temporary folder is missing.
+    ::setenv("TMPDIR", (mTemp / "missing").c_str(), 1);
     ASSERT_TRUE(ConnectAndSync());
-    ASSERT_TRUE(Pump([&] { return HasMessage("${tips}|File prepare error. error code 11"); }));
-    EXPECT_FALSE(std::filesystem::exists(mTemp / "MCU_UPG.bin"));
-    EXPECT_FALSE(std::filesystem::is_regular_file(mTemp / "FLASH_UPG.bin"));
+    ASSERT_TRUE(Pump([&] { return HasMessage("${tips}|File prepare error. error code 5"); }));
+    EXPECT_TRUE(std::filesystem::is_empty(mTemp));
     EXPECT_TRUE(mUi.mForceUpdateWindows.empty());
     EXPECT_FALSE(mManager->IsForceUpdatePending());
 }
@@ -217,7 +218,7 @@ TEST_F(ForcedUpdateTest, ARealAmplifierIsToldInsteadOfGivenStandIns) {
     Settle();
     EXPECT_TRUE(mUi.mAsked.empty());
     EXPECT_TRUE(mUi.mForceUpdateWindows.empty());
-    EXPECT_FALSE(std::filesystem::exists(mTemp / "MCU_UPG.bin"));
+    EXPECT_TRUE(std::filesystem::is_empty(mTemp));
     EXPECT_TRUE(mManager->IsSynchronised());
 }
 

@@ -6,6 +6,7 @@
 #include "app/model_cfg.h"
 #include "controller/controller_messages.h"
 #include "toolkit/text_resources.h"
+#include "ui/dialogs/load_fail_text.h"
 
 namespace ui {
 namespace {
@@ -146,8 +147,8 @@ void CForceUpdateWnd::ResetMcuFactoryDefault() {
 
 // A failed image waits for the device: when it is still connected nothing
 // else will come, so the user may try again at once.
-void CForceUpdateWnd::OnStageFailed(const char* key) {
-    ShowTips(key);
+void CForceUpdateWnd::OnStageFailed(const std::string& text) {
+    ShowTips(text);
     mStageFailed = true;
     mUpgStage = mUpgStage == 2 ? 1 : 0;
     if (mLink.IsConnected() && !mLink.IsDeviceGone()) {
@@ -191,7 +192,7 @@ void CForceUpdateWnd::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lPa
             OnStageFailed("${update_fail}");
             break;
         case controller::WM_UPG_LOAD_FAIL:
-            OnStageFailed("${load_fw_fail}");
+            OnStageFailed(LoadFailText(mWorker.Refusal()));
             break;
         case controller::WM_DEVICE_REBOOT:
             ShowTips("${update_factory_reboot}");

@@ -49,7 +49,7 @@ private:
     void SetBars(int percent);
     void EnableButtons(bool enabled);
     bool ButtonsEnabled() const;
-    void OnStageFailed(const char* key);
+    void OnStageFailed(const std::string& text);
     void ResetMcuFactoryDefault();
 
     controller::EqualizerManager& mManager;

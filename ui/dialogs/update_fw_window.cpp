@@ -8,6 +8,7 @@
 #include "app/model_cfg.h"
 #include "controller/controller_messages.h"
 #include "toolkit/text_resources.h"
+#include "ui/dialogs/load_fail_text.h"
 
 namespace ui {
 namespace {
@@ -99,10 +100,10 @@ void CUpdateFwWnd::BeginUpdate() {
     EnableControls(false);
 }
 
-void CUpdateFwWnd::Finish(const char* key) {
+void CUpdateFwWnd::Finish(const std::string& text) {
     mRunning = false;
     EnableControls(true);
-    ShowTips(key);
+    ShowTips(text);
 }
 
 void CUpdateFwWnd::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam,
@@ -126,7 +127,7 @@ void CUpdateFwWnd::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam
             Finish("${update_fail}");
             break;
         case controller::WM_UPG_LOAD_FAIL:
-            Finish("${load_fw_fail}");
+            Finish(LoadFailText(mWorker.Refusal()));
             break;
         default:
             break;

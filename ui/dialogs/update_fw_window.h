@@ -39,7 +39,7 @@ private:
     void ShowPath(const std::string& path);
     void ShowTips(const std::string& text);
     void EnableControls(bool enabled);
-    void Finish(const char* key);
+    void Finish(const std::string& text);
 
     controller::EqualizerManager& mManager;
     controller::UiServices& mUi;

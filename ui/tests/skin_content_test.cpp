@@ -269,6 +269,14 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
                                             "${front_right_woofer}",
                                             "${front}",
                                             "${full}",
+                                            "${fw_refused_changed}",
+                                            "${fw_refused_checksum}",
+                                            "${fw_refused_model}",
+                                            "${fw_refused_name}",
+                                            "${fw_refused_part}",
+                                            "${fw_refused_size}",
+                                            "${fw_refused_stand_in}",
+                                            "${fw_refused_unreadable}",
                                             "${geq_mode_tips}",
                                             "${geq_mode}",
                                             "${inner_fw_version}",
@@ -382,7 +390,7 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
                                             "${update_tips}",
                                             "${version}",
                                             "${woofer}"};
-    ASSERT_EQ(programKeys.size(), 172u);
+    ASSERT_EQ(programKeys.size(), 180u);
     const toolkit::Skin& skin = toolkit::Skin::Instance();
     std::set<std::string> layoutKeys;
     for (const std::string& name : skin.Archive().Names()) {
@@ -398,8 +406,10 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
         {"${dsp_fw_new_tips}", "%d%d%d%d"}, {"${device_plugout}", "%s"},
         {"${load_scene_tips1}", "%d%s"},    {"${load_scene_tips2}", "%d"},
         {"${save_scene_overwrite}", "%d"},  {"${same_name_tips}", "%s%d%s"},
-        {"${update_progress_mcu}", "%d%%"}, {"${update_progress_flash}", "%d%%"}};
-    for (const char* file : {"lan/lan_en.xml", "lan/lan_cn.xml", "lan/lan_ru.xml"}) {
+        {"${update_progress_mcu}", "%d%%"}, {"${update_progress_flash}", "%d%%"},
+        {"${fw_refused_model}", "%s%s%s%s"}};
+    for (const char* file :
+         {"lan/lan_en.xml", "lan/lan_cn.xml", "lan/lan_ru.xml", "lan/lan_de.xml"}) {
         auto table = toolkit::ParseLanguageFile(*skin.ReadFile(file));
         ASSERT_TRUE(table) << file;
         for (const auto& key : programKeys) {

@@ -20,6 +20,7 @@
 #include "ui/dialogs/cs_auto_window.h"
 #include "ui/dialogs/force_update_window.h"
 #include "ui/dialogs/ktv_window.h"
+#include "ui/dialogs/load_fail_text.h"
 #include "ui/dialogs/loading_window.h"
 #include "ui/dialogs/memory_window.h"
 #include "ui/dialogs/noise_gate_window.h"
@@ -230,12 +231,15 @@ std::vector<Row> EveryTextFits::DialogRows() {
         // Each window while an update runs and at its end.
         {"FirmwareWindows",
          [](EveryTextFits& t) {
-             const std::string mcu = (t.mDir / "tmp" / "MCU_UPG.bin").string();
-             const std::string flash = (t.mDir / "tmp" / "FLASH_UPG.bin").string();
+             // Where the forced update writes them: a folder of its own.
+             const std::filesystem::path folder = t.mDir / "tmp" / "tq-dsp-firmware-q3Xv9A";
+             const std::string mcu = (folder / "MCU_UPG.bin").string();
+             const std::string flash = (folder / "FLASH_UPG.bin").string();
              CForceUpdateWnd forced(t.mWindow->Manager());
              forced.Prepare(t.mWindow.get(), mcu, flash);
              CUpdateFwWnd manual(t.mWindow->Manager(), *t.mWindow);
-             manual.Prepare(t.mWindow.get(), mcu);
+             // The manual window shows a file the user chose.
+             manual.Prepare(t.mWindow.get(), (t.mDir / "MCU_UPG.bin").string());
              for (const std::string state : {"during", "after"}) {
                  const bool during = state == "during";
                  // The forced window shows what its messages would: the
@@ -265,6 +269,15 @@ std::vector<Row> EveryTextFits::DialogRows() {
                  t.Look(manual, "UpdateFwWnd_" + state + "_" + t.Short());
              }
              EXPECT_EQ(Text(manual, "update_tips"), "${update_ok}");
+             // A refused file with its reason: the manual window with a file
+             // for another model; the forced one, whose status line is as
+             // wide and as tall, with the longest reason there is.
+             manual.Find("update_tips")
+                 ->SetText(LoadFailText({firmware::ImageFault::kOtherModel, 0xCE, 0x5E}));
+             forced.Find("update_tips")
+                 ->SetText(LoadFailText({firmware::ImageFault::kUnknownName}));
+             t.Look(forced, "ForceUpdateWnd_refused_" + t.Short());
+             t.Look(manual, "UpdateFwWnd_refused_" + t.Short());
              forced.Close(0);
              manual.Close(0);
          }},

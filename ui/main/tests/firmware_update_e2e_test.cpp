@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -216,6 +218,34 @@ TEST_F(FirmwareUpdateEndToEndTest, TheForcedUpdateBringsAnOlderAmplifierTo132) {
 
 TEST_F(FirmwareUpdateEndToEndTest, TheForcedUpdateWithTheFactorySettingsEndsAt132Too) {
     RunForcedUpdate(true);
+}
+
+// Another local user may put a file or a link under the images' names in
+// the shared temporary folder beforehand: the update neither reads the file
+// nor writes through the link, the amplifier gets the program's own images,
+// and the folder they were written to is gone afterwards.
+TEST_F(FirmwareUpdateEndToEndTest, TheForcedUpdateIgnoresWhatOthersPutInTheTemporaryFolder) {
+    const std::filesystem::path temp = mDirectory / "tmp";
+    const std::vector<uint8_t> planted = firmware::MakeTestImage(
+        {firmware::FW_PART_MCU, firmware::kTestImageModel, firmware::kMcuImageFileSize, 9, 1, 99});
+    WriteFile(temp / "MCU_UPG.bin", planted);
+    const std::string someonesText = "someone else's file";
+    const std::string someones =
+        WriteFile("someones.txt", std::vector<uint8_t>(someonesText.begin(), someonesText.end()));
+    std::filesystem::create_symlink(someones, temp / "FLASH_UPG.bin");
+
+    RunForcedUpdate(false);  // ends at 1.32: the planted 1.99 was not sent
+
+    std::ifstream plantedFile(temp / "MCU_UPG.bin", std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(plantedFile), {}), planted);
+    std::ifstream someonesFile(someones);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(someonesFile), {}), someonesText);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temp)) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"FLASH_UPG.bin", "MCU_UPG.bin"}));
 }
 
 // The cable pulled in the middle of a manual transfer: the failure is told

@@ -4,6 +4,7 @@
 // with the images the program carries; and the device read again afterwards.
 #include <fstream>
 
+#include "firmware/test_images.h"
 #include "firmware_windows_fixture.h"
 
 namespace ui {
@@ -54,8 +55,8 @@ TEST_F(FirmwareWindowsTest, TheManualWindowRefusesAFileTheUpgradeDoesNotAccept) 
                Press(window, "file_btn");
                EXPECT_EQ(window.Find("file_path_edt")->Text(), notes);
                Press(window, "update_btn");
-               ASSERT_TRUE(WaitFor(
-                   [&] { return Shown(window, "update_tips") == T("${load_fw_fail}"); }, 10000))
+               const std::string refused = T("${load_fw_fail}") + " " + T("${fw_refused_name}");
+               ASSERT_TRUE(WaitFor([&] { return Shown(window, "update_tips") == refused; }, 10000))
                    << Shown(window, "update_tips");
                for (const char* name : kFiveControls) {
                    EXPECT_TRUE(Enabled(window, name)) << name;
@@ -78,6 +79,32 @@ TEST_F(FirmwareWindowsTest, TheManualWindowRefusesAFileTheUpgradeDoesNotAccept) 
     EXPECT_TRUE(mWindow->Manager().Link().IsConnected());
 }
 
+// A file built for another model: the window says so, with both models,
+// and the amplifier is sent nothing.
+TEST_F(FirmwareWindowsTest, TheManualWindowSaysWhichModelAFileIsFor) {
+    Start();
+    const std::string image = WriteFile(
+        "VTA33004KM_MCU_UPG.bin",
+        firmware::MakeTestImage({firmware::FW_PART_MCU, 0xCE, firmware::kMcuImageFileSize}));
+    mWindow->SetFileChooser([&](const controller::FileDialogRequest&) { return image; });
+    mDemo.amplifier->ClearReceived();
+    std::string shown;
+    Play({{kUpdateWindowTitle, [&](toolkit::Window& window) {
+               Press(window, "file_btn");
+               Press(window, "update_btn");
+               EXPECT_TRUE(WaitFor([&] { return Enabled(window, "update_btn"); }, 10000));
+               shown = Shown(window, "update_tips");
+               Press(window, "cancel_btn");
+               CloseIfOpen(window);
+           }}});
+    ChooseOption("option_item_firmware_upgrade");
+    ASSERT_TRUE(PlayedAll());
+    EXPECT_EQ(shown,
+              "The firmware file could not be loaded. The file is for model 206 (0xCE); this "
+              "amplifier is model 94 (0x5E).");
+    EXPECT_TRUE(UpgradeFrames(*mDemo.amplifier).empty());
+}
+
 TEST_F(FirmwareWindowsTest, TheManualWindowShowsTheProgressAsAPercentAndABar) {
     Start();
     Play({{kUpdateWindowTitle, [&](toolkit::Window& window) {
@@ -95,7 +122,9 @@ TEST_F(FirmwareWindowsTest, TheManualWindowShowsTheProgressAsAPercentAndABar) {
 }
 
 // An amplifier older than the program's firmware: the question names both
-// versions; the window shows the two images written to the temporary folder.
+// versions; the window shows the two images, written to a folder of their
+// own in the temporary folder that only this user can enter and that goes
+// with the window.
 TEST_F(FirmwareWindowsTest, TheForcedUpdateAsksWithBothVersionsAndShowsTheImages) {
     UseAmplifierWithFirmware(1, 20);
     std::string question;
@@ -108,10 +137,13 @@ TEST_F(FirmwareWindowsTest, TheForcedUpdateAsksWithBothVersionsAndShowsTheImages
           {kUpdateWindowTitle, [&](toolkit::Window& window) {
                windowSeen = true;
                EXPECT_EQ(window.ClassName(), "ForceUpdateWnd");
-               const std::string mcu = (mDirectory / "tmp" / "MCU_UPG.bin").string();
-               const std::string flash = (mDirectory / "tmp" / "FLASH_UPG.bin").string();
-               EXPECT_EQ(Shown(window, "mcu_file"), mcu);
-               EXPECT_EQ(Shown(window, "flash_file"), flash);
+               const std::filesystem::path mcu = Shown(window, "mcu_file");
+               const std::filesystem::path flash = Shown(window, "flash_file");
+               EXPECT_EQ(mcu.filename(), "MCU_UPG.bin");
+               EXPECT_EQ(flash.parent_path() / "MCU_UPG.bin", mcu);
+               EXPECT_EQ(mcu.parent_path().parent_path(), mDirectory / "tmp");
+               EXPECT_EQ(std::filesystem::status(mcu.parent_path()).permissions(),
+                         std::filesystem::perms::owner_all);
                EXPECT_TRUE(std::filesystem::is_regular_file(mcu));
                EXPECT_TRUE(std::filesystem::is_regular_file(flash));
                EXPECT_TRUE(window.Find("check_box_facotry")->Visible());
@@ -130,6 +162,33 @@ TEST_F(FirmwareWindowsTest, TheForcedUpdateAsksWithBothVersionsAndShowsTheImages
     EXPECT_FALSE(mWindow->Manager().IsForceUpdatePending());
     ASSERT_TRUE(WaitFor([&] { return Synchronised(); }));
     EXPECT_TRUE(UpgradeFrames(*mOldAmplifier).empty()) << "cancelled before anything was sent";
+    EXPECT_TRUE(std::filesystem::is_empty(mDirectory / "tmp")) << "the images' folder is gone";
+}
+
+// The forced update sends an image only as the program wrote it: a file put
+// in its place while the window waits is refused and nothing is sent.
+TEST_F(FirmwareWindowsTest, TheForcedUpdateRefusesAnImageChangedAfterItWasWritten) {
+    UseAmplifierWithFirmware(1, 20);
+    std::string shown;
+    Play({{"msgwnd", [&](toolkit::Window& box) { Press(box, "confirm_btn"); }},
+          {kUpdateWindowTitle, [&](toolkit::Window& window) {
+               const std::filesystem::path mcu = Shown(window, "mcu_file");
+               std::filesystem::remove(mcu);
+               WriteFile(mcu,
+                         firmware::MakeTestImage({firmware::FW_PART_MCU, firmware::kTestImageModel,
+                                                  firmware::kMcuImageFileSize, 7, 1, 40}));
+               Press(window, "update_btn");
+               EXPECT_TRUE(WaitFor([&] { return Enabled(window, "update_btn"); }, 10000));
+               shown = Shown(window, "update_tips");
+               Press(window, "cancel_btn");
+               CloseIfOpen(window);
+           }}});
+    Start();
+    ASSERT_TRUE(PlayedAll());
+    EXPECT_EQ(shown,
+              "The firmware file could not be loaded. The file changed after the program wrote "
+              "it.");
+    EXPECT_TRUE(UpgradeFrames(*mOldAmplifier).empty());
 }
 
 }  // namespace

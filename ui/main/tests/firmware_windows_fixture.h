@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,14 @@ protected:
             }
         }
         return frames;
+    }
+    // A file of these bytes; a bare name lands in the test's folder.
+    std::string WriteFile(const std::filesystem::path& name, std::span<const uint8_t> bytes) {
+        const std::filesystem::path path = mDirectory / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return path.string();
     }
     bool Synchronised() {
         return mWindow->Manager().IsSynchronised() && !mWindow->IsLoadingShown() &&

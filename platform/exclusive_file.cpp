@@ -1,0 +1,107 @@
+#include "platform/exclusive_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace platform {
+namespace {
+
+// Closes the descriptor when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : mFd(fd) {}
+    ~Descriptor() {
+        if (mFd >= 0) {
+            ::close(mFd);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return mFd; }
+    bool Valid() const { return mFd >= 0; }
+    // close() can report a write that failed late.
+    bool Close() {
+        const int fd = mFd;
+        mFd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int mFd;
+};
+
+bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+NewFileResult WriteNewFile(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
+    Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.Valid()) {
+        return NewFileResult::kNotCreated;
+    }
+    const bool written = WriteAll(fd.Get(), bytes);
+    if (!fd.Close() || !written) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        return NewFileResult::kIncomplete;
+    }
+    return NewFileResult::kWritten;
+}
+
+FileBytes ReadWholeFile(const std::filesystem::path& file, size_t maxSize, Links links) {
+    const int flags = O_RDONLY | O_CLOEXEC | (links == Links::kDoNotFollow ? O_NOFOLLOW : 0);
+    // O_NONBLOCK: a fifo put in the file's place must not hold the open.
+    Descriptor fd(::open(file.c_str(), flags | O_NONBLOCK));
+    FileBytes result;
+    struct stat info {};
+    // The checks go to the opened file itself, never to the name again.
+    if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return result;
+    }
+    if (info.st_size < 0 || static_cast<uintmax_t>(info.st_size) > maxSize) {
+        result.status = ReadStatus::kTooLarge;
+        return result;
+    }
+    result.bytes.resize(static_cast<size_t>(info.st_size));
+    if (!ReadAll(fd.Get(), result.bytes)) {
+        result.bytes.clear();
+        result.status = ReadStatus::kShortRead;
+        return result;
+    }
+    result.status = ReadStatus::kRead;
+    return result;
+}
+
+}  // namespace platform
