@@ -16,7 +16,6 @@ namespace controller {
 namespace {
 
 constexpr int kChineseLanguage = 1;
-constexpr size_t kNameChars = 7;  // a name slot holds seven characters
 
 using Filters = std::vector<std::pair<std::string, std::string>>;
 
@@ -123,17 +122,12 @@ void EqualizerManager::LoadWholeConfigFromFile() {
     OnProfileFileRead();
     std::copy(scenes.begin(), scenes.end(), mSceneProfiles.begin() + 1);
     for (size_t k = 0; k < names.size(); ++k) {
-        std::u16string name =
-            model::SceneNameFromBytes(std::string(names[k].begin(), names[k].end()));
-        if (name.size() > kNameChars) {
-            name.resize(kNameChars);
-        }
-        mSceneNames[k] = name;
+        mSceneNames[k] = model::SceneNameFromBytes(std::string(names[k].begin(), names[k].end()));
     }
     mProfile.mix2monitorChIdxs(0);
     Post(WM_SHOW_LOADING);
     TakeJobInput(true);
-    mJobNames = names;  // the names as the file has them, not cut to a slot
+    mJobNames = names;  // the file's own bytes go to the amplifier
     StartJob(&EqualizerManager::SetWholeProfileThread);
 }
 

@@ -259,7 +259,7 @@ TEXTS = {
     "ui_loading_progress": ("%d of %d", "%d / %d", "%d из %d", "%d von %d"),
     "ui_about": ("About", "关于", "О программе", "Info"),
     "ui_name_title": ("Scene name", "场景名称", "Имя сцены", "Szenenname"),
-    "ui_name_hint": ("At most 7 characters", "最多7个字符", "Не более 7 символов", "Höchstens 7 Zeichen"),
+    "ui_name_hint": ("Up to 16 letters, or 8 Chinese or Cyrillic", "最多16个字母或8个汉字", "До 16 латинских или 8 русских/китайских букв", "Bis 16 Zeichen, 8 bei Chinesisch/Kyrillisch"),
     "ui_website": ("Website", "官方网站", "Веб-сайт", "Webseite"),
     "ui_link_sel_title": ("Choose the outputs to link", "选择要链接的输出", "Выберите выходы для связи", "Zu koppelnde Ausgänge wählen"),
     # menus

@@ -346,7 +346,7 @@ def link_select_message():
 def name_box():
     root = Node("Window", size="380,200", caption="36", fontsize="12", theme=THEME, bkcolor=CARD)
     caption(root, 380, "MessageTitle", "ui_name_title")
-    root.add("Edit", name="name_edt", pos=pos(24, 60, 332, 32), maxchar="7", font="14", prompt="${ui_name_hint}")
+    root.add("Edit", name="name_edt", pos=pos(24, 60, 332, 32), maxchar="16", font="14", prompt="${ui_name_hint}")
     root.add("Label", name="name_hint", pos=pos(24, 98, 332, 20), text="${ui_name_hint}", align="left", font="11", **{"class": "muted"})
     root.add("Button", name="third_btn", pos=pos(24, 152, 100, 30), text="${default}", visible="false")
     root.add("Button", name="cancel_btn", pos=pos(138, 152, 104, 30), text="${cancel}")
@@ -573,7 +573,7 @@ def main():
     save("xml/msg.xml", message_box(), "Message box and confirmation box")
     save("xml/msg_checkbox.xml", check_box_message(), "Two-choice box")
     save("xml/msg_link_sel.xml", link_select_message(), "Link-channel choice")
-    save("xml/msg_name.xml", name_box(), "Name box (at most 7 characters)")
+    save("xml/msg_name.xml", name_box(), "Name box (at most the 16 bytes the amplifier keeps)")
     save("xml/loading.xml", loading_window(), "Loading window")
     save("xml/about.xml", about_window(), "About window")
     save("xml/scene_profile.xml", scene_window(), "Scene window: the amplifier's ten scene slots")
