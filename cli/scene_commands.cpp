@@ -16,8 +16,9 @@ namespace cli {
 namespace {
 
 constexpr const char* kUsage = "scene list | scene save N [NAME] | scene load N | scene delete N";
-// A slot holds seven characters and its terminator.
-constexpr size_t kMaxNameChars = 7;
+// The amplifier keeps 16 bytes of a name: a longer one is refused, never cut.
+constexpr const char* kNameRule =
+    "a scene name has 1 to 16 letters; a Chinese or Cyrillic letter counts as two";
 
 std::string Utf8Of(const std::u16string& text) {
     std::string out;
@@ -36,12 +37,7 @@ std::string NameText(const model::SceneName& bytes) {
     while (length < bytes.size() && bytes[length] != 0) {
         ++length;
     }
-    std::u16string name =
-        model::SceneNameFromBytes(std::string(bytes.begin(), bytes.begin() + length));
-    if (name.size() > kMaxNameChars) {
-        name.resize(kMaxNameChars);
-    }
-    return Utf8Of(name);
+    return Utf8Of(model::SceneNameFromBytes(std::string(bytes.begin(), bytes.begin() + length)));
 }
 
 bool IsStored(const jobs::DeviceProfiles& profiles, int scene) {
@@ -86,8 +82,8 @@ int ListScenes(AmplifierSession& session, bool json) {
 
 std::optional<Failure> CheckName(const std::u16string& name, int scene,
                                  const jobs::DeviceProfiles& profiles) {
-    if (name.empty() || name.size() > kMaxNameChars) {
-        return Failure{kExitBadArguments, "a scene name has 1 to 7 characters"};
+    if (name.empty() || !model::SceneNameFits(name)) {
+        return Failure{kExitBadArguments, kNameRule};
     }
     const std::string text = Utf8Of(name);
     for (int other = jobs::kFirstSceneSlot; other <= jobs::kLastSceneSlot; ++other) {
@@ -169,8 +165,8 @@ int SceneCommand(const Arguments& arguments, const Words& words) {
     const std::u16string name =
         words.size() == 3 ? model::utf8ToWide(words[2])
                           : model::utf8ToWide("Scene" + std::to_string(scene.value_or(0)));
-    if (save && (name.empty() || name.size() > kMaxNameChars)) {
-        return Report({kExitBadArguments, "a scene name has 1 to 7 characters"});
+    if (save && (name.empty() || !model::SceneNameFits(name))) {
+        return Report({kExitBadArguments, kNameRule});
     }
     AmplifierSession session(arguments);
     std::optional<Failure> failure = session.Start();

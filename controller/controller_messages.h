@@ -49,6 +49,10 @@ inline constexpr uint32_t WM_JOB_PROGRESS = 1291;
 // controller has handled it every reply read before was applied. wParam:
 // the marker's number.
 inline constexpr uint32_t WM_JOB_MARKER = 1292;
+// The amplifier writes the scenes of a whole configuration into its memory
+// and the loading window waits for it. wParam: milliseconds left, lParam:
+// milliseconds in all.
+inline constexpr uint32_t WM_SCENES_STORING = 1293;
 
 inline constexpr int GET_MAIN_VOLUME_TIMER = 4114;
 inline constexpr int SYNC_KEEPALIVE_TIMER = 7698;

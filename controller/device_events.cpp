@@ -471,14 +471,10 @@ void EqualizerManager::ReadSenceValueCallback(
             while (length < r->name.size() && r->name[length] != 0) {
                 ++length;
             }
+            // The record carries the slot's 16 bytes and no more: a slot
+            // keeps the whole name and nothing spills into the next one.
             std::string bytes(r->name.begin(), r->name.begin() + static_cast<long>(length));
-            // A slot holds seven characters and its terminator; longer names
-            // are cut rather than spilled into the next slot.
-            std::u16string name = model::SceneNameFromBytes(bytes);
-            if (name.size() > 7) {
-                name.resize(7);
-            }
-            mSceneNames[static_cast<size_t>(r->sceneIndex)] = name;
+            mSceneNames[static_cast<size_t>(r->sceneIndex)] = model::SceneNameFromBytes(bytes);
         }
     } else if (sub == device::FLASH_SCENE_VALID) {
         if (const auto* r = Rec<device::SceneValidRecord>(record)) {

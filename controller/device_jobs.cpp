@@ -10,6 +10,7 @@
 #include "app/log.h"
 #include "controller/controller_messages.h"
 #include "controller/equalizer_manager.h"
+#include "controller/scene_store_wait.h"
 #include "jobs/command_steps.h"
 #include "jobs/profile_difference.h"
 #include "model/main_volume_map.h"
@@ -126,7 +127,7 @@ void EqualizerManager::SetWholeProfileThread() {
     PostStep(SyncStep::kLoadedProfileToView);
     if (outcome == jobs::JobOutcome::kDone) {
         jobs::CommandSteps steps(*mDeviceLink, report, 0, false);
-        steps.Wait(mJobWaits.afterWholeLoadMs);
+        WaitWhileScenesAreStored(steps, mJobWaits.afterWholeLoadMs, mHwnd);
     }
     Post(WM_HIDE_LOADING);
     app::Log("SetWholeProfileThread end!\n");

@@ -614,6 +614,7 @@ private:
     std::array<uint8_t, 16> mSceneNameToSave{};
     model::Profile mProfile;
     std::vector<model::Profile> mSceneProfiles;  // index k = scene k (0 unused)
+    // Each slot keeps the whole name the amplifier stores (its 16 bytes).
     std::array<std::u16string, 10> mSceneNames;
     uint32_t mSceneValidMask = 0;
 

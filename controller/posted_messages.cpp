@@ -4,6 +4,7 @@
 
 #include "app/model_cfg.h"
 #include "controller/controller_messages.h"
+#include "controller/scene_store_wait.h"
 #include "device/mcu_subcommands.h"
 #include "device/window_messages.h"
 
@@ -74,6 +75,11 @@ bool HandlePostedMessage(EqualizerManager& manager, UiServices& ui,
             return true;
         case WM_JOB_PROGRESS:
             ui.ShowProgress(static_cast<int>(message.wParam), static_cast<int>(message.lParam));
+            return true;
+        case WM_SCENES_STORING:
+            ui.ShowDeviceWait("${whole_load_storing}",
+                              SecondsShown(static_cast<int>(message.wParam)),
+                              SecondsShown(static_cast<int>(message.lParam)));
             return true;
         case WM_JOB_MARKER:
             manager.OnJobMarker(message.wParam);

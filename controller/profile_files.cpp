@@ -2,6 +2,7 @@
 // (.wpf) loaded from or saved to a file the user picks. A file that cannot
 // be used changes nothing: the reader takes a profile only when all of it
 // was read, and nothing is sent then.
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,7 +17,6 @@ namespace controller {
 namespace {
 
 constexpr int kChineseLanguage = 1;
-constexpr size_t kNameChars = 7;  // a name slot holds seven characters
 
 using Filters = std::vector<std::pair<std::string, std::string>>;
 
@@ -32,6 +32,13 @@ Filters WholeFilters(bool chinese) {
         return {{"整机配置文件(*.wpf)", "*.wpf"}, {"所有文件(*.*)", "*.*"}};
     }
     return {{"Whole Config Profile(*.wpf)", "*.wpf"}, {"All Files(*.*)", "*.*"}};
+}
+
+// A whole configuration replaces every scene stored in a connected
+// amplifier, and they may exist nowhere else: the user says yes first.
+bool MayReplaceStoredScenes(UiServices* ui, const device::DeviceLink& link) {
+    return !link.IsConnected() || ui == nullptr ||
+           ui->AskYesNo("${tips}", "${whole_load_replaces_scenes}");
 }
 
 }  // namespace
@@ -117,27 +124,28 @@ void EqualizerManager::LoadWholeConfigFromFile() {
     for (const std::u16string& name : mSceneNames) {
         names.push_back(model::SceneNameToBytes(name));
     }
-    NoteTuneBeforeReplacement(TuneReplacement::kUserChoice);
+    // Read aside first: the user may still say no.
+    auto live = std::make_unique<model::Profile>(mProfile);
     if (!ProfileFiles().readWholeConfig(
-            path, mProfile, std::span<model::Profile, model::kStoredScenes>(scenes.data(), 10),
+            path, *live, std::span<model::Profile, model::kStoredScenes>(scenes.data(), 10),
             std::span<model::SceneName, model::kStoredScenes>(names.data(), 10))) {
-        mReplacement = TuneReplacement::kNone;
         return;
     }
+    if (!MayReplaceStoredScenes(mUi, *mDeviceLink)) {
+        app::Log("whole configuration not loaded: the amplifier keeps its scenes\n");
+        return;
+    }
+    NoteTuneBeforeReplacement(TuneReplacement::kUserChoice);
+    mProfile = *live;
     OnProfileFileRead();
     std::copy(scenes.begin(), scenes.end(), mSceneProfiles.begin() + 1);
     for (size_t k = 0; k < names.size(); ++k) {
-        std::u16string name =
-            model::SceneNameFromBytes(std::string(names[k].begin(), names[k].end()));
-        if (name.size() > kNameChars) {
-            name.resize(kNameChars);
-        }
-        mSceneNames[k] = name;
+        mSceneNames[k] = model::SceneNameFromBytes(std::string(names[k].begin(), names[k].end()));
     }
     mProfile.mix2monitorChIdxs(0);
     Post(WM_SHOW_LOADING);
     TakeJobInput(true);
-    mJobNames = names;  // the names as the file has them, not cut to a slot
+    mJobNames = names;  // the file's own bytes go to the amplifier
     StartJob(&EqualizerManager::SetWholeProfileThread);
 }
 

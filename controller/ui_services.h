@@ -44,6 +44,13 @@ public:
     virtual void HideLoading() = 0;
     // How far the job behind the loading window is: done of total steps.
     virtual void ShowProgress(int done, int total) = 0;
+    // The amplifier works on its own for a known time: the loading window
+    // says what it does (a language key) and how many seconds are left.
+    virtual void ShowDeviceWait(const std::string& what, int secondsLeft, int totalSeconds) {
+        (void)what;
+        (void)secondsLeft;
+        (void)totalSeconds;
+    }
 
     // Runs the file dialog over the main window; the path the user chose,
     // empty when cancelled.
@@ -55,6 +62,10 @@ public:
     // Asks with the confirmation box ("${confirm}" and "${cancel}"); true
     // when the user confirmed.
     virtual bool Confirm(const std::string& title, const std::string& text) = 0;
+    // Asks a question with "${yes}" and "${no}"; true for yes.
+    virtual bool AskYesNo(const std::string& title, const std::string& text) {
+        return Confirm(title, text);
+    }
 
     // Asks with the two-choice box: 1 for the first choice, 2 for the
     // second, 0 when the user cancelled.

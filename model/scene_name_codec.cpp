@@ -2,13 +2,54 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <vector>
 
 namespace model {
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
+
+// The GBK bytes of the name's whole characters, as many as fit in `limit`.
+std::string EncodeWholeCharacters(const std::u16string& name, size_t limit) {
+    std::string bytes;
+    iconv_t codec = iconv_open("GBK", "UTF-16LE");
+    for (size_t i = 0; i < name.size() && name[i] != 0; ++i) {
+        char16_t units[2] = {name[i], 0};
+        size_t count = 1;
+        if (name[i] >= 0xD800 && name[i] <= 0xDBFF && i + 1 < name.size()) {
+            units[1] = name[++i];
+            count = 2;
+        }
+        char encoded[8];
+        size_t length = 0;
+        if (codec != reinterpret_cast<iconv_t>(-1)) {
+            char* in = reinterpret_cast<char*>(units);
+            size_t inLeft = count * sizeof(char16_t);
+            char* out = encoded;
+            size_t outLeft = sizeof encoded;
+            if (iconv(codec, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) {
+                length = sizeof encoded - outLeft;
+            }
+            iconv(codec, nullptr, nullptr, nullptr, nullptr);
+        } else if (units[0] < 0x80) {
+            encoded[0] = static_cast<char>(units[0]);
+            length = 1;
+        }
+        if (length == 0) {
+            encoded[0] = '?';
+            length = 1;
+        }
+        if (bytes.size() + length > limit) {
+            break;
+        }
+        bytes.append(encoded, length);
+    }
+    if (codec != reinterpret_cast<iconv_t>(-1)) {
+        iconv_close(codec);
+    }
+    return bytes;
+}
 
 }  // namespace
 
@@ -41,47 +82,15 @@ std::u16string SceneNameFromBytes(const std::string& bytes) {
     return name;
 }
 
-std::array<uint8_t, 16> SceneNameToBytes(const std::u16string& name) {
-    std::array<uint8_t, 16> bytes{};
-    size_t used = 0;
-    iconv_t codec = iconv_open("GBK", "UTF-16LE");
-    for (size_t i = 0; i < name.size() && name[i] != 0; ++i) {
-        char16_t units[2] = {name[i], 0};
-        size_t count = 1;
-        if (name[i] >= 0xD800 && name[i] <= 0xDBFF && i + 1 < name.size()) {
-            units[1] = name[++i];
-            count = 2;
-        }
-        char encoded[8];
-        size_t length = 0;
-        if (codec != reinterpret_cast<iconv_t>(-1)) {
-            char* in = reinterpret_cast<char*>(units);
-            size_t inLeft = count * sizeof(char16_t);
-            char* out = encoded;
-            size_t outLeft = sizeof encoded;
-            if (iconv(codec, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) {
-                length = sizeof encoded - outLeft;
-            }
-            iconv(codec, nullptr, nullptr, nullptr, nullptr);
-        } else if (units[0] < 0x80) {
-            encoded[0] = static_cast<char>(units[0]);
-            length = 1;
-        }
-        if (length == 0) {
-            encoded[0] = '?';
-            length = 1;
-        }
-        if (used + length > bytes.size()) {
-            break;
-        }
-        for (size_t b = 0; b < length; ++b) {
-            bytes[used++] = static_cast<uint8_t>(encoded[b]);
-        }
-    }
-    if (codec != reinterpret_cast<iconv_t>(-1)) {
-        iconv_close(codec);
-    }
+std::array<uint8_t, kSceneNameStoredBytes> SceneNameToBytes(const std::u16string& name) {
+    std::array<uint8_t, kSceneNameStoredBytes> bytes{};
+    const std::string encoded = EncodeWholeCharacters(name, bytes.size());
+    std::copy(encoded.begin(), encoded.end(), bytes.begin());
     return bytes;
+}
+
+bool SceneNameFits(const std::u16string& name) {
+    return EncodeWholeCharacters(name, std::string::npos).size() <= kSceneNameStoredBytes;
 }
 
 }  // namespace model

@@ -83,7 +83,13 @@ TEST_F(ToolErrorTest, BadSceneNumbersAndNames) {
     }
     ExpectRefused({"scene", "load", "12"}, 2, "bad scene number '12'; scenes are 1 to 10");
     ExpectRefused({"scene", "delete", "0"}, 2, "bad scene number '0'; scenes are 1 to 10");
-    ExpectRefused({"scene", "save", "4", "Too long"}, 2, "a scene name has 1 to 7 characters");
+    // Past the 16 bytes the amplifier keeps, in Latin or Chinese letters:
+    // refused whole, never cut.
+    for (const char* name : {"Evening Tune Pro!", "晚间调音低音加强版"}) {
+        ExpectRefused(
+            {"scene", "save", "4", name}, 2,
+            "a scene name has 1 to 16 letters; a Chinese or Cyrillic letter counts as two");
+    }
     ExpectRefused({"scene", "save", "4", "Daily"}, 2,
                   "scene 1 is already named 'Daily'; choose another name");
     ExpectRefused({"scene", "load", "9"}, 2, "scene 9 is empty; see 'tq-dsp scene list'");

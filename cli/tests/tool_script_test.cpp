@@ -136,5 +136,24 @@ TEST_F(ToolTest, ASceneProfileAndALoadedSceneBecomeTheWorkingState) {
         << result.out;
 }
 
+// A name is kept as long as the amplifier keeps it: 16 bytes, 16 Latin
+// letters or 8 Chinese ones (two bytes each in its code page).
+TEST_F(ToolTest, SceneNamesAreKeptAsLongAsTheAmplifierKeepsThem) {
+    ToolResult result = Run({"scene", "save", "3", "Evening Tune Pro"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(Amplifier().protocol->Name(3), NameBytes("Evening Tune Pro"));
+    result = Run({"scene", "save", "4", "晚间调音低音加强"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    // The same eight characters in the amplifier's code page (GBK).
+    EXPECT_EQ(Amplifier().protocol->Name(4),
+              NameBytes("\xcd\xed\xbc\xe4\xb5\xf7\xd2\xf4\xb5\xcd\xd2\xf4\xbc\xd3\xc7\xbf"));
+
+    result = Run({"scene", "list"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(result.out.find("2\tstored\tBass Boost\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("3\tstored\tEvening Tune Pro\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("4\tstored\t晚间调音低音加强\n"), std::string::npos) << result.out;
+}
+
 }  // namespace
 }  // namespace cli::testing

@@ -38,7 +38,7 @@ TEST_F(ControllerTest, ConnectingReadsTheWholeDeviceStateIntoProfileAndView) {
     }
     EXPECT_EQ(mManager->SceneValidMask(), 0x0003u);
     EXPECT_EQ(mManager->SceneName(0), u"Daily");
-    EXPECT_EQ(mManager->SceneName(1), u"Bass Bo");  // a slot keeps seven characters
+    EXPECT_EQ(mManager->SceneName(1), u"Bass Boost");  // a slot keeps the whole name
 
     EXPECT_EQ(mPage.Get("edit_ch_volume_4").Text(), "-3dB");
     EXPECT_EQ(mPage.Get("slider_ch_volume_4").Value(), -30);

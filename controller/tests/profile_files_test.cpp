@@ -84,7 +84,7 @@ TEST_F(ProfileFlowTest, AWholeConfigurationFillsEverySlotTheNamesAndTheWorkingSt
     std::vector<model::SceneName> names;
     for (int k = 1; k <= 10; ++k) {
         scenes.push_back(Retuned(k));
-        // The first name is longer than a slot shows; the device takes it whole.
+        // The first name is longer than seven characters: kept whole.
         names.push_back(NameBytes(k == 1 ? "Twelve chars" : "Tune" + std::to_string(k)));
     }
     const model::Profile live = Retuned(30);
@@ -107,10 +107,9 @@ TEST_F(ProfileFlowTest, AWholeConfigurationFillsEverySlotTheNamesAndTheWorkingSt
         EXPECT_EQ(mDemo.protocol->Name(k), names[static_cast<size_t>(k - 1)]);
         EXPECT_EQ(mManager->SceneProfile(k).channels[3].gain,
                   scenes[static_cast<size_t>(k - 1)].channels[3].gain);
-        // A slot shows seven characters of a name.
+        // A slot shows the whole name.
         const std::string shown =
-            std::string(reinterpret_cast<const char*>(names[static_cast<size_t>(k - 1)].data()))
-                .substr(0, 7);
+            std::string(reinterpret_cast<const char*>(names[static_cast<size_t>(k - 1)].data()));
         EXPECT_EQ(mManager->SceneName(k - 1), std::u16string(shown.begin(), shown.end()));
     }
     EXPECT_EQ(mDemo.protocol->ValidMask(), 0x3FF);

@@ -164,6 +164,11 @@ TEXTS = {
     "save_as_scene": ("Save as scene", "另存为场景", "Сохранить как сцену", "Als Szene speichern"),
     "save_scene_ok": ("Scene saved.", "场景已保存。", "Сцена сохранена.", "Szene gespeichert."),
     "save_scene_overwrite": ("Overwrite scene %d?", "覆盖场景 %d 吗？", "Перезаписать сцену %d?", "Szene %d überschreiben?"),
+    # --- loading a whole configuration ---
+    "whole_load_replaces_scenes": ("Loading this configuration replaces all ten scenes stored in the amplifier, and the tune it plays now. Scenes not saved in a file are lost. Load it?", "加载此配置将替换功放中存储的全部十个场景以及当前播放的调音。未保存到文件的场景将丢失。确定加载吗？", "Загрузка этой конфигурации заменит все десять сцен, сохранённых в усилителе, и текущую настройку. Сцены, не сохранённые в файл, будут потеряны. Загрузить?", "Diese Konfiguration ersetzt alle zehn im Verstärker gespeicherten Szenen und die aktuelle Abstimmung. Nicht in einer Datei gesicherte Szenen gehen verloren. Laden?"),
+    "whole_load_storing": ("The amplifier is writing the ten scenes into its memory.", "功放正在将十个场景写入存储器。", "Усилитель записывает десять сцен в свою память.", "Der Verstärker schreibt die zehn Szenen in seinen Speicher."),
+    "yes": ("Yes", "是", "Да", "Ja"),
+    "no": ("No", "否", "Нет", "Nein"),
     "save": ("Save", "保存", "Сохранить", "Speichern"),
     "soft_version": ("Software", "软件版本", "Программа", "Software"),
     "software_not_match": ("This program does not match the device. Please use the matching program.", "软件与设备不匹配，请使用对应的软件。", "Программа не подходит к устройству. Используйте соответствующую версию.", "Dieses Programm passt nicht zum Gerät. Bitte das passende Programm verwenden."),
@@ -274,9 +279,10 @@ TEXTS = {
     "ui_loading": ("Please wait…", "请稍候…", "Подождите…", "Bitte warten…"),
     "ui_loading_detail": ("Talking to the amplifier", "正在与功放通信", "Обмен данными с усилителем", "Datenaustausch läuft"),
     "ui_loading_progress": ("%d of %d", "%d / %d", "%d из %d", "%d von %d"),
+    "ui_seconds_left": ("About %d s left", "还需约 %d 秒", "Осталось около %d с", "Noch etwa %d s"),
     "ui_about": ("About", "关于", "О программе", "Info"),
     "ui_name_title": ("Scene name", "场景名称", "Имя сцены", "Szenenname"),
-    "ui_name_hint": ("At most 7 characters", "最多7个字符", "Не более 7 символов", "Höchstens 7 Zeichen"),
+    "ui_name_hint": ("Up to 16 letters, or 8 Chinese or Cyrillic", "最多16个字母或8个汉字", "До 16 латинских или 8 русских/китайских букв", "Bis 16 Zeichen, 8 bei Chinesisch/Kyrillisch"),
     "ui_website": ("Website", "官方网站", "Веб-сайт", "Webseite"),
     "ui_link_sel_title": ("Choose the outputs to link", "选择要链接的输出", "Выберите выходы для связи", "Zu koppelnde Ausgänge wählen"),
     # menus

@@ -346,7 +346,7 @@ def link_select_message():
 def name_box():
     root = Node("Window", size="380,200", caption="36", fontsize="12", theme=THEME, bkcolor=CARD)
     caption(root, 380, "MessageTitle", "ui_name_title")
-    root.add("Edit", name="name_edt", pos=pos(24, 60, 332, 32), maxchar="7", font="14", prompt="${ui_name_hint}")
+    root.add("Edit", name="name_edt", pos=pos(24, 60, 332, 32), maxchar="16", font="14", prompt="${ui_name_hint}")
     root.add("Label", name="name_hint", pos=pos(24, 98, 332, 20), text="${ui_name_hint}", align="left", font="11", **{"class": "muted"})
     root.add("Button", name="third_btn", pos=pos(24, 152, 100, 30), text="${default}", visible="false")
     root.add("Button", name="cancel_btn", pos=pos(138, 152, 104, 30), text="${cancel}")
@@ -355,15 +355,17 @@ def name_box():
 
 
 def loading_window():
-    root = Node("Window", size="320,150", fontsize="12", theme=THEME, bkcolor=CARD)
-    frame = root.add("Container", pos=pos(0, 0, 320, 150), bordercolor="#FF3D8BFD", round="6")
-    frame.add("CircleProgress", name="loading_progress", pos=pos(24, 39, 72, 72))
-    frame.add("Label", name="loading_text", pos=pos(112, 44, 196, 30), text="${ui_loading}", align="left", font="15b")
-    frame.add("Label", name="loading_detail", pos=pos(112, 76, 196, 22), text="${ui_loading_detail}", align="left top", wrap="true", font="11", **{"class": "muted"})
-    # How far a long job is: "12 of 340" above the bar; both stay hidden
-    # until the job reports.
-    frame.add("Label", name="loading_count", pos=pos(112, 100, 196, 18), text="", align="left", font="11", visible="false")
-    frame.add("Progress", name="loading_bar", pos=pos(24, 126, 272, 6), min="0", max="0", visible="false")
+    root = Node("Window", size="340,164", fontsize="12", theme=THEME, bkcolor=CARD)
+    frame = root.add("Container", pos=pos(0, 0, 340, 164), bordercolor="#FF3D8BFD", round="6")
+    frame.add("CircleProgress", name="loading_progress", pos=pos(24, 38, 72, 72))
+    frame.add("Label", name="loading_text", pos=pos(112, 26, 212, 30), text="${ui_loading}", align="left", font="15b")
+    # What the amplifier does: one line while the program talks to it, up
+    # to three while it stores scenes on its own.
+    frame.add("Label", name="loading_detail", pos=pos(112, 58, 212, 50), text="${ui_loading_detail}", align="left top", wrap="true", font="11", **{"class": "muted"})
+    # How far a long job is: "12 of 340", or the seconds left, above the
+    # bar; both stay hidden until the job reports.
+    frame.add("Label", name="loading_count", pos=pos(112, 112, 212, 18), text="", align="left", font="11", visible="false")
+    frame.add("Progress", name="loading_bar", pos=pos(24, 140, 292, 6), min="0", max="0", visible="false")
     return root
 
 
@@ -573,7 +575,7 @@ def main():
     save("xml/msg.xml", message_box(), "Message box and confirmation box")
     save("xml/msg_checkbox.xml", check_box_message(), "Two-choice box")
     save("xml/msg_link_sel.xml", link_select_message(), "Link-channel choice")
-    save("xml/msg_name.xml", name_box(), "Name box (at most 7 characters)")
+    save("xml/msg_name.xml", name_box(), "Name box (at most the 16 bytes the amplifier keeps)")
     save("xml/loading.xml", loading_window(), "Loading window")
     save("xml/about.xml", about_window(), "About window")
     save("xml/scene_profile.xml", scene_window(), "Scene window: the amplifier's ten scene slots")

@@ -34,6 +34,27 @@ void CLoadingWnd::SetProgress(int done, int total) {
         return;
     }
     done = std::clamp(done, 0, total);
+    const std::string format = toolkit::Translate("${ui_loading_progress}");
+    char text[128];
+    std::snprintf(text, sizeof text, format.c_str(), done, total);
+    ShowShare(done, total, text);
+}
+
+void CLoadingWnd::SetDeviceWait(const std::string& what, int secondsLeft, int totalSeconds) {
+    if (totalSeconds <= 0) {
+        return;
+    }
+    secondsLeft = std::clamp(secondsLeft, 0, totalSeconds);
+    if (toolkit::Control* detail = Find("loading_detail")) {
+        detail->SetText(what);
+    }
+    const std::string format = toolkit::Translate("${ui_seconds_left}");
+    char text[128];
+    std::snprintf(text, sizeof text, format.c_str(), secondsLeft);
+    ShowShare(totalSeconds - secondsLeft, totalSeconds, text);
+}
+
+void CLoadingWnd::ShowShare(int done, int total, const std::string& count) {
     // The ring turned while nothing was known; now it shows the share done.
     KillTimer(kSpinTimer);
     if (toolkit::CircleProgress* spinner = Ring()) {
@@ -47,12 +68,9 @@ void CLoadingWnd::SetProgress(int done, int total) {
         bar->SetValue(done);
         bar->SetVisible(true);
     }
-    if (toolkit::Control* count = Find("loading_count")) {
-        const std::string format = toolkit::Translate("${ui_loading_progress}");
-        char text[128];
-        std::snprintf(text, sizeof text, format.c_str(), done, total);
-        count->SetText(text);
-        count->SetVisible(true);
+    if (toolkit::Control* label = Find("loading_count")) {
+        label->SetText(count);
+        label->SetVisible(true);
     }
 }
 
@@ -97,6 +115,12 @@ void LoadingCover::Hide() {
 void LoadingCover::SetProgress(int done, int total) {
     if (mLoading != nullptr) {
         mLoading->SetProgress(done, total);
+    }
+}
+
+void LoadingCover::SetDeviceWait(const std::string& what, int secondsLeft, int totalSeconds) {
+    if (mLoading != nullptr) {
+        mLoading->SetDeviceWait(what, secondsLeft, totalSeconds);
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QTimer>
+#include <string>
 
 #include "ui/dialogs/dialog_frame.h"
 
@@ -21,6 +22,10 @@ public:
     // How far the job is: the bar and "done of total" appear with the first
     // report.
     void SetProgress(int done, int total);
+    // The amplifier works on its own for a known time: the detail says what
+    // it does (a language key), the count the seconds left, and the ring and
+    // the bar the share of the time gone.
+    void SetDeviceWait(const std::string& what, int secondsLeft, int totalSeconds);
 
 protected:
     void Notify(const toolkit::Notification& notification) override;
@@ -28,6 +33,7 @@ protected:
 
 private:
     toolkit::CircleProgress* Ring() const;
+    void ShowShare(int done, int total, const std::string& count);
     int mSpin = 0;
 };
 
@@ -41,6 +47,7 @@ public:
     void Show(toolkit::Window* owner);
     void Hide();
     void SetProgress(int done, int total);
+    void SetDeviceWait(const std::string& what, int secondsLeft, int totalSeconds);
     bool IsShown() const { return mLoading != nullptr; }
 
 private:

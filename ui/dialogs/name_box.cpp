@@ -2,12 +2,33 @@
 
 #include <QLineEdit>
 #include <QString>
+#include <QValidator>
 
+#include "model/scene_name_codec.h"
 #include "ui/dialogs/message_box.h"
 
 namespace ui {
+namespace {
 
-CNameMsgWnd::CNameMsgWnd(char16_t (&name)[kNameBufferUnits])
+std::u16string Utf16(const QString& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                          static_cast<size_t>(text.size()));
+}
+
+// Refuses a character (typed, pasted or committed by an input method) that
+// would take the name past the amplifier's 16 bytes, so the name is never
+// cut, and never inside a character.
+class FitsTheAmplifier : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return model::SceneNameFits(Utf16(input)) ? Acceptable : Invalid;
+    }
+};
+
+}  // namespace
+
+CNameMsgWnd::CNameMsgWnd(std::u16string& name)
     : DialogFrame("NameMsgWnd", "namemsgwnd"), mName(name) {}
 
 void CNameMsgWnd::Prepare(toolkit::Window* owner) {
@@ -16,10 +37,9 @@ void CNameMsgWnd::Prepare(toolkit::Window* owner) {
     if (edit == nullptr) {
         return;
     }
-    mName[kNameBufferUnits - 1] = 0;
     if (auto* line = qobject_cast<QLineEdit*>(edit->Widget())) {
-        line->setMaxLength(kMaxNameChars);
-        line->setText(QString::fromUtf16(mName));
+        line->setValidator(new FitsTheAmplifier(line));
+        line->setText(QString::fromUtf16(mName.data(), static_cast<qsizetype>(mName.size())));
     }
     edit->SetFocus();
 }
@@ -29,20 +49,15 @@ void CNameMsgWnd::StoreName() {
     if (edit == nullptr) {
         return;
     }
-    // The edit refuses an eighth character; a pasted text is cut here too,
-    // without splitting a surrogate pair.
-    QString text = QString::fromStdString(edit->Text());
-    qsizetype units = std::min<qsizetype>(text.size(), kMaxNameChars);
-    if (units > 0 && units < text.size() && text.at(units - 1).isHighSurrogate()) {
-        --units;
+    const std::u16string text = Utf16(QString::fromStdString(edit->Text()));
+    if (model::SceneNameFits(text)) {
+        mName = text;
+        return;
     }
-    size_t i = 0;
-    for (; i < static_cast<size_t>(units); ++i) {
-        mName[i] = text.at(static_cast<qsizetype>(i)).unicode();
-    }
-    for (; i < kNameBufferUnits; ++i) {
-        mName[i] = 0;
-    }
+    // The edit refuses more; a longer name set from outside keeps the whole
+    // characters that fit.
+    const auto bytes = model::SceneNameToBytes(text);
+    mName = model::SceneNameFromBytes(std::string(bytes.begin(), bytes.end()));
 }
 
 void CNameMsgWnd::Notify(const toolkit::Notification& notification) {
@@ -65,7 +80,7 @@ void CNameMsgWnd::OnKeyDown(int) {
     }
 }
 
-int ShowNameBox(toolkit::Window* owner, char16_t (&name)[kNameBufferUnits]) {
+int ShowNameBox(toolkit::Window* owner, std::u16string& name) {
     CNameMsgWnd box(name);
     box.Prepare(owner);
     return box.RunModal();

@@ -1,4 +1,5 @@
-// The name box: edits a scene name of at most 7 characters. Enter in the
+// The name box: edits a scene name of at most what the amplifier keeps (16
+// bytes: 16 Latin letters, or 8 Chinese or Cyrillic ones). Enter in the
 // edit or "confirm_btn" stores the text and closes with 1; "cancel_btn" and
 // "closebtn" close with 0, "third_btn" with 2, leaving the name as it was.
 #pragma once
@@ -9,13 +10,9 @@
 
 namespace ui {
 
-// The name buffer: 7 UTF-16 units and a terminator.
-inline constexpr size_t kNameBufferUnits = 8;
-inline constexpr int kMaxNameChars = 7;
-
 class CNameMsgWnd : public DialogFrame {
 public:
-    explicit CNameMsgWnd(char16_t (&name)[kNameBufferUnits]);
+    explicit CNameMsgWnd(std::u16string& name);
     void Prepare(toolkit::Window* owner);
 
 protected:
@@ -24,9 +21,9 @@ protected:
 
 private:
     void StoreName();
-    char16_t (&mName)[kNameBufferUnits];
+    std::u16string& mName;
 };
 
-int ShowNameBox(toolkit::Window* owner, char16_t (&name)[kNameBufferUnits]);
+int ShowNameBox(toolkit::Window* owner, std::u16string& name);
 
 }  // namespace ui

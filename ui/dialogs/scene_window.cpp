@@ -307,18 +307,14 @@ bool CSceneWnd::Save(int scene) {
     mManager.SetSceneNameToSave({});
     const int slot = scene - 1;
     const std::u16string before = mManager.SceneName(slot);
-    char16_t buffer[kNameBufferUnits] = {};
-    for (size_t i = 0; i < before.size() && i + 1 < kNameBufferUnits; ++i) {
-        buffer[i] = before[i];
-    }
+    std::u16string name = before;
     if (!before.empty() &&
         ShowConfirmBox(this, "${tips}", Format("${save_scene_overwrite}", scene)) != kBoxConfirm) {
         return false;
     }
-    if (ShowNameBox(this, buffer) != kBoxConfirm) {
+    if (ShowNameBox(this, name) != kBoxConfirm) {
         return false;
     }
-    const std::u16string name(buffer);
     mManager.SetSceneNameToSave(model::SceneNameToBytes(name));
     if (!name.empty()) {
         for (int other = 0; other < kSceneRows; ++other) {

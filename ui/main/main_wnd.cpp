@@ -179,6 +179,10 @@ void CMainWnd::ShowProgress(int done, int total) {
     mLoading.SetProgress(done, total);
 }
 
+void CMainWnd::ShowDeviceWait(const std::string& what, int secondsLeft, int totalSeconds) {
+    mLoading.SetDeviceWait(what, secondsLeft, totalSeconds);
+}
+
 // The platform's dialog: filters as "label (pattern)" entries, the first
 // preselected; a typed name without an extension gets the default one.
 std::string CMainWnd::ChooseFile(const controller::FileDialogRequest& request) {
@@ -220,6 +224,10 @@ std::string CMainWnd::ChooseFile(const controller::FileDialogRequest& request) {
 
 bool CMainWnd::Confirm(const std::string& title, const std::string& text) {
     return ShowConfirmBox(this, title, text) == 1;
+}
+
+bool CMainWnd::AskYesNo(const std::string& title, const std::string& text) {
+    return ShowMessageBox(this, title, text, {"${yes}", "${no}", ""}, 2) == kBoxConfirm;
 }
 
 int CMainWnd::AskTwoChoices(const std::string& title, const std::string& text,

@@ -62,11 +62,13 @@ public:
     void ShowLoading() override;
     void HideLoading() override;
     void ShowProgress(int done, int total) override;
+    void ShowDeviceWait(const std::string& what, int secondsLeft, int totalSeconds) override;
     std::string ChooseFile(const controller::FileDialogRequest& request) override;
     // Tests answer the file dialogs themselves; the platform's dialog otherwise.
     using FileChooser = std::function<std::string(const controller::FileDialogRequest&)>;
     void SetFileChooser(FileChooser chooser) { mFileChooser = std::move(chooser); }
     bool Confirm(const std::string& title, const std::string& text) override;
+    bool AskYesNo(const std::string& title, const std::string& text) override;
     bool IsPointerHeld() override;
     int AskTwoChoices(const std::string& title, const std::string& text, const std::string& first,
                       const std::string& second) override;

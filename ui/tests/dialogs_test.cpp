@@ -108,37 +108,33 @@ TEST_F(DialogsTest, ChoiceBoxWaitsForAChoice) {
     }
 }
 
-TEST_F(DialogsTest, NameBoxDeliversAtMostSevenCharacters) {
-    char16_t name[kNameBufferUnits] = u"Old";
+TEST_F(DialogsTest, NameBoxDeliversAtMostWhatTheAmplifierKeeps) {
+    std::u16string name = u"Old";
     CNameMsgWnd box(name);
     box.Prepare(nullptr);
     auto* edit = qobject_cast<QLineEdit*>(box.Find("name_edt")->Widget());
     EXPECT_EQ(edit->text(), "Old");
     WhenModal([&] {
         edit->selectAll();
-        QTest::keyClicks(edit, "ABCDEFGHIJ");
+        QTest::keyClicks(edit, "ABCDEFGHIJKLMNOPQRS");
         QTest::keyClick(edit, Qt::Key_Return);
     });
     EXPECT_EQ(box.RunModal(), 1);
-    EXPECT_EQ(std::u16string(name), u"ABCDEFG");
-    EXPECT_EQ(name[7], 0);
+    EXPECT_EQ(name, u"ABCDEFGHIJKLMNOP");
 
-    // A longer text put in by the program is cut too, and "third_btn" leaves
-    // the buffer alone.
+    // A longer text put in by the program keeps the whole characters that
+    // fit in 16 bytes: eight Chinese ones of nine. "third_btn" leaves the
+    // name alone.
     CNameMsgWnd pasted(name);
     pasted.Prepare(nullptr);
     WhenModal([&] {
-        qobject_cast<QLineEdit*>(pasted.Find("name_edt")->Widget())->setMaxLength(32);
-        pasted.Find("name_edt")
-            ->SetText(
-                "\xE5\x9C\xBA\xE6\x99\xAF\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA"
-                "\x94\xE5\x85\xAD");
+        pasted.Find("name_edt")->SetText("场景一二三四五六七");
         Click(pasted, "confirm_btn");
     });
     EXPECT_EQ(pasted.RunModal(), 1);
-    EXPECT_EQ(std::u16string(name).size(), 7u);
+    EXPECT_EQ(name, u"场景一二三四五六");
 
-    char16_t kept[kNameBufferUnits] = u"Keep";
+    std::u16string kept = u"Keep";
     CNameMsgWnd third(kept);
     third.Prepare(nullptr);
     WhenModal([&] {
@@ -147,7 +143,7 @@ TEST_F(DialogsTest, NameBoxDeliversAtMostSevenCharacters) {
         Click(third, "third_btn");
     });
     EXPECT_EQ(third.RunModal(), 2);
-    EXPECT_EQ(std::u16string(kept), u"Keep");
+    EXPECT_EQ(kept, u"Keep");
 }
 
 TEST_F(DialogsTest, LoadingWindowClosesWhenItsOwnerSaysSo) {

@@ -135,7 +135,7 @@ TEST_P(Screenshots, MessageBoxes) {
         SaveModal(box, "msg_two_choices");
     }
     {
-        char16_t name[kNameBufferUnits] = u"Scene 1";
+        std::u16string name = u"Evening Tune Pro";
         CNameMsgWnd box(name);
         box.Prepare(nullptr);
         SaveModal(box, "msg_name");
@@ -178,8 +178,11 @@ TEST_P(Screenshots, SceneWindow) {
         empty.Prepare(nullptr);
         SaveModal(empty, std::string("scene_") + what + "_empty");
     }
-    const std::u16string kNames[] = {u"Daily", u"低音炮", u"Басы",    u"Road 77",      u"",
-                                     u"Show",  u"",       u"WWWWWWW", u"中文名字测试", u"Зима"};
+    // As long as the amplifier keeps them: 16 Latin letters, 8 Chinese or
+    // Cyrillic ones.
+    const std::u16string kNames[] = {
+        u"Daily", u"低音炮",           u"Бас и ВЧ",         u"Road 77", u"", u"Evening Tune Pro",
+        u"",      u"WWWWWWWWWWWWWWWW", u"中文名字测试八字", u"Вечерний"};
     for (int slot = 0; slot < kSceneRows; ++slot) {
         manager.SetSceneName(slot, kNames[slot]);
     }

@@ -13,6 +13,7 @@
 #include "controller/mixer.h"
 #include "every_window_fits.h"
 #include "firmware_windows_fixture.h"
+#include "model/profile_file.h"
 #include "model/units.h"
 #include "toolkit/skin_widgets.h"
 #include "ui/dialogs/compressor_window.h"
@@ -325,7 +326,45 @@ std::vector<Row> EveryTextFits::DialogRows() {
              EXPECT_EQ(bar->Maximum(), 340);
              EXPECT_EQ(loading.Find("loading_progress")->Value(), 127 * 100 / 340);
              t.Look(loading, "loading_progress_" + t.Short());
+             // The amplifier storing the scenes of a whole configuration.
+             loading.SetDeviceWait("${whole_load_storing}", 14, 20);
+             t.Idle();
+             std::snprintf(expected, sizeof expected,
+                           toolkit::Translate("${ui_seconds_left}").c_str(), 14);
+             EXPECT_EQ(count->Text(), expected);
+             EXPECT_EQ(bar->Value(), 6);
+             EXPECT_EQ(bar->Maximum(), 20);
+             t.Look(loading, "loading_storing_" + t.Short());
              loading.Close(0);
+         }},
+        // The question before a whole configuration replaces the amplifier's
+        // scenes, answered no.
+        {"SceneFilesWholeLoadQuestion",
+         [](EveryTextFits& t) {
+             const std::filesystem::path file = t.mDir / "all.wpf";
+             if (t.First()) {
+                 const model::Profile& tune = t.mWindow->Manager().WorkingProfile();
+                 std::vector<model::Profile> scenes(10, tune);
+                 std::vector<model::SceneName> names(10);
+                 ASSERT_TRUE(model::ProfileFile().writeWholeConfig(
+                     tune, std::span<const model::Profile, 10>(scenes.data(), 10),
+                     std::span<const model::SceneName, 10>(names.data(), 10), file));
+             }
+             if (t.NewMainWindow()) {
+                 t.mWindow->SetFileChooser(
+                     [file](const controller::FileDialogRequest&) { return file.string(); });
+             }
+             testing::BoxAnswerer boxes(t.mWindow.get());
+             boxes.Expect(0, {"cancel_btn"}, [&] {
+                 toolkit::Window* box = testing::TopModalWindow();
+                 if (box == nullptr || box->ClassName() != "MsgWnd") {
+                     return false;
+                 }
+                 t.Look(*box, "whole_load_question_" + t.Full());
+                 return true;
+             });
+             t.Choose("btn_scene", "scene_item_load_whole");
+             ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }, 5000));
          }},
     };
 }

@@ -103,6 +103,8 @@ public:
     // Whether a loading window was seen running (its modal loop hides it from
     // a test waiting outside).
     bool SawLoading() const { return mLoadingSeen; }
+    // What the loading window said, as "detail | count", each time it changed.
+    const std::vector<std::string>& LoadingTexts() const { return mLoadingTexts; }
     bool Saw(const std::string& text) const {
         for (const std::string& seen : mTexts) {
             if (seen.find(text) != std::string::npos) {
@@ -149,6 +151,7 @@ private:
             }
             if (window->ClassName() == "LoadingWnd") {
                 mLoadingSeen = true;
+                NoteLoadingText(*window);
                 continue;
             }
             open.push_back(window);
@@ -170,6 +173,17 @@ private:
         mOpen = std::move(stillOpen);
     }
 
+    void NoteLoadingText(const toolkit::Window& loading) {
+        const toolkit::Control* detail = loading.Find("loading_detail");
+        const toolkit::Control* count = loading.Find("loading_count");
+        const std::string text = toolkit::Translate(detail != nullptr ? detail->Text() : "") +
+                                 " | " +
+                                 (count != nullptr && count->Visible() ? count->Text() : "");
+        if (mLoadingTexts.empty() || mLoadingTexts.back() != text) {
+            mLoadingTexts.push_back(text);
+        }
+    }
+
     const toolkit::Window* mMain;
     QTimer mTimer;
     std::deque<Answer> mAnswers;
@@ -177,6 +191,7 @@ private:
     std::vector<toolkit::Window*> mOpen;  // the boxes open now, in the order they showed
     size_t mAnswered = 0;
     bool mLoadingSeen = false;
+    std::vector<std::string> mLoadingTexts;
 };
 
 // Fails for every text of the window that does not fit and every two

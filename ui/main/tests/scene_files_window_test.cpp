@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QTimer>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "main_window_fixture.h"
+#include "modal_script.h"
 #include "model/profile_file.h"
 #include "testkit/temp_dir.h"
 #include "toolkit/popup_menu.h"
@@ -222,6 +224,88 @@ TEST_F(SceneFilesWindowTest, TheAutoSaveOptionSavesEveryTickAndASlotButtonLoadsI
     Idle();
     EXPECT_FALSE(mWindow->IsLoadingShown());
     EXPECT_TRUE(mBoxes.empty());
+}
+
+// Loading a whole configuration into the connected amplifier replaces every
+// scene stored in it: the user is asked first, and is told what the
+// amplifier does while it stores them.
+class SceneFilesWholeLoadTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(StartAndSync());
+        model::Profile tune = mWindow->Manager().WorkingProfile();
+        tune.channels[1].gain = -9.0f;
+        std::vector<model::Profile> scenes(10, tune);
+        std::vector<model::SceneName> names(10, model::SceneName{'F', 'i', 'l', 'e'});
+        ASSERT_TRUE(model::ProfileFile().writeWholeConfig(
+            tune, std::span<const model::Profile, 10>(scenes.data(), 10),
+            std::span<const model::SceneName, 10>(names.data(), 10), mDir.path() / "all.wpf"));
+        mWindow->SetFileChooser([this](const controller::FileDialogRequest&) {
+            return (mDir.path() / "all.wpf").string();
+        });
+        mWindow->Manager().SetJobWaits({0, 0, 2000});
+    }
+    void LoadWholeConfiguration() {
+        toolkit::MenuClick click{"scene_item_load_whole", "", ""};
+        platform::PostMessage(mWindow->Handle(), toolkit::WM_MENU_CLICK, 0, 0,
+                              platform::MakeRecord(click));
+    }
+    std::string SecondsLeft(int seconds) {
+        char text[64];
+        std::snprintf(text, sizeof text, toolkit::Translate("${ui_seconds_left}").c_str(), seconds);
+        return text;
+    }
+
+    testkit::TempWorkingDir mDir;
+};
+
+TEST_F(SceneFilesWholeLoadTest, NoKeepsTheAmplifiersScenesAndSendsNothing) {
+    const model::Profile before = mWindow->Manager().WorkingProfile();
+    const uint64_t sent = mDemo.amplifier->ReceivedCount();
+    std::string buttons;
+    testing::BoxAnswerer boxes(mWindow.get());
+    boxes.Expect(0, {"cancel_btn"}, [&] {
+        toolkit::Window* box = testing::TopModalWindow();
+        if (box == nullptr || box->ClassName() != "MsgWnd") {
+            return false;
+        }
+        buttons = box->Find("confirm_btn")->Text() + "/" + box->Find("cancel_btn")->Text();
+        return true;
+    });
+    LoadWholeConfiguration();
+    ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }, 5000)) << "no question came";
+    Idle();
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], toolkit::Translate("${whole_load_replaces_scenes}"));
+    EXPECT_EQ(buttons, "${yes}/${no}");
+    EXPECT_FALSE(boxes.SawLoading());
+    EXPECT_EQ(mDemo.amplifier->ReceivedCount(), sent);
+    EXPECT_TRUE(mWindow->Manager().WorkingProfile() == before);
+    EXPECT_EQ(mWindow->Manager().SceneName(1), u"Bass Boost");
+}
+
+TEST_F(SceneFilesWholeLoadTest, YesStoresTheScenesAndTheWaitSaysWhatTheAmplifierDoes) {
+    testing::BoxAnswerer boxes(mWindow.get());
+    boxes.Expect(1, {"confirm_btn"});
+    LoadWholeConfiguration();
+    ASSERT_TRUE(WaitFor(
+        [&] { return boxes.Answered(1) && boxes.SawLoading() && !mWindow->IsLoadingShown(); }));
+    Idle();
+    for (int k = 1; k <= 10; ++k) {
+        EXPECT_EQ(mDemo.protocol->State(k).channels[1].trimAttenuation, 9) << "scene " << k;
+    }
+    // After the last scene went out: what the amplifier does, and the
+    // seconds left counting down rather than a finished bar.
+    const std::string storing = toolkit::Translate("${whole_load_storing}");
+    std::vector<std::string> waiting;
+    for (const std::string& text : boxes.LoadingTexts()) {
+        if (text.starts_with(storing)) {
+            waiting.push_back(text);
+        }
+    }
+    EXPECT_EQ(waiting, (std::vector<std::string>{storing + " | " + SecondsLeft(2),
+                                                 storing + " | " + SecondsLeft(1)}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // of the current scene, a late acknowledgement, and the cable pulled while
 // a scene is saved or loaded.
 #include <QAbstractButton>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -85,6 +86,20 @@ protected:
                     QTest::keyClick(edit, Qt::Key_Return);
                 }};
     }
+    // Typed through an input method, as Chinese is: one committed
+    // character at a time.
+    static Step CommitName(const char* utf8) {
+        return {"namemsgwnd", [utf8](toolkit::Window& box) {
+                    auto* edit = qobject_cast<QLineEdit*>(box.Find("name_edt")->Widget());
+                    edit->selectAll();
+                    for (QChar character : QString::fromUtf8(utf8)) {
+                        QInputMethodEvent commit;
+                        commit.setCommitString(QString(character));
+                        QApplication::sendEvent(edit, &commit);
+                    }
+                    QTest::keyClick(edit, Qt::Key_Return);
+                }};
+    }
     static Step Answer(const char* button, std::string* text = nullptr) {
         return {"msgwnd", [button, text](toolkit::Window& box) {
                     if (text != nullptr) {
@@ -142,7 +157,7 @@ TEST_F(SceneWindowTest, ASceneIsSavedUnderANameLoadedBackAndDeleted) {
     Play({InScene([](CSceneWnd& scene) {
               EXPECT_EQ(Shown(scene, "MessageTitle"), toolkit::Translate("${save_as_scene}"));
               EXPECT_EQ(RowText(scene, 0), "Daily");
-              EXPECT_EQ(RowText(scene, 1), "Bass Bo") << "seven characters";
+              EXPECT_EQ(RowText(scene, 1), "Bass Boost") << "the whole name the amplifier keeps";
               EXPECT_EQ(RowText(scene, 3), "");
               ActivateRow(scene, 3);
           }),
@@ -205,6 +220,27 @@ TEST_F(SceneWindowTest, ASceneIsSavedUnderANameLoadedBackAndDeleted) {
     EXPECT_EQ(mWindow->Manager().SceneName(3), u"");
 }
 
+// The amplifier keeps 16 bytes of a name: the name box takes 16 Latin
+// letters or 8 Chinese ones (two bytes each) and refuses the next character
+// whole.
+TEST_F(SceneWindowTest, ANameIsSavedAsLongAsTheAmplifierKeepsIt) {
+    Play({InScene([](CSceneWnd& scene) { ActivateRow(scene, 4); }), TypeName("Evening Tune Pro!"),
+          Answer("confirm_btn"), InScene([](CSceneWnd& scene) {
+              EXPECT_EQ(RowText(scene, 4), "Evening Tune Pro");
+              ActivateRow(scene, 5);
+          }),
+          CommitName("晚间调音低音加强版"), Answer("confirm_btn"), InScene([](CSceneWnd& scene) {
+              EXPECT_EQ(RowText(scene, 5), "晚间调音低音加强");
+              Press(scene, "cancel_btn");
+          })});
+    ChooseSceneItem("scene_item_saveas_scene");
+    ASSERT_TRUE(PlayedAll());
+    EXPECT_EQ(Name(5), "Evening Tune Pro");
+    // The eight characters in the amplifier's code page (GBK).
+    EXPECT_EQ(Name(6), "\xcd\xed\xbc\xe4\xb5\xf7\xd2\xf4\xb5\xcd\xd2\xf4\xbc\xd3\xc7\xbf");
+    EXPECT_EQ(mWindow->Manager().SceneName(5), u"晚间调音低音加强");
+}
+
 TEST_F(SceneWindowTest, ANameInUseIsRefusedWithCaseAndTheSlotKeepsItsName) {
     std::string refusal;
     Play({InScene([](CSceneWnd& scene) { ActivateRow(scene, 2); }), TypeName("Daily"),
@@ -230,12 +266,12 @@ TEST_F(SceneWindowTest, ANameInUseIsRefusedWithCaseAndTheSlotKeepsItsName) {
 TEST_F(SceneWindowTest, ARefusedNameLeavesANamedSlotAsItWas) {
     Play({InScene([](CSceneWnd& scene) { ActivateRow(scene, 1); }), Answer("confirm_btn"),
           TypeName("Daily"), Answer("confirm_btn"), InScene([](CSceneWnd& scene) {
-              EXPECT_EQ(RowText(scene, 1), "Bass Bo");
+              EXPECT_EQ(RowText(scene, 1), "Bass Boost");
               Press(scene, "cancel_btn");
           })});
     ChooseSceneItem("scene_item_saveas_scene");
     ASSERT_TRUE(PlayedAll());
-    EXPECT_EQ(mWindow->Manager().SceneName(1), u"Bass Bo");
+    EXPECT_EQ(mWindow->Manager().SceneName(1), u"Bass Boost");
     EXPECT_TRUE(FlashCommands().empty());
 }
 
