@@ -5,6 +5,7 @@
 
 #include "app/log.h"
 #include "app/model_cfg.h"
+#include "controller/sentences.h"
 #include "model/output_type.h"
 
 namespace controller {
@@ -300,7 +301,7 @@ std::string AutoCalPanel::LeftAloneNote() {
 
 std::string AutoCalPanel::WithLeftAloneNote(const std::string& key) {
     const std::string note = LeftAloneNote();
-    return note.empty() ? key : mQuestions.Translate(key) + " " + note;
+    return note.empty() ? key : JoinSentences(mQuestions.Translate(key), note);
 }
 
 // A result is kept or dropped only once, and only after a completed run. A

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/model_cfg.h"
+#include "controller/sentences.h"
 #include "controller/ui_services.h"
 
 namespace controller {
@@ -15,7 +16,7 @@ std::string UnbridgeQuestion(UiServices& ui, int pair) {
     std::string text = head;
     const auto add = [&](bool happens, const char* key) {
         if (happens) {
-            text += " " + ui.Translate(key);
+            text = JoinSentences(text, ui.Translate(key));
         }
     };
     add(cfg.mSET_OUTPUT_TYPE_NULL_WHEN_UNBRIDGE, "${unbridge_empty_tips}");

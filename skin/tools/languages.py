@@ -74,7 +74,7 @@ TEXTS = {
     "unbridge_empty_tips": ("Both become empty outputs: their speaker type, crossover and place in the car picture are reset.", "两路输出将变为空：扬声器类型、分频和车辆图中的位置都会被重置。", "Оба выхода станут пустыми: тип динамика, кроссовер и место на схеме автомобиля будут сброшены.", "Beide Ausgänge werden leer: Lautsprechertyp, Frequenzweiche und Platz im Fahrzeugbild werden zurückgesetzt."),
     "unbridge_routing_tips": ("Their input routing is cleared.", "它们的输入路由将被清除。", "Их входная маршрутизация будет очищена.", "Ihre Eingangszuordnung wird gelöscht."),
     "unbridge_phase_tips": ("Their phase goes back to normal.", "它们的相位将恢复为正相。", "Их фаза вернётся в норму.", "Ihre Phase geht auf 0° zurück."),
-    "unbridge_undo_tips": ("Undo (Ctrl+Z) brings it all back in one step.", "撤销（Ctrl+Z）可一步恢复全部。", "Отмена (Ctrl+Z) вернёт всё одним шагом.", "Rückgängig (Strg+Z) stellt alles in einem Schritt wieder her."),
+    "unbridge_undo_tips": ("Undo (Ctrl+Z) brings it all back in one step.", "撤销（Ctrl+Z）可一步恢复全部。", "Ctrl+Z (отменить) вернёт всё одним шагом.", "Rückgängig (Strg+Z) stellt alles in einem Schritt wieder her."),
     "geq_mode_tips": ("Switch to graphic EQ? The band frequencies and Q of every output go back to the standard grid; the gains stay.", "切换到图示均衡吗？所有输出的频点和Q值将恢复为标准值，增益保持不变。", "Перейти к графическому EQ? Частоты и добротность полос всех выходов вернутся к стандартной сетке; усиления сохранятся.", "Zum grafischen EQ wechseln? Frequenzen und Güte der Bänder aller Ausgänge gehen auf das Standardraster zurück; die Pegel bleiben."),
     "geq_mode": ("GEQ", "GEQ", "GEQ", "GEQ"),
     "inner_fw_version": ("Built-in firmware", "内置固件", "Встроенная прошивка", "Eingebaute Firmware"),
