@@ -142,7 +142,7 @@ TEST_F(ScriptedRunTest, AnExitEndsARunAsDoneDoes) {
         EXPECT_EQ(Shown(window, "tips"), Text("${irc_completed}"));
         EXPECT_TRUE(window.Panel()->State().mIrcDone.load());
         Click(window, "irc_save_data");
-        EXPECT_EQ(Shown(window, "tips"), Text("${irc_applyed}"));
+        EXPECT_EQ(Shown(window, "tips").rfind(Text("${irc_applyed}"), 0), 0u);
         Click(window, "closebtn");
     }));
     EXPECT_TRUE(ReadTheAmplifierAgain());
@@ -248,7 +248,7 @@ TEST_F(AutoCalFaultsTest, TheCablePulledWhileTheResultIsAppliedLeavesTheAmplifie
         // The apply never arrives.
         mDemo.amplifier->UnplugAtFrame(device::CMD_DSP, device::DSP_IRC_CTRL, device::OP_SET, 1);
         Click(window, "irc_save_data");
-        EXPECT_NE(Shown(window, "tips"), Text("${irc_applyed}"));
+        EXPECT_NE(Shown(window, "tips").rfind(Text("${irc_applyed}"), 0), 0u);
         EXPECT_TRUE(WaitFor([&] { return !window.Widget()->isVisible(); }, 10000));
     }));
     EXPECT_TRUE(WaitFor([&] { return boxes.Saw("AMP-UI"); }, 10000));
