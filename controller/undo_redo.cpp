@@ -4,9 +4,11 @@
 // page shows the profile again.
 //
 // What a step takes back is the tuning (tuning_parts.h).
+#include <algorithm>
 #include <memory>
 
 #include "app/log.h"
+#include "app/model_cfg.h"
 #include "controller/controller_messages.h"
 #include "controller/equalizer_manager.h"
 #include "controller/tuning_parts.h"
@@ -28,6 +30,23 @@ public:
 jobs::WorkingState StateOf(const model::Profile& profile) {
     // Both sides carry the same main volume: undo never sends one.
     return {&profile, 0.0f};
+}
+
+// Un-bridging clears a pair's routing in every source; the difference sends
+// the routing of the current source only, so a bridge change taken back
+// sends the other sources' routing that differs.
+void SendRoutingOfOtherSources(device::DeviceLink& link, const model::Profile& held,
+                               const model::Profile& now) {
+    const int outputs = std::min(app::CurrentModelCfg().mOUT_CHANNEL_NUMBER, model::kOutputSlots);
+    for (int s = 0; s < model::kSourceCount; ++s) {
+        for (int c = 0; s != now.source && c < outputs; ++c) {
+            if (held.inputs[s][c] != now.inputs[s][c]) {
+                const uint8_t o = static_cast<uint8_t>(c);
+                const uint32_t masks[] = {static_cast<uint32_t>(now.inputs[s][c])};
+                link.Mix_Ch_Ctrl({0, static_cast<uint8_t>(s), o, o}, masks, false);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -75,6 +94,7 @@ void EqualizerManager::ApplyHistoryProfile(const model::Profile& restored, const
     // the pairs as they are bridged again or split.
     if (IsSynchronised() && amplifierHeld->bridgeOutputs != mProfile.bridgeOutputs) {
         SendBridges();
+        SendRoutingOfOtherSources(*mDeviceLink, *amplifierHeld, mProfile);
     }
     if (!IsSynchronised() || commands == 0) {
         if (!IsSynchronised()) {

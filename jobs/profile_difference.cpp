@@ -96,21 +96,18 @@ void SendSwitchDifference(CommandSteps& steps, const Profile& a, const Profile& 
     SendCompressorDifference(steps, a, b);
 }
 
-// The routing of every source that differs (un-bridging clears a pair's
-// routing in all of them); after a switch what the device holds for the new
-// source is not known, so all of its routing goes.
+// Only the routing of the profile's source is sent; after a switch what the
+// device holds for the new source is not known, so all of it goes.
 void SendRoutingDifference(CommandSteps& steps, const Profile& a, const Profile& b) {
     if (!ValidSource(b.source)) {
         return;
     }
-    for (int s = 0; s < model::kSourceCount; ++s) {
-        const bool switchedTo = s == b.source && a.source != s;
-        for (const OutputSpan& block : RoutingBlocks()) {
-            const auto span = ChangedSpan(
-                block, [&](int c) { return switchedTo || a.inputs[s][c] != b.inputs[s][c]; });
-            if (span) {
-                SendRoutingSpan(steps, b, 0, s, *span);
-            }
+    const int s = b.source;
+    for (const OutputSpan& block : RoutingBlocks()) {
+        const auto span = ChangedSpan(
+            block, [&](int c) { return a.source != s || a.inputs[s][c] != b.inputs[s][c]; });
+        if (span) {
+            SendRoutingSpan(steps, b, 0, s, *span);
         }
     }
 }
