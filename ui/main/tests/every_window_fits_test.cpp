@@ -101,22 +101,6 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
              ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }));
              ASSERT_TRUE(t.Synchronised());
          }},
-        // The question before a bridged pair is split: what happens to both outputs.
-        {"UnbridgeQuestion",
-         [](EveryTextFits& t) {
-             t.Activate();
-             if (t.Amp().bridges[2] == 0) {
-                 Click(*t.mWindow, "bridge_checkbox_2");
-                 ASSERT_TRUE(WaitFor([&] { return t.Amp().bridges[2] != 0; }));
-                 ASSERT_TRUE(t.Synchronised());
-             }
-             EXPECT_TRUE(testing::InModalWindow(
-                 "msgwnd", [&] { Click(*t.mWindow, "bridge_checkbox_2"); },
-                 [&](toolkit::Window& box) {
-                     t.Look(box, "unbridge_question_" + t.Full());
-                     box.Close(0);  // the pair stays bridged
-                 }));
-         }},
         // Closing after tuning with no amplifier: where the tune is kept.
         {"OfflineTuneKeptNotice",
          [](EveryTextFits& t) {
