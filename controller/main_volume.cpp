@@ -124,6 +124,12 @@ void EqualizerManager::ApplyMainVolume(int x, bool send, bool keepFocus) {
 }
 
 void EqualizerManager::ShowMainVolume() {
+    // A new profile holds -5, below the slider's range: the slider can only
+    // sit at its end, so the profile holds that end too. Both give the
+    // device the same level, and the edit never names a position the slider
+    // cannot show.
+    mProfile.mainVolume = std::clamp(mProfile.mainVolume, Cfg().mMAIN_VOLUME_SLIDER_MIN,
+                                     Cfg().mMAIN_VOLUME_SLIDER_MAX);
     Ctl& slider = mControls("slider_main_volume");
     if (slider.Value() != mProfile.mainVolume) {
         slider.SetValue(mProfile.mainVolume);

@@ -34,10 +34,13 @@ private:
     int mFd;
 };
 
-bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+// Moves every byte through `transfer` (::read or ::write), which may move
+// part of them at a time or be interrupted by a signal.
+template <typename Byte, typename Transfer>
+bool TransferAll(int fd, std::span<Byte> bytes, Transfer transfer) {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = transfer(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -49,19 +52,12 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
     return true;
 }
 
+bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+    return TransferAll(fd, bytes, ::write);
+}
+
 bool ReadAll(int fd, std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    return TransferAll(fd, std::span<uint8_t>(bytes), ::read);
 }
 
 }  // namespace

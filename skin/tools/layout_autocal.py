@@ -83,7 +83,7 @@ def chart_area(k, root, left, width):
     root.add("Label", name="autocal_legend", pos=k.pos(left, y + 26, width, 18), text="${ui_autocal_legend}",
              align="left", font="10", **{"class": "muted"})
     root.add("Progress", name="progress", pos=k.pos(left, y + 52, width, 8), min="0", max="100", value="0")
-    root.add("Label", name="tips", pos=k.pos(left, y + 66, width, 40), text="${ui_autocal_hint}",
+    root.add("Label", name="tips", pos=k.pos(left, y + 66, width, 52), text="${ui_autocal_hint}",
              align="left top", wrap="true", font="13b")
 
 

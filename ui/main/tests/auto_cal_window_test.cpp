@@ -129,7 +129,7 @@ TEST_F(AutoCalWholeRunTest, AWholeRunReadsEveryChosenChannelAndApplyReachesTheMa
         Click(window, "irc_save_data");
         // Applied, naming the playing outputs the run left alone.
         EXPECT_EQ(Shown(window, "tips").rfind(Text("${irc_applyed}"), 0), 0u);
-        EXPECT_NE(Shown(window, "tips").find(" 3, 5, 6, 7, 8, 9, 10 "), std::string::npos);
+        EXPECT_NE(Shown(window, "tips").find(" 3, 5, 6, 7, 8, 9, 10"), std::string::npos);
         EXPECT_EQ(Frames(device::DSP_IRC_CTRL, device::OP_SET).back(),
                   (std::vector<uint8_t>{2, 0, 0, 4}));
         // Nothing more to apply or discard.

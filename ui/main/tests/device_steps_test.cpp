@@ -20,19 +20,12 @@ class DeviceStepsTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        ASSERT_TRUE(StartAndSync());
-        QApplication::setActiveWindow(mWindow->Widget());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow->Widget()));
+        StartActive();
     }
     // Types into the edit and presses Enter, then the focus goes elsewhere.
     void Enter(const std::string& name, const char* text) {
-        auto* edit = qobject_cast<QLineEdit*>(Control(name).Widget());
-        ASSERT_NE(edit, nullptr) << name;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        edit->clearFocus();  // Enter in a band edit moved the focus along the band
+        TypeAndEnter(name, text);
+        // Enter in a band edit moved the focus along the band.
         if (QWidget* focus = QApplication::focusWidget()) {
             focus->clearFocus();
         }

@@ -24,23 +24,8 @@ class EqEditingWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        ASSERT_TRUE(StartAndSync());
-        QApplication::setActiveWindow(mWindow->Widget());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow->Widget()));
+        StartActive();
         mDemo.amplifier->ClearReceived();
-    }
-    QLineEdit* Edit(const std::string& name) {
-        return qobject_cast<QLineEdit*>(Control(name).Widget());
-    }
-    // Types into an edit and presses Enter, as the user does.
-    void TypeAndEnter(const std::string& name, const char* text) {
-        QLineEdit* edit = Edit(name);
-        ASSERT_NE(edit, nullptr) << name;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QApplication::processEvents();
     }
     void Click(const std::string& name) {
         auto* button = qobject_cast<QAbstractButton*>(Control(name).Widget());

@@ -113,7 +113,7 @@ std::vector<Row> EveryTextFits::DialogRows() {
                      Click(mixer, "closebtn");
                  }));
          }},
-        // Before, during and after a run over the simulated car.
+        // Before, during and after a run over the simulated car, and applied.
         {"AutoCalScreens",
          [](EveryTextFits& t) {
              if (t.First()) {
@@ -148,7 +148,9 @@ std::vector<Row> EveryTextFits::DialogRows() {
                          WaitFor([&] { return !calibration.Panel()->State().mIrcRunning.load(); }));
                      t.Idle();  // the last progress report
                      t.Look(window, "auto_cal_after_" + t.Short());
-                     Click(window, "irc_cancel_data");
+                     // Applied: the text names the outputs the run left alone.
+                     Click(window, "irc_save_data");
+                     t.Look(window, "auto_cal_applied_" + t.Short());
                      Click(window, "closebtn");
                  }));
              ASSERT_TRUE(t.Synchronised());

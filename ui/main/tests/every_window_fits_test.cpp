@@ -101,6 +101,50 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
              ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }));
              ASSERT_TRUE(t.Synchronised());
          }},
+        // The question before a bridged pair is split: what happens to both outputs.
+        {"UnbridgeQuestion",
+         [](EveryTextFits& t) {
+             t.NewMainWindow();
+             t.Activate();
+             if (t.mWindow->Manager().WorkingProfile().bridgeOutputs[2] == 0) {
+                 Click(*t.mWindow, "bridge_checkbox_2");
+                 t.Idle();
+                 ASSERT_NE(t.mWindow->Manager().WorkingProfile().bridgeOutputs[2], 0);
+             }
+             EXPECT_TRUE(testing::InModalWindow(
+                 "msgwnd", [&] { Click(*t.mWindow, "bridge_checkbox_2"); },
+                 [&](toolkit::Window& box) {
+                     t.Look(box, "unbridge_question_" + t.Full());
+                     box.Close(0);  // the pair stays bridged
+                 }));
+             t.Idle();
+             EXPECT_NE(t.mWindow->Manager().WorkingProfile().bridgeOutputs[2], 0);
+         }},
+        // Another tune found on connecting: the steps of the old one are gone.
+        {"UndoClearedNotice",
+         [](EveryTextFits& t) {
+             t.NewMainWindow();
+             t.Activate();
+             const bool nine = t.mWindow->Manager().WorkingProfile().channels[4].gain == -9.0f;
+             Type(*t.mWindow, "edit_ch_volume_4", nine ? "-8" : "-9");
+             t.Idle();
+             virtual_device::AmplifierState changed = t.Amp();
+             changed.channels[4].trimAttenuation = 3;  // another program changed the tune
+             t.mDemo.protocol->SetState(0, changed);
+             // The notice comes once the connection has read the other tune.
+             testing::BoxAnswerer boxes(t.mWindow.get());
+             boxes.Expect(1, {"confirm_btn"}, [&] {
+                 toolkit::Window* box = testing::TopModalWindow();
+                 if (box == nullptr) {
+                     return false;
+                 }
+                 t.Look(*box, "undo_cleared_" + t.Full());
+                 return true;
+             });
+             ASSERT_TRUE(t.Reconnect());
+             ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }));
+             EXPECT_TRUE(boxes.Saw(toolkit::Translate("${undo_cleared_tips}")));
+         }},
         // Closing after tuning with no amplifier: where the tune is kept.
         {"OfflineTuneKeptNotice",
          [](EveryTextFits& t) {

@@ -30,9 +30,7 @@ class LinksWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        ASSERT_TRUE(StartAndSync());
-        QApplication::setActiveWindow(mWindow->Widget());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow->Widget()));
+        StartActive();
         mDemo.amplifier->ClearReceived();
     }
     void Click(const std::string& name) {

@@ -246,6 +246,25 @@ protected:
         return WaitFor(
             [&] { return mWindow->Manager().IsSynchronised() && !mWindow->IsLoadingShown(); });
     }
+    // Connected and synchronised, with the window active for typing.
+    void StartActive() {
+        ASSERT_TRUE(StartAndSync());
+        QApplication::setActiveWindow(mWindow->Widget());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow->Widget()));
+    }
+    QLineEdit* Edit(const std::string& name) {
+        return qobject_cast<QLineEdit*>(Control(name).Widget());
+    }
+    // Types into an edit and presses Enter, as the user does.
+    void TypeAndEnter(const std::string& name, const QString& text) {
+        QLineEdit* edit = Edit(name);
+        ASSERT_NE(edit, nullptr) << name;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    }
     // The connect button pressed twice, as the user does: the program lets
     // the amplifier go, then connects and reads it again.
     bool Reconnect() {

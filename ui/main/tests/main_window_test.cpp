@@ -194,9 +194,7 @@ TEST_F(MainWindowTest, TheOutputMenuSetsTheTypeOfTheOutputAndItsBridgePartner) {
 // it happens, a refusal changes nothing, and undo takes the whole change
 // back, bridge included, as one step.
 TEST_F(MainWindowTest, UnbridgingAsksFirstAndUndoTakesTheWholeChangeBack) {
-    ASSERT_TRUE(StartAndSync());
-    QApplication::setActiveWindow(mWindow->Widget());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow->Widget()));
+    StartActive();
     testing::BoxAnswerer boxes(mWindow.get());
     auto* box = qobject_cast<QAbstractButton*>(Control("bridge_checkbox_2").Widget());
     ASSERT_NE(box, nullptr);
@@ -248,17 +246,10 @@ TEST_F(MainWindowTest, UnbridgingAsksFirstAndUndoTakesTheWholeChangeBack) {
 // A new connection that finds the tune the window showed keeps the undo
 // history; one that finds another tune clears it and says so.
 TEST_F(MainWindowTest, AReconnectionKeepsTheUndoHistoryWhileTheAmplifierHoldsTheSameTune) {
-    ASSERT_TRUE(StartAndSync());
-    QApplication::setActiveWindow(mWindow->Widget());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow->Widget()));
+    StartActive();
     testing::BoxAnswerer boxes(mWindow.get());
     const int trimBefore = Amp().channels[4].trimAttenuation;
-    auto* edit = qobject_cast<QLineEdit*>(Control("edit_ch_volume_4").Widget());
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, "-7");
-    QTest::keyClick(edit, Qt::Key_Return);
+    TypeAndEnter("edit_ch_volume_4", "-7");
     Idle();
     ASSERT_EQ(Amp().channels[4].trimAttenuation, 7);
 

@@ -78,12 +78,7 @@ protected:
     }
     void TuneOutputFour() {
         mWindow->Manager().SetCurChannelChange(4);
-        auto* edit = qobject_cast<QLineEdit*>(Control("edit_ch_volume_4").Widget());
-        ASSERT_NE(edit, nullptr);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, "-7");
-        QTest::keyClick(edit, Qt::Key_Return);
+        TypeAndEnter("edit_ch_volume_4", "-7");
         ASSERT_TRUE(WaitQueueIdle());
         ASSERT_EQ(Amp().channels[4].trimAttenuation, 7);
     }

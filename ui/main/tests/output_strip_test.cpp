@@ -105,23 +105,16 @@ TEST_F(OutputStripTest, ADragLandsOnWholeDecibelsAndShiftMakesItFine) {
 TEST_F(OutputStripTest, GarbageTypedIntoATrimSendsNothing) {
     ASSERT_TRUE(StartAndSync());
     mDemo.amplifier->ClearReceived();
-    auto* edit = qobject_cast<QLineEdit*>(Control("edit_ch_volume_4").Widget());
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, "abc");
-    QTest::keyClick(edit, Qt::Key_Return);
+    TypeAndEnter("edit_ch_volume_4", "abc");
     Idle();
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(TrimSets(), 0);
     EXPECT_EQ(Attenuation(4), 3);
-    EXPECT_EQ(edit->text().toStdString(), "-3dB");
+    EXPECT_EQ(Edit("edit_ch_volume_4")->text().toStdString(), "-3dB");
 }
 
 TEST_F(OutputStripTest, UndoAndRedoOfATypedTrimAndDelayReachTheAmplifier) {
-    ASSERT_TRUE(StartAndSync());
-    QApplication::setActiveWindow(mWindow->Widget());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow->Widget()));
+    StartActive();
     const virtual_device::AmplifierState untouched = Amp();
     testing::dialog::Type(*mWindow, "edit_ch_volume_4", "-8");
     testing::dialog::Type(*mWindow, "edit_ch_delay_6", "2.5");

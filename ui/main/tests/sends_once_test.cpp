@@ -21,13 +21,8 @@ class SendsOnceTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        ASSERT_TRUE(StartAndSync());
-        QApplication::setActiveWindow(mWindow->Widget());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow->Widget()));
+        StartActive();
         mDemo.amplifier->ClearReceived();
-    }
-    QLineEdit* Edit(const std::string& name) {
-        return qobject_cast<QLineEdit*>(Control(name).Widget());
     }
     // The user clicks into the edit and, with `text`, types it and presses
     // Enter; then the focus goes elsewhere.

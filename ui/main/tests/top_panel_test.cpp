@@ -54,9 +54,6 @@ protected:
     QSlider* Slider(const std::string& name) {
         return qobject_cast<QSlider*>(Control(name).Widget());
     }
-    QLineEdit* Edit(const std::string& name) {
-        return qobject_cast<QLineEdit*>(Control(name).Widget());
-    }
     void ClickOn(QWidget* widget) {
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
                           QPoint(widget->width() / 3, widget->height() / 2));
@@ -66,14 +63,6 @@ protected:
         QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(widget, &wheel);
-    }
-    void TypeInto(const std::string& name, const QString& text) {
-        QLineEdit* edit = Edit(name);
-        ASSERT_NE(edit, nullptr);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
     }
     void ExpectShows(const SwitchCase& s, bool on) {
         toolkit::Control& button = Control(s.name);
@@ -127,6 +116,20 @@ TEST_F(TopPanelTest, EverySwitchTurnsOverWithAClickAndTheAmplifierFollows) {
     EXPECT_EQ(Amp().remOut2, 0);
 }
 
+TEST_F(TopPanelTest, WithNoAmplifierTheMainVolumeShowsWhereItsSliderIs) {
+    CloseWindow();
+    mBackend = std::make_shared<virtual_device::VirtualHidBackend>();  // nothing plugged in
+    MakeWindow();
+    ASSERT_TRUE(mWindow->Start());
+    QApplication::processEvents();
+    ASSERT_FALSE(mWindow->Manager().IsSynchronised());
+    QSlider* slider = Slider("slider_main_volume");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(Control("edit_main_volume").Text(), std::to_string(slider->value()));
+    EXPECT_EQ(mWindow->Manager().WorkingProfile().mainVolume, slider->value());
+    EXPECT_FALSE(mWindow->Manager().HasOfflineTune()) << "showing it is no tune of the user's";
+}
+
 TEST_F(TopPanelTest, TheMainVolumeFromWheelKeysAndTypedText) {
     ASSERT_TRUE(StartAndSync());
     QSlider* slider = Slider("slider_main_volume");
@@ -152,19 +155,19 @@ TEST_F(TopPanelTest, TheMainVolumeFromWheelKeysAndTypedText) {
     EXPECT_EQ(Amp().volumeAttenuation, 1);
     EXPECT_EQ(Control("edit_main_volume").Text(), "37");
 
-    TypeInto("edit_main_volume", "10");
+    TypeAndEnter("edit_main_volume", "10");
     Idle();
     EXPECT_EQ(slider->value(), 10);
     EXPECT_EQ(Amp().volumeAttenuation, 24);
 
     mDemo.amplifier->ClearReceived();
-    TypeInto("edit_main_volume", "loud");
+    TypeAndEnter("edit_main_volume", "loud");
     Idle();
     EXPECT_EQ(VolumeSets(), 0);
     EXPECT_EQ(Control("edit_main_volume").Text(), "10");
     EXPECT_EQ(Amp().volumeAttenuation, 24);
 
-    TypeInto("edit_main_volume", QString::fromStdString(toolkit::Translate("${off}")));
+    TypeAndEnter("edit_main_volume", QString::fromStdString(toolkit::Translate("${off}")));
     Idle();
     EXPECT_EQ(slider->value(), 0);
     EXPECT_EQ(Amp().volumeAttenuation, 66);
@@ -193,11 +196,11 @@ TEST_F(TopPanelTest, TheAccDelayFromItsSliderAndEdit) {
     Idle();
     EXPECT_EQ(mDemo.protocol->Mcu().accDelay, 2);
     EXPECT_EQ(Control("edit_acc").Text(), "2");
-    TypeInto("edit_acc", "7");
+    TypeAndEnter("edit_acc", "7");
     Idle();
     EXPECT_EQ(slider->value(), 7);
     EXPECT_EQ(mDemo.protocol->Mcu().accDelay, 7);
-    TypeInto("edit_acc", "later");
+    TypeAndEnter("edit_acc", "later");
     Idle();
     EXPECT_EQ(mDemo.protocol->Mcu().accDelay, 7);
     EXPECT_EQ(Control("edit_acc").Text(), "7");
