@@ -17,6 +17,8 @@
 #include "model/main_volume_map.h"
 #include "model/profile_json.h"
 #include "profile_flow_fixture.h"
+#include "recorded_frames.h"
+#include "testkit/build_paths.h"
 
 namespace test_support {
 namespace {
@@ -124,6 +126,31 @@ TEST_F(ProfileFlowTest, AWholeConfigurationFillsEverySlotTheNamesAndTheWorkingSt
     }
     EXPECT_EQ(mUi.mFileRequests.at(0).initialPath, "");
     EXPECT_EQ(mManager->WholeConfigPath(), File("all.wpf").string());
+}
+
+// The whole write-out of a configuration is the same conversation from one
+// build to the next: ten scenes with their names and saves, then the working
+// state, frame for frame as recorded.
+TEST_F(ProfileFlowTest, AWholeConfigurationWriteOutSendsTheRecordedFrames) {
+    ASSERT_TRUE(ConnectAndSync());
+    std::vector<model::Profile> scenes;
+    std::vector<model::SceneName> names;
+    for (int k = 1; k <= 10; ++k) {
+        scenes.push_back(Retuned(k));
+        names.push_back(NameBytes("Tune" + std::to_string(k)));
+    }
+    ASSERT_TRUE(model::ProfileFile().writeWholeConfig(
+        Retuned(30), std::span<const model::Profile, 10>(scenes.data(), 10),
+        std::span<const model::SceneName, 10>(names.data(), 10), File("all.wpf")));
+    mUi.mChosenFile = File("all.wpf").string();
+    mManager->SetJobWaits({0, 0, 0});
+    mDemo.amplifier->ClearReceived();
+    ASSERT_TRUE(RunBehindLoading([&] { mManager->LoadWholeConfigFromFile(); }));
+    ASSERT_TRUE(WaitQueueIdle());
+    Settle();
+    ExpectRecordedFrames(mDemo.amplifier->ReceivedReports(),
+                         testkit::BuildPath("DATA_DIR") + "/whole_writeout_frames.txt",
+                         "TQ_RECORD_WHOLE_WRITEOUT");
 }
 
 class SavedWholeConfigTest : public ProfileFlowTest {

@@ -5,10 +5,7 @@
 // profile, and a scene saved and loaded keeping them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +15,7 @@
 #include "device/dsp_subcommands.h"
 #include "device/mcu_subcommands.h"
 #include "device/packet.h"
+#include "recorded_frames.h"
 #include "testkit/build_paths.h"
 
 namespace {
@@ -26,54 +24,12 @@ using test_support::ControllerTest;
 
 const std::string kRecordedFirstSync = testkit::BuildPath("DATA_DIR") + "/first_sync_frames.txt";
 
-// One line per frame the host sent: the report's length byte, packet type,
-// sub-command, operation and data, in hex.
-std::vector<std::string> FrameLines(const std::vector<std::vector<uint8_t>>& reports) {
-    std::vector<std::string> lines;
-    for (const auto& report : reports) {
-        if (report.size() < 8) {
-            continue;
-        }
-        const size_t end = std::min<size_t>(report.size(), 4 + report[3]);
-        std::string line;
-        char hex[4];
-        for (size_t i = 3; i < end; ++i) {
-            std::snprintf(hex, sizeof hex, i == 3 ? "%02x" : " %02x", report[i]);
-            line += hex;
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
 TEST_F(ControllerTest, ThisModelsFirstSynchronisationSendsTheRecordedFrames) {
     mDemo.amplifier->ClearReceived();
     ASSERT_TRUE(ConnectAndSync());
     Settle();
-    const std::vector<std::string> sent = FrameLines(mDemo.amplifier->ReceivedReports());
-    if (const char* record = std::getenv("TQ_RECORD_FIRST_SYNC")) {
-        std::ofstream out(record);
-        for (const std::string& line : sent) {
-            out << line << '\n';
-        }
-    }
-    const std::vector<std::string> recorded = ReadLines(kRecordedFirstSync);
-    ASSERT_GT(recorded.size(), 100u) << kRecordedFirstSync;
-    ASSERT_EQ(sent.size(), recorded.size());
-    for (size_t i = 0; i < sent.size(); ++i) {
-        ASSERT_EQ(sent[i], recorded[i]) << "frame " << i;
-    }
+    test_support::ExpectRecordedFrames(mDemo.amplifier->ReceivedReports(), kRecordedFirstSync,
+                                       "TQ_RECORD_FIRST_SYNC");
 }
 
 }  // namespace
@@ -137,7 +93,7 @@ TEST_F(FirstTypeTest, TheSwitchesAddTheirRequestsAndNothingElseToTheFirstSynchro
             others.push_back(report);
         }
     }
-    EXPECT_EQ(FrameLines(others), ReadLines(kRecordedFirstSync));
+    EXPECT_EQ(test_support::FrameLines(others), test_support::ReadLines(kRecordedFirstSync));
     EXPECT_EQ(CountOf(reports, device::CMD_DSP, device::DSP_COMPRESSOR_SETTING), 3)
         << "ten outputs in blocks of four";
     EXPECT_EQ(CountOf(reports, device::CMD_DSP, device::DSP_COMPRESSOR_ON_CH), 1);
