@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "cli/progress_report.h"
@@ -27,9 +27,7 @@ constexpr auto kQueuePollPeriod = std::chrono::milliseconds(5);
 // The program's own virtual amplifier goes by this serial number too.
 constexpr const wchar_t* kVirtualSerial = L"VTA3300-DEMO";
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 Failure DeviceError(const std::string& message) {
     return {kExitDeviceError, message};

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "controller/sentences.h"
 #include "model/output_type.h"
 
@@ -62,9 +62,7 @@ bool IsSubwooferType(int type) {
     return type == 22 || type == 23 || type == 24;
 }
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 int CalibratedChannels() {
     return std::min(Cfg().mAUTO_CAL_CHANNEL_NUM, kCalibrationChannels);

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "app/settings.h"
 #include "controller/controller_messages.h"
 #include "controller/equalizer_manager.h"
@@ -22,9 +22,7 @@ constexpr int kSceneCount = 10;
 constexpr int kQueueDrainPolls = 200;
 constexpr auto kQueueDrainPollPeriod = std::chrono::milliseconds(5);
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 }  // namespace
 

@@ -5,16 +5,14 @@
 #include <optional>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "controller/equalizer_manager.h"
 #include "model/units.h"
 
 namespace controller {
 namespace {
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 constexpr int kHighestHz = model::kMaxFrequencyHz;
 constexpr int kDragSendPeriodMs = 500;

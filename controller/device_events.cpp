@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "controller/controller_messages.h"
 #include "controller/equalizer_manager.h"
 #include "device/dsp_subcommands.h"
@@ -17,9 +17,7 @@
 namespace controller {
 namespace {
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 constexpr int kFirstSourceCode = 81;
 constexpr int kLowLevelSource = 4;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "controller/equalizer_manager.h"
 #include "model/device_steps.h"
 #include "model/units.h"
@@ -19,9 +19,7 @@ namespace {
 
 using Ctl = toolkit::ControlHandle;
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 constexpr float kQLowest = 0.5f;
 constexpr float kQHighest = 9.0f;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "controller/controller_messages.h"
 #include "controller/equalizer_manager.h"
 #include "model/output_type.h"
@@ -18,9 +18,7 @@
 namespace controller {
 namespace {
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 int OutputCount() {
     return Cfg().mOUT_CHANNEL_NUMBER;

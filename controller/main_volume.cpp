@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "controller/controller_messages.h"
 #include "controller/equalizer_manager.h"
 #include "model/main_volume_map.h"
@@ -15,9 +15,7 @@
 namespace controller {
 namespace {
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 constexpr int64_t kMainVolumeRateLimitMs = 200;
 constexpr int kCacheTimerMs = 100;

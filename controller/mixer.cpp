@@ -6,15 +6,13 @@
 #include <cstdio>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "controller/equalizer_manager.h"
 
 namespace controller {
 namespace {
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 // The names of the sources, which are also the stems of their language keys.
 constexpr const char* kSourceNames[model::kSourceCount] = {

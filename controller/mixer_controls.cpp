@@ -7,16 +7,14 @@
 #include <string_view>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "controller/equalizer_manager.h"
 #include "controller/mixer.h"
 
 namespace controller {
 namespace {
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 constexpr int kFirstMixLevel = 100;
 

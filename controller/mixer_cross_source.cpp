@@ -9,16 +9,14 @@
 #include <string>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "controller/equalizer_manager.h"
 #include "controller/mixer.h"
 
 namespace controller {
 namespace {
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 constexpr int kHiLevelSource = 5;
 constexpr int kGainCodeOffset = 32;

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "controller/equalizer_manager.h"
 #include "controller/ui_services.h"
 #include "model/units.h"
@@ -22,9 +22,7 @@ constexpr int kNarrowestRows = 6;
 // A second bank of bars, for models with more inputs than one row holds.
 constexpr int kOneBankInputs = 16;
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 std::string Indexed(const char* format, int index) {
     char name[32];

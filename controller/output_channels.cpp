@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "controller/bridge_question.h"
 #include "controller/controller_messages.h"
 #include "controller/equalizer_manager.h"
@@ -22,9 +22,7 @@
 namespace controller {
 namespace {
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 constexpr int kTrimMinTenths = -600;
 constexpr int kTrimMaxTenths = 0;

@@ -4,15 +4,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "controller/equalizer_manager.h"
 
 namespace controller {
 namespace {
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 // Queued: the user's changes never wait for the device.
 constexpr bool kQueued = false;

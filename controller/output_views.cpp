@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "controller/equalizer_manager.h"
 #include "model/output_type.h"
 #include "model/units.h"
@@ -13,9 +13,7 @@
 namespace controller {
 namespace {
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 int OutputCount() {
     return Cfg().mOUT_CHANNEL_NUMBER;
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "controller/controller_messages.h"
 #include "controller/equalizer_manager.h"
 #include "device/dsp_subcommands.h"
@@ -13,9 +13,7 @@
 namespace controller {
 namespace {
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 constexpr int kSourceTotal = 10;
 constexpr int kFirstSourceCode = 81;

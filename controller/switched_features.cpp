@@ -2,16 +2,14 @@
 // the compressors' on/off switch, the centre/surround block and the windows
 // of the compressors, the karaoke effects and the upmix.
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "controller/equalizer_manager.h"
 #include "jobs/reply_applier.h"
 
 namespace controller {
 namespace {
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "device/device_records.h"
 #include "device/dsp_subcommands.h"
 #include "device/mcu_subcommands.h"
@@ -21,9 +21,7 @@ constexpr int kGainCodeOffset = 32;
 constexpr float kLowestTrimDb = -60.0f;
 constexpr int kKtvValues = 10;
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 template <typename T>
 const T* Rec(const RecordPtr& record) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "jobs/output_range.h"
 
 namespace jobs {
@@ -20,9 +20,7 @@ constexpr int kWideInputs = 17;
 constexpr uint8_t kReadBackSecondByte = 255;
 constexpr uint8_t kKtvValues = 10;
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 // The filter requests cover four outputs each; the last block may run past
 // the last output, as the device expects.

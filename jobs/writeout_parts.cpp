@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "jobs/output_range.h"
 
 namespace jobs {
@@ -22,9 +22,7 @@ constexpr int kMixBlock = 8;
 constexpr int kWideInputs = 17;
 constexpr int kGainCodeOffset = 32;
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 ChannelRange RangeOf(int scene, int source, OutputSpan outputs) {
     return {Byte(scene), Byte(source), Byte(outputs.first), Byte(outputs.last)};

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 
 namespace model {
 namespace {
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 // dB per decade of slider positions.
 constexpr double kDbPerDecade = 41.25;

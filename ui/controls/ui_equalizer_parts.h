@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "controller/eq_chart.h"
 #include "ui/controls/chart_attributes.h"
 #include "ui/controls/chart_geometry.h"
@@ -29,9 +29,7 @@ namespace eqchart {
 
 using namespace chart;
 
-inline const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 }  // namespace eqchart
 }  // namespace ui

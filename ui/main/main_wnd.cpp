@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "app/settings.h"
 #include "controller/controller_messages.h"
 #include "controller/posted_messages.h"
@@ -47,9 +47,7 @@
 namespace ui {
 namespace {
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 constexpr int kWindowWidth = 1230;
 constexpr int kWindowHeight = 650;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
+#include "app/model_record.h"
 #include "model/output_type.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/text_resources.h"
@@ -26,9 +26,7 @@
 namespace ui {
 namespace {
 
-const app::ModelCfg& Cfg() {
-    return app::CurrentModelCfg();
-}
+using app::Cfg;
 
 }  // namespace
 
