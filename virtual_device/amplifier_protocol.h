@@ -184,6 +184,10 @@ public:
     void Handle(const HostFrame& frame, Replies& replies);
 
 private:
+    // The handlers of the DSP reports read the states and reach the parts
+    // beyond them through a DspQuery (amplifier_dsp_request.h).
+    friend class DspQuery;
+
     void HandleMcu(const HostFrame& frame, Replies& replies);
     void HandleFlash(const HostFrame& frame, Replies& replies);
     void HandleKtv(const HostFrame& frame, Replies& replies);
@@ -194,7 +198,6 @@ private:
     void ControlCalibration(uint8_t on, uint16_t mask, uint8_t eqMode);
     int64_t CalibrationNowLocked() const;
     CarChannel CarSpeakerLocked(int channel) const;
-    static std::vector<uint8_t> CalibrationStatusReport(const CalibrationStatus& status);
     // A power cycle since the run began (the amplifier's bus generation
     // moved on) loses the run; read the generation before taking mLock.
     uint64_t BusGeneration() const;
