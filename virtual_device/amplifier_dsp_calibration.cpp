@@ -1,5 +1,7 @@
 // The automatic calibration's requests: the run's status, the distances it
 // measured, the correction it offers and the spectrum the microphone hears.
+#include <algorithm>
+
 #include "virtual_device/amplifier_dsp_handlers.h"
 
 namespace virtual_device {
@@ -31,6 +33,23 @@ std::vector<uint8_t> ReportCalibrationEq(const DspQuery& query) {
 
 std::vector<uint8_t> ReportCalibrationSpectrum(const DspQuery& query) {
     return query.calibration.SpectrumReport(query.data, query.CalibrationNow());
+}
+
+// Setting: what to do (stop, start, apply, discard), the channel mask, the
+// EQ mode.
+void ControlCalibration(const DspSetting& setting) {
+    const std::vector<uint8_t>& d = setting.data;
+    setting.ControlCalibration(At(d, 0), At16(d, 1), At(d, 3));
+}
+
+void SelectCalibrationModules(const DspSetting& setting) {
+    setting.calibration.SelectModules(At(setting.data, 0));
+}
+
+void SetCalibrationBypass(const DspSetting& setting) {
+    if (setting.scene) {
+        setting.scene->ircActiveBypass = At(setting.data, 1);
+    }
 }
 
 }  // namespace virtual_device

@@ -1,5 +1,7 @@
 // What the DSP measures and holds for the service tool: the clip detectors
 // of the inputs and outputs, the words of its data memory, and its status.
+#include <algorithm>
+
 #include "virtual_device/amplifier_dsp_handlers.h"
 
 namespace virtual_device {
@@ -29,6 +31,17 @@ std::vector<uint8_t> ReportMemoryWord(const DspQuery& query) {
 
 std::vector<uint8_t> ReportDspStatus(const DspQuery&) {
     return {1};  // the DSP runs
+}
+
+// Setting: the address and the word, low bytes first.
+void WriteMemoryWord(const DspSetting& setting) {
+    const std::vector<uint8_t>& d = setting.data;
+    if (d.size() >= 8) {
+        setting.memory.Write(static_cast<uint32_t>(d[0] | d[1] << 8 | d[2] << 16) |
+                                 static_cast<uint32_t>(d[3]) << 24,
+                             static_cast<uint32_t>(d[4] | d[5] << 8 | d[6] << 16) |
+                                 static_cast<uint32_t>(d[7]) << 24);
+    }
 }
 
 }  // namespace virtual_device

@@ -1,5 +1,9 @@
-// The output channels' own settings: delay, trim and speaker distance per
-// channel, the links and the lock of the channel pairs, and their bridging.
+// The output channels' settings of more than a byte per channel (delay, trim,
+// speaker distance), the links and the lock of the channel pairs, and their
+// bridging. Mute, phase, type and solo are a byte per channel
+// (amplifier_dsp_handlers.h).
+#include <algorithm>
+
 #include "virtual_device/amplifier_dsp_handlers.h"
 
 namespace virtual_device {
@@ -47,6 +51,72 @@ std::vector<uint8_t> ReportBridges(const DspQuery& query) {
     std::vector<uint8_t> out = {At(q, 0), At(q, 1), static_cast<uint8_t>(count)};
     out.insert(out.end(), query.scene.bridges.begin(), query.scene.bridges.begin() + count);
     return out;
+}
+
+void SetDelays(const DspSetting& setting) {
+    if (!setting.ranged) {
+        return;
+    }
+    AmplifierState& state = *setting.scene;
+    const std::vector<uint8_t>& d = setting.data;
+    ForEachEntry(d, 4, d[2], d[3], 3, kAmpChannels, [&](int c, size_t at) {
+        state.channels[c].delayMs = d[at];
+        state.channels[c].delayThousandths = At16(d, at + 1);
+    });
+}
+
+// One byte per channel, or two with the hundredths.
+void SetTrims(const DspSetting& setting) {
+    if (!setting.ranged) {
+        return;
+    }
+    AmplifierState& state = *setting.scene;
+    const std::vector<uint8_t>& d = setting.data;
+    const size_t size = EntrySize(d, d[2], d[3]);
+    if (size == 0) {
+        return;
+    }
+    ForEachEntry(d, 4, d[2], d[3], size, kAmpChannels, [&](int c, size_t at) {
+        state.channels[c].trimAttenuation = d[at];
+        state.channels[c].trimHundredths = size >= 2 ? d[at + 1] : 0;
+    });
+}
+
+// Setting: scene, link, pair count, then from and to of each pair.
+void SetLinks(const DspSetting& setting) {
+    if (!setting.scene) {
+        return;
+    }
+    AmplifierState& state = *setting.scene;
+    const std::vector<uint8_t>& d = setting.data;
+    state.link = At(d, 1);
+    state.linkPairs.fill(0);
+    const int count = std::min<int>(At(d, 2), kAmpPairSlots);
+    for (int i = 0; i < count && 4 + 2 * static_cast<size_t>(i) < d.size(); ++i) {
+        state.linkPairs[i] =
+            static_cast<uint8_t>((d[3 + 2 * i] & 0x0F) << 4 | (d[4 + 2 * i] & 0x0F));
+    }
+}
+
+void SetLock(const DspSetting& setting) {
+    if (setting.scene) {
+        setting.scene->lock = At(setting.data, 1);
+    }
+}
+
+// Setting: scene, source, pair count, then the pairs.
+void SetBridges(const DspSetting& setting) {
+    if (!setting.scene) {
+        return;
+    }
+    AmplifierState& state = *setting.scene;
+    const std::vector<uint8_t>& d = setting.data;
+    const int count = std::min<int>(At(d, 2), kAmpPairSlots);
+    state.bridgeCount = static_cast<uint8_t>(count);
+    state.bridges.fill(0);
+    for (int i = 0; i < count && 3 + static_cast<size_t>(i) < d.size(); ++i) {
+        state.bridges[i] = d[3 + i];
+    }
 }
 
 }  // namespace virtual_device

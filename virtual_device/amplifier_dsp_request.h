@@ -1,7 +1,8 @@
 // A DSP frame from the host as the handler of its sub-command sees it, with
 // the protocol's lock held: the request's bytes, the amplifier's states and
 // options, and the parts of the amplifier beyond its states. The protocol
-// makes one per frame; a report request (OP_GET) is a DspQuery and reads.
+// makes one per frame; a report request (OP_GET) is a DspQuery and reads, a
+// setting (OP_SET) is a DspSetting and changes.
 #pragma once
 
 #include <algorithm>
@@ -79,5 +80,56 @@ private:
     const AmplifierProtocol& mAmplifier;
     const AmplifierState& mDefaults;
 };
+
+// A setting. Settings of the working state's values change `working`
+// whatever their first byte; the ones whose first byte names a scene change
+// `scene`, and nothing when it names no slot. Commands without a scene byte
+// act on the working state.
+class DspSetting {
+public:
+    DspSetting(AmplifierProtocol& amplifier, const HostFrame& frame);
+
+    const std::vector<uint8_t>& data;  // the setting's bytes
+    const AmplifierState& defaults;
+    AmplifierState& working;
+    // The state the scene byte names; nullptr without a scene byte or for a
+    // scene beyond the slots.
+    AmplifierState* const scene;
+    // A range setting's header (scene, source, first, last) arrived and
+    // names a state.
+    const bool ranged;
+    CalibrationRun& calibration;
+    DspMemory& memory;
+
+    // The calibration's start, stop, apply and discard.
+    void ControlCalibration(uint8_t on, uint16_t mask, uint8_t eqMode) const;
+
+private:
+    AmplifierProtocol& mAmplifier;
+};
+
+// Calls take(channel, offset) for each channel of a range setter whose entry
+// of entrySize bytes arrived, skipping channels beyond the state's arrays.
+template <typename Take>
+void ForEachEntry(const std::vector<uint8_t>& data, size_t header, int first, int last,
+                  size_t entrySize, int limit, Take take) {
+    for (int channel = first; channel <= last; ++channel) {
+        const size_t at = header + static_cast<size_t>(channel - first) * entrySize;
+        if (at + entrySize > data.size()) {
+            return;
+        }
+        if (channel < limit) {
+            take(channel, at);
+        }
+    }
+}
+
+// Bytes per channel of a range setter, from its length.
+inline size_t EntrySize(const std::vector<uint8_t>& data, int first, int last) {
+    if (last < first || data.size() <= 4) {
+        return 0;
+    }
+    return (data.size() - 4) / static_cast<size_t>(last - first + 1);
+}
 
 }  // namespace virtual_device

@@ -184,9 +184,10 @@ public:
     void Handle(const HostFrame& frame, Replies& replies);
 
 private:
-    // The handlers of the DSP reports read the states and reach the parts
-    // beyond them through a DspQuery (amplifier_dsp_request.h).
+    // The handlers of the DSP sub-commands reach the states and the parts
+    // beyond them through their request (amplifier_dsp_request.h).
     friend class DspQuery;
+    friend class DspSetting;
 
     void HandleMcu(const HostFrame& frame, Replies& replies);
     void HandleFlash(const HostFrame& frame, Replies& replies);
