@@ -122,9 +122,4 @@ void AmplifierProtocol::ControlCalibration(uint8_t on, uint16_t mask, uint8_t eq
     }
 }
 
-std::vector<uint8_t> AmplifierProtocol::CalibrationStatusReport(const CalibrationStatus& status) {
-    return {static_cast<uint8_t>(status.status), static_cast<uint8_t>(status.extra), 0,
-            static_cast<uint8_t>(status.progress), static_cast<uint8_t>(status.reason)};
-}
-
 }  // namespace virtual_device

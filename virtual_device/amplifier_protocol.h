@@ -184,6 +184,11 @@ public:
     void Handle(const HostFrame& frame, Replies& replies);
 
 private:
+    // The handlers of the DSP sub-commands reach the states and the parts
+    // beyond them through their request (amplifier_dsp_request.h).
+    friend class DspQuery;
+    friend class DspSetting;
+
     void HandleMcu(const HostFrame& frame, Replies& replies);
     void HandleFlash(const HostFrame& frame, Replies& replies);
     void HandleKtv(const HostFrame& frame, Replies& replies);
@@ -194,7 +199,6 @@ private:
     void ControlCalibration(uint8_t on, uint16_t mask, uint8_t eqMode);
     int64_t CalibrationNowLocked() const;
     CarChannel CarSpeakerLocked(int channel) const;
-    static std::vector<uint8_t> CalibrationStatusReport(const CalibrationStatus& status);
     // A power cycle since the run began (the amplifier's bus generation
     // moved on) loses the run; read the generation before taking mLock.
     uint64_t BusGeneration() const;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "model/profile_defaults.h"
+
 namespace virtual_device {
 namespace {
 
@@ -15,50 +17,10 @@ constexpr int kThirtyOne[] = {20,   25,   31,   40,   50,   63,    80,    100,  
 // Default output types of a ten-output model: front, rear, centre, subwoofers.
 constexpr uint8_t kTenOutputTypes[] = {6, 12, 15, 18, 19, 20, 14, 17, 22, 23};
 
-struct CrossoverDefault {
-    uint16_t hpFrequency;
-    uint8_t hpSlope;
-    uint16_t lpFrequency;
-    uint8_t lpSlope;
-    uint8_t type;
-};
-
-CrossoverDefault CrossoverOfType(int type) {
-    switch (type) {
-        case 1:
-        case 7:
-        case 13:
-        case 16:
-        case 19:
-            return {4000, 4, 20000, 0, 3};
-        case 2:
-        case 8:
-            return {500, 4, 4000, 4, 3};
-        case 3:
-        case 9:
-        case 14:
-        case 17:
-        case 20:
-            return {80, 4, 500, 4, 3};
-        case 4:
-        case 10:
-            return {500, 4, 20000, 0, 3};
-        case 5:
-        case 11:
-            return {80, 4, 4000, 4, 3};
-        case 6:
-        case 12:
-        case 15:
-        case 18:
-        case 21:
-            return {20, 4, 20000, 0, 3};
-        case 22:
-        case 23:
-        case 24:
-            return {20, 4, 70, 4, 1};
-        default:
-            return {20, 0, 20000, 0, 3};
-    }
+// A crossover section as the device keeps it: family, frequency, slope.
+FilterSectionState SectionOf(const model::FilterSection& section) {
+    return {static_cast<uint8_t>(section.type), static_cast<uint16_t>(section.fs),
+            static_cast<uint8_t>(section.slope)};
 }
 
 // Default routing: output 0 the left input, output 1 the right, 4 and 5 both.
@@ -107,9 +69,11 @@ AmplifierState MakeDefaultAmplifierState(int outputChannels) {
             channel.eq[b].frequency = static_cast<uint16_t>(DefaultBandFrequency(bands, b));
         }
         channel.type = (outputChannels == 10 && c < 10) ? kTenOutputTypes[c] : 0;
-        const CrossoverDefault crossover = CrossoverOfType(channel.type);
-        channel.highPass = {crossover.type, crossover.hpFrequency, crossover.hpSlope};
-        channel.lowPass = {crossover.type, crossover.lpFrequency, crossover.lpSlope};
+        // The amplifier starts each output at the crossover the program gives
+        // a fresh channel of its type.
+        const model::Crossover crossover = model::defaultCrossover(channel.type);
+        channel.highPass = SectionOf(crossover.hp);
+        channel.lowPass = SectionOf(crossover.lp);
         channel.eqBypass = 1;
     }
     for (int s = 0; s < kAmpSources; ++s) {
