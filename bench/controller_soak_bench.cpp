@@ -133,10 +133,10 @@ bool Soak::Prepare() {
 void Soak::PrepareEq() {
     controller::EqualizerManager& manager = mRig.Manager();
     // Dragging on the chart moves frequency and gain in PEQ mode only.
-    if (!manager.IsPeqMode()) {
-        mRig.Deliver([&] { manager.TogglePeqMode(); });
+    if (!manager.Eq().IsPeqMode()) {
+        mRig.Deliver([&] { manager.Eq().TogglePeqMode(); });
     }
-    mRig.Deliver([&] { manager.SetCurChannelChange(mTargets.eqChannels.front()); });
+    mRig.Deliver([&] { manager.View().SetCurChannelChange(mTargets.eqChannels.front()); });
     mChanges.KeepChartNear(mTargets.eqChannels.front());
 }
 
@@ -214,7 +214,7 @@ void Soak::Run() {
 void Soak::Cycle() {
     const int eqChannel =
         mTargets.eqChannels[static_cast<size_t>(mCycles % mTargets.eqChannels.size())];
-    mRecorder.Quiet([&] { mRig.Manager().SetCurChannelChange(eqChannel); });
+    mRecorder.Quiet([&] { mRig.Manager().View().SetCurChannelChange(eqChannel); });
     for (int i = 0; i < 4; ++i) {
         mChanges.TypeTrim();
     }

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     const Clock::time_point plugged = Clock::now();
     demo.amplifier->Plug();
     const bool synced = Spin(
-        [&] { return window->Manager().IsSynchronised() && !window->IsLoadingShown(); }, 120000);
+        [&] { return window->Manager().Context().IsSynchronised() && !window->IsLoadingShown(); },
+        120000);
     const double syncMs = MsSince(plugged);
     const uint64_t roundTrips = demo.amplifier->ReceivedCount() - reportsBefore;
     std::printf("connect and first synchronisation: %s in %.1f ms, %llu reports sent\n",
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     std::printf("resident memory once connected: %.1f MB\n", ResidentKilobytes() / 1024.0);
 
     demo.amplifier->SetPlugListener(nullptr);
-    window->Manager().DisconnectDevice();
+    window->Manager().Device().DisconnectDevice();
     window.reset();
     return synced ? 0 : 1;
 }

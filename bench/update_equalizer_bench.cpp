@@ -44,7 +44,7 @@ void BM_UpdateEqualizerWithPartnerAndGroup(benchmark::State& state) {
     p.linkOutputs[1] = 0;
     p.linkGroup[0] = p.linkGroup[1] = p.linkGroup[2] = p.linkGroup[3] = 1;
     for (auto _ : state) {
-        manager->UpdateEqualizer(5);
+        manager->Chart().UpdateEqualizer(5);
     }
 }
 BENCHMARK(BM_UpdateEqualizerWithPartnerAndGroup)->Unit(benchmark::kMicrosecond);

@@ -103,7 +103,7 @@ bool CompressorsOnPanel::HandleEnableBox(const toolkit::Notification& n) {
         return false;
     }
     const bool on = n.sender != nullptr ? n.sender->Selected() : mControls(n.name).Selected();
-    mManager.SetCompressorOn(static_cast<int>(column), on);
+    mManager.Panels().SetCompressorOn(static_cast<int>(column), on);
     return true;
 }
 

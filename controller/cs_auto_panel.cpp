@@ -76,7 +76,7 @@ CsAutoPanel::CsAutoPanel(EqualizerManager& manager, UiServices& ui, toolkit::Con
 }
 
 model::CsAutoSettings& CsAutoPanel::Block() {
-    return mManager.CsAutoSettings();
+    return mManager.Panels().CsAutoSettings();
 }
 
 void CsAutoPanel::Open() {
@@ -104,7 +104,7 @@ void CsAutoPanel::ShowLevel(int index, float level) {
 }
 
 void CsAutoPanel::Send() {
-    mManager.SendCsAutoSettings();
+    mManager.Panels().SendCsAutoSettings();
 }
 
 void CsAutoPanel::ApplySwitch(int index) {

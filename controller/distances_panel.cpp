@@ -62,10 +62,11 @@ DistancesPanel::DistancesPanel(EqualizerManager& manager, UiServices& ui,
 
 void DistancesPanel::Open() {
     mOutputs = std::min(app::CurrentModelCfg().mOUT_CHANNEL_NUMBER, model::kOutputSlots);
-    mDistanceUnit = DistanceUnitFor(mManager.ShownDelayUnit());
+    mDistanceUnit = DistanceUnitFor(mManager.Delays().ShownDelayUnit());
     const std::string unitText =
         mDistanceUnit == model::kDelayUnitInch ? "${distances_unit_in}" : "${distances_unit_cm}";
-    const std::vector<std::string> kept = ReadKeptDistances(mManager.DistancesSection(), mOutputs);
+    const std::vector<std::string> kept =
+        ReadKeptDistances(mManager.Device().DistancesSection(), mOutputs);
     const model::Profile& profile = mManager.WorkingProfile();
     // The layout has a row for as many outputs as any model has.
     for (int c = mOutputs; mControls.Exists(Indexed(kEditPrefix, c)); ++c) {
@@ -137,7 +138,8 @@ std::string DistancesPanel::LimitedText(const DistanceAlignment& alignment) {
     for (int c : alignment.limited) {
         names += (names.empty() ? "CH" : ", CH") + std::to_string(c + 1);
     }
-    const std::string largest = mManager.ShownDelayText(app::CurrentModelCfg().mMAX_DELAY_MS);
+    const std::string largest =
+        mManager.Delays().ShownDelayText(app::CurrentModelCfg().mMAX_DELAY_MS);
     return Filled(mUi.Translate("${distances_limited}"), {largest, names});
 }
 
@@ -160,7 +162,7 @@ void DistancesPanel::ShowResults() {
 void DistancesPanel::ShowDelays(const std::optional<DistanceAlignment>& alignment,
                                 bool unreadable) {
     const model::Profile& profile = mManager.WorkingProfile();
-    const int unit = mManager.ShownDelayUnit();
+    const int unit = mManager.Delays().ShownDelayUnit();
     for (int c = 0; c < mOutputs; ++c) {
         toolkit::ControlHandle& label = mControls(Indexed("dist_delay_", c));
         const int source = FollowsPartner(c) ? c - 1 : c;
@@ -175,7 +177,7 @@ void DistancesPanel::ShowDelays(const std::optional<DistanceAlignment>& alignmen
             alignment && std::find(alignment->limited.begin(), alignment->limited.end(), source) !=
                              alignment->limited.end();
         const float shown = ms ? model::quantizeDelay(unit, *ms) : profile.channels[c].delay;
-        label.SetText(mManager.ShownDelayText(shown));
+        label.SetText(mManager.Delays().ShownDelayText(shown));
         label.SetTextColor(limited ? kLimitedDelayColor : ms ? 0 : kKeptDelayColor);
     }
 }
@@ -216,8 +218,8 @@ bool DistancesPanel::Apply() {
         return false;
     }
     app::Log("distances: farthest output %d\n", alignment->farthest);
-    mManager.SetDelaysFromDistances(alignment->delaysMs);
-    KeepDistances(mManager.DistancesSection(), KeptTexts(reading));
+    mManager.Delays().SetDelaysFromDistances(alignment->delaysMs);
+    KeepDistances(mManager.Device().DistancesSection(), KeptTexts(reading));
     if (!alignment->limited.empty()) {
         mUi.ShowMessage("${tips}", LimitedText(*alignment));
     }

@@ -243,7 +243,7 @@ void Mixer::SendMask(int output) {
     const uint32_t masks[] = {
         static_cast<uint32_t>(mManager.WorkingProfile().inputs[mSource][output])};
     mManager.Link().Mix_Ch_Ctrl({0, static_cast<uint8_t>(mSource), o, o}, masks, false);
-    mManager.RefreshRouting(output);
+    mManager.Inputs().RefreshRouting(output);
 }
 
 uint32_t Mixer::SetMaskBit(int output, int bit, bool on) {

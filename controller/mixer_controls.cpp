@@ -194,7 +194,7 @@ void Mixer::OnBridge(int pair) {
     char name[32];
     std::snprintf(name, sizeof name, format, pair);
     const bool on = !mControls.Exists(name) || mControls(name).Selected();
-    mManager.SetBridge(pair, on);
+    mManager.Bridging().SetBridge(pair, on);
     // A refused un-bridging leaves the pair bridged: the option shows it.
     const bool bridged = mManager.WorkingProfile().bridgeOutputs[static_cast<size_t>(pair)] != 0;
     if (mControls.Exists(name)) {

@@ -87,7 +87,7 @@ void NoiseGatePanel::EnableValues(bool on) {
 // state to leave is the one the profile (and the amplifier) holds.
 void NoiseGatePanel::ToggleSwitch() {
     const bool on = mManager.WorkingProfile().noiseGate == 0;
-    mManager.SetNoiseGate(on);
+    mManager.Switches().SetNoiseGate(on);
     ShowSwitch(on);
     EnableValues(on);
 }

@@ -28,21 +28,21 @@ bool HandlePostedMessage(EqualizerManager& manager, UiServices& ui,
     const uint8_t sub = static_cast<uint8_t>(message.wParam);
     switch (message.message) {
         case device::WM_READ_DSP_VALUE:
-            manager.ReadDspValueCallback(sub, message.lParam, message.record);
+            manager.Reports().ReadDspValueCallback(sub, message.lParam, message.record);
             return true;
         case device::WM_READ_MCU_VALUE:
-            manager.ReadMcuValueCallback(sub, message.lParam, message.record);
+            manager.Reports().ReadMcuValueCallback(sub, message.lParam, message.record);
             return true;
         case device::WM_READ_FLASH_VALUE:
             if (sub == device::FLASH_SCENE_NAME || sub == device::FLASH_SCENE_VALID) {
-                manager.ReadSenceValueCallback(sub, message.record);
+                manager.Reports().ReadSenceValueCallback(sub, message.record);
             }
             return true;
         case device::WM_READ_KTV_VALUE:
-            manager.ReadKtvValueCallback(sub, message.lParam);
+            manager.Reports().ReadKtvValueCallback(sub, message.lParam);
             return true;
         case device::WM_DEVICE_STATUS_UNNORMAL:
-            manager.OnDeviceStatusUnnormal();
+            manager.Firmware().OnDeviceStatusUnnormal();
             return true;
         case WM_DEVICE_REBOOT:
             ui.HideLoading();
@@ -52,13 +52,13 @@ bool HandlePostedMessage(EqualizerManager& manager, UiServices& ui,
             ui.ShowMessage("${tips}", "${device_connect_fail}");
             return true;
         case WM_SYNC_DONE:
-            manager.OnSyncDone();
+            manager.Device().OnSyncDone();
             return true;
         case WM_DISCONNECT:
-            manager.DisconnectDevice();
+            manager.Device().DisconnectDevice();
             return true;
         case WM_FORCE_UPDATE:
-            manager.StartForceUpdate();
+            manager.Firmware().StartForceUpdate();
             return true;
         case WM_FW_NEWER:
             ShowFirmwareNewer(manager, ui);
@@ -68,10 +68,10 @@ bool HandlePostedMessage(EqualizerManager& manager, UiServices& ui,
             return true;
         case WM_HIDE_LOADING:
             ui.HideLoading();
-            manager.SetCurChannelChange(0);
+            manager.View().SetCurChannelChange(0);
             return true;
         case WM_END_NAME_EDIT:
-            manager.EndNameEdit();
+            manager.Device().EndNameEdit();
             return true;
         case WM_JOB_PROGRESS:
             ui.ShowProgress(static_cast<int>(message.wParam), static_cast<int>(message.lParam));
@@ -82,7 +82,7 @@ bool HandlePostedMessage(EqualizerManager& manager, UiServices& ui,
                               SecondsShown(static_cast<int>(message.lParam)));
             return true;
         case WM_JOB_MARKER:
-            manager.OnJobMarker(message.wParam);
+            manager.Runner().OnJobMarker(message.wParam);
             return true;
         case WM_CONTROLLER_STEP:
             manager.OnControllerStep(message.wParam);

@@ -80,7 +80,7 @@ void LiveChanges::Drag(Moves&& moves, Release&& release) {
     moves();
     mRig.ReleasePointer();
     release();
-    mRig.Manager().History().PointerReleased();
+    mRig.Manager().Tuning().History().PointerReleased();
 }
 
 void LiveChanges::KeepChartNear(int channel) {
@@ -103,13 +103,14 @@ void LiveChanges::SwitchMixerPointsOn() {
 void LiveChanges::PrimeChart() {
     controller::EqualizerManager& manager = mRig.Manager();
     const int band = kEqBands.front();
-    const model::EqBand stored = manager.WorkingProfile().eqArray(manager.CurrentChannel())[band];
+    const model::EqBand stored =
+        manager.WorkingProfile().eqArray(manager.Outputs().CurrentChannel())[band];
     Drag(
         [&] {
             mRig.Chart().MovePoint(band, stored.freq + 1, stored.eqGain);
-            mRig.Deliver([&] { manager.EqualizerCallback(band, 0, false); });
+            mRig.Deliver([&] { manager.Eq().EqualizerCallback(band, 0, false); });
         },
-        [&] { mRig.Deliver([&] { manager.EqualizerCallback(band, 0, true); }); });
+        [&] { mRig.Deliver([&] { manager.Eq().EqualizerCallback(band, 0, true); }); });
     mRig.Settle();
 }
 
@@ -125,7 +126,7 @@ void LiveChanges::TypeTrim() {
     std::snprintf(text, sizeof text, "%.1f", tenths / 10.0);
     mRig.MainPage().Get("edit_ch_volume_" + std::to_string(c)).SetText(text);
     mRecorder.Timed(kTrim, DspSetKey(device::DSP_TRIM_CH),
-                    [&] { manager.SetChVolumeEdit(c, true); });
+                    [&] { manager.Outputs().SetChVolumeEdit(c, true); });
 }
 
 void LiveChanges::DragDelay() {
@@ -134,7 +135,7 @@ void LiveChanges::DragDelay() {
     Control& slider = mRig.MainPage().Get("slider_ch_delay_" + std::to_string(c));
     const auto send = [&] {
         mRecorder.Timed(kDelay, DspSetKey(device::DSP_DELAY_CH),
-                        [&] { manager.SetChDelaySlider(c); });
+                        [&] { manager.Delays().SetChDelaySlider(c); });
     };
     // The release sends too, so the moves leave room for it in the count.
     Drag(
@@ -155,10 +156,10 @@ void LiveChanges::DragDelay() {
 
 void LiveChanges::DragBandSlider() {
     controller::EqualizerManager& manager = mRig.Manager();
-    const int c = manager.CurrentChannel();
+    const int c = manager.Outputs().CurrentChannel();
     const int band = TakeInTurn(kEqBands, mBandTurn);
     Control& slider = mRig.MainPage().Get("eq_slider_" + std::to_string(band));
-    const auto send = [&] { manager.SetEqSlider(band); };
+    const auto send = [&] { manager.Eq().SetEqSlider(band); };
     Drag(
         [&] {
             for (int m = 0; m < kMovesPerDrag && !mRecorder.Finished(); ++m) {
@@ -175,7 +176,7 @@ void LiveChanges::DragChartPoint() {
         return;
     }
     controller::EqualizerManager& manager = mRig.Manager();
-    const int c = manager.CurrentChannel();
+    const int c = manager.Outputs().CurrentChannel();
     const int band = TakeInTurn(kEqBands, mChartTurn);
     const int home = mChartHomeHz[static_cast<size_t>(band)];
     Drag(
@@ -188,12 +189,12 @@ void LiveChanges::DragChartPoint() {
                 const int tenths =
                     MoveWithin(Tenths(stored.eqGain), 10, 60, 2, mChartGainDirection);
                 mRig.Chart().MovePoint(band, hz, static_cast<float>(tenths) / 10.0f);
-                mRecorder.Quiet([&] { manager.EqualizerCallback(band, 0, false); });
+                mRecorder.Quiet([&] { manager.Eq().EqualizerCallback(band, 0, false); });
             }
         },
         [&] {
             mRecorder.Timed(kChartRelease, DspSetKey(device::DSP_EQ_CH),
-                            [&] { manager.EqualizerCallback(band, 0, true); });
+                            [&] { manager.Eq().EqualizerCallback(band, 0, true); });
         });
 }
 

@@ -36,7 +36,7 @@ void ChangeRecorder::StartSoak(int changes) {
 }
 
 ChangeRecorder::Start ChangeRecorder::Begin() {
-    mRig.Manager().History().BeforeNotification();
+    mRig.Manager().Tuning().History().BeforeNotification();
     const uint64_t before = mRig.Probe().reports.load(std::memory_order_acquire);
     if (mPaced) {
         mRig.Probe().Arm();
@@ -46,7 +46,7 @@ ChangeRecorder::Start ChangeRecorder::Begin() {
 
 void ChangeRecorder::End(Kind kind, uint32_t key, const Start& start) {
     const size_t depth = mRig.Manager().Link().CmdQueueDepth();
-    mRig.Manager().History().AfterNotification();
+    mRig.Manager().Tuning().History().AfterNotification();
     ++mDone;
     if (!mPaced) {
         mBurstQueueMax = std::max(mBurstQueueMax, depth);

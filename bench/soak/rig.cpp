@@ -52,12 +52,13 @@ bool SoakRig::PumpFor(Clock::duration span, Done&& done) {
 }
 
 bool SoakRig::ConnectAndSynchronise() {
-    mManager->UpdateDeviceList();
-    mManager->SelectFirstDevice();
+    mManager->Device().UpdateDeviceList();
+    mManager->Device().SelectFirstDevice();
     const int hiddenBefore = mUi.mLoadingHidden;
-    mManager->ConnectDevice(false);
-    return PumpFor(std::chrono::seconds(60),
-                   [&] { return mManager->IsSynchronised() && mUi.mLoadingHidden > hiddenBefore; });
+    mManager->Device().ConnectDevice(false);
+    return PumpFor(std::chrono::seconds(60), [&] {
+        return mManager->Context().IsSynchronised() && mUi.mLoadingHidden > hiddenBefore;
+    });
 }
 
 void SoakRig::ListenToWrites() {

@@ -75,9 +75,9 @@ public:
     // A notification as the window delivers it: the edit history watches it.
     template <typename Action>
     void Deliver(Action&& action) {
-        mManager->History().BeforeNotification();
+        mManager->Tuning().History().BeforeNotification();
         action();
-        mManager->History().AfterNotification();
+        mManager->Tuning().History().AfterNotification();
         Pump();
     }
 

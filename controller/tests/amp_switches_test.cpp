@@ -61,13 +61,13 @@ TEST_F(AmpSwitches, TheSynchronisedStateShowsOnEverySwitch) {
 }
 
 TEST_F(AmpSwitches, TheAmplifierSwitchSendsAMute) {
-    mManager->ToggleAmp();
+    mManager->Switches().ToggleAmp();
     ASSERT_TRUE(WaitQueueIdle());
     ExpectShows("btn_amp_onoff", false, "${amp_on}", "${amp_off}");
     EXPECT_EQ(mManager->WorkingProfile().ampOn, 0);
     EXPECT_EQ(Amp().ampMute, 1);
     EXPECT_EQ(SetsOf(device::DSP_AMP_MUTE), std::vector<Data>{Data{1}});
-    mManager->ToggleAmp();
+    mManager->Switches().ToggleAmp();
     ASSERT_TRUE(WaitQueueIdle());
     ExpectShows("btn_amp_onoff", true, "${amp_on}", "${amp_off}");
     EXPECT_EQ(Amp().ampMute, 0);
@@ -75,18 +75,18 @@ TEST_F(AmpSwitches, TheAmplifierSwitchSendsAMute) {
 }
 
 TEST_F(AmpSwitches, ARemoteOutputClickSendsBothOutputs) {
-    mManager->ToggleRemOut1();
+    mManager->Switches().ToggleRemOut1();
     ASSERT_TRUE(WaitQueueIdle());
     ExpectShows("btn_rem_out1_onoff", false, "${rem_out1_on}", "${rem_out1_off}");
     ExpectShows("btn_rem_out2_onoff", true, "${rem_out2_on}", "${rem_out2_off}");
     EXPECT_EQ(LastOf(SetsOf(device::DSP_REM_OUT)), (Data{0, 1}));  // the second unchanged
     EXPECT_EQ(Amp().remOut1, 0);
     EXPECT_EQ(Amp().remOut2, 1);
-    mManager->ToggleRemOut2();
+    mManager->Switches().ToggleRemOut2();
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(LastOf(SetsOf(device::DSP_REM_OUT)), (Data{0, 0}));
     ExpectShows("btn_rem_out2_onoff", false, "${rem_out2_on}", "${rem_out2_off}");
-    mManager->ToggleRemOut1();
+    mManager->Switches().ToggleRemOut1();
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(LastOf(SetsOf(device::DSP_REM_OUT)), (Data{1, 0}));
     EXPECT_EQ(Amp().remOut1, 1);
@@ -94,9 +94,9 @@ TEST_F(AmpSwitches, ARemoteOutputClickSendsBothOutputs) {
 }
 
 TEST_F(AmpSwitches, SpeakerImpedancesAndTheNoiseGate) {
-    mManager->ToggleSpkOhm();
-    mManager->ToggleSpkOhm21();
-    mManager->ToggleNoiseGate();
+    mManager->Switches().ToggleSpkOhm();
+    mManager->Switches().ToggleSpkOhm21();
+    mManager->Switches().ToggleNoiseGate();
     ASSERT_TRUE(WaitQueueIdle());
     ExpectShows("btn_2ohm_spk", false, "${btn_2ohm_spk}", "${btn_4ohm_spk}");
     ExpectShows("btn_2ohm_spk_13", true, "${btn_2ohm_spk_13}", "${btn_4ohm_spk_13}");
@@ -111,7 +111,7 @@ TEST_F(AmpSwitches, SpeakerImpedancesAndTheNoiseGate) {
     EXPECT_EQ(amp.spkOhm21, 0);
     EXPECT_EQ(amp.noiseGate, 1);
     EXPECT_EQ(mManager->WorkingProfile().noiseGate, 1);
-    mManager->ToggleSpkOhm13();
+    mManager->Switches().ToggleSpkOhm13();
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(LastOf(SetsOf(device::DSP_SPK_OHM13_21)), (Data{0, 0}));
     EXPECT_EQ(Amp().spkOhm13, 0);
@@ -121,12 +121,12 @@ TEST_F(AmpSwitches, SpeakerImpedancesAndTheNoiseGate) {
 // still turns the switch over once, from what it showed before.
 TEST_F(AmpSwitches, AButtonAlreadyFlippedByTheToolkitTurnsOverOnce) {
     mPage.Get("btn_noise_gate").SetSelected(true, false);
-    mManager->ToggleNoiseGate();
+    mManager->Switches().ToggleNoiseGate();
     ASSERT_TRUE(WaitQueueIdle());
     ExpectShows("btn_noise_gate", true, "${btn_noise_gate_on}", "${btn_noise_gate_off}");
     EXPECT_EQ(Amp().noiseGate, 1);
     mPage.Get("btn_amp_onoff").SetSelected(false, false);
-    mManager->ToggleAmp();
+    mManager->Switches().ToggleAmp();
     ASSERT_TRUE(WaitQueueIdle());
     ExpectShows("btn_amp_onoff", false, "${amp_on}", "${amp_off}");
     EXPECT_EQ(Amp().ampMute, 1);
@@ -158,10 +158,10 @@ TEST_F(AmpSwitches, ReportsOfTheDeviceShowWithoutBeingSentBack) {
     EXPECT_TRUE(DspFrames(device::OP_SET).empty());
 
     // A click then starts from what the device reported.
-    mManager->ToggleRemOut2();
+    mManager->Switches().ToggleRemOut2();
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(LastOf(SetsOf(device::DSP_REM_OUT)), (Data{1, 1}));
-    mManager->ToggleAmp();
+    mManager->Switches().ToggleAmp();
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().ampMute, 0);
 }

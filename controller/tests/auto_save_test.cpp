@@ -21,14 +21,14 @@ std::filesystem::path Saved(const std::filesystem::path& dir, const char* stamp)
 TEST_F(AutoSaveTest, SwitchingOnSavesAtOnceAndEveryTickAfterInTheNextSlot) {
     EXPECT_FALSE(mPage.TimerRunning(controller::STATUS_ATUO_SAVE_TIMER));
     mPage.Get("autoSave0").SetText("--:--");
-    mManager->SetAutoSave(true);
+    mManager->AutoSaves().SetAutoSave(true);
     EXPECT_TRUE(mPage.TimerRunning(controller::STATUS_ATUO_SAVE_TIMER));
     EXPECT_EQ(mPage.TimerPeriod(controller::STATUS_ATUO_SAVE_TIMER), 60000);
     EXPECT_TRUE(std::filesystem::exists(Saved(mDir.path(), "0905")));
     EXPECT_EQ(mPage.Get("autoSave0").Text(), "09:05");
 
     mNow = {9, 6};
-    mManager->OnAutoSaveTimer();
+    mManager->AutoSaves().OnAutoSaveTimer();
     EXPECT_TRUE(std::filesystem::exists(Saved(mDir.path(), "0906")));
     EXPECT_EQ(mPage.Get("autoSave1").Text(), "09:06");
     EXPECT_EQ(mPage.Get("autoSave0").Text(), "09:05");
@@ -36,7 +36,7 @@ TEST_F(AutoSaveTest, SwitchingOnSavesAtOnceAndEveryTickAfterInTheNextSlot) {
     // Ten slots in turn: the eleventh save relabels the first.
     for (int minute = 7; minute <= 15; ++minute) {
         mNow = {23, minute};
-        mManager->OnAutoSaveTimer();
+        mManager->AutoSaves().OnAutoSaveTimer();
     }
     EXPECT_EQ(mPage.Get("autoSave9").Text(), "23:14");
     EXPECT_EQ(mPage.Get("autoSave0").Text(), "23:15");
@@ -44,21 +44,21 @@ TEST_F(AutoSaveTest, SwitchingOnSavesAtOnceAndEveryTickAfterInTheNextSlot) {
     // Files are kept; only their buttons move on.
     EXPECT_TRUE(std::filesystem::exists(Saved(mDir.path(), "0905")));
 
-    mManager->SetAutoSave(false);
+    mManager->AutoSaves().SetAutoSave(false);
     EXPECT_FALSE(mPage.TimerRunning(controller::STATUS_ATUO_SAVE_TIMER));
     mNow = {1, 2};
-    mManager->OnAutoSaveTimer();
+    mManager->AutoSaves().OnAutoSaveTimer();
     EXPECT_FALSE(std::filesystem::exists(Saved(mDir.path(), "0102")));
 }
 
 TEST_F(AutoSaveTest, TheSavedFileIsTheWorkingProfileAndNoTemporaryIsLeft) {
     ASSERT_TRUE(ConnectAndSync());
-    mManager->SetAutoSave(true);
+    mManager->AutoSaves().SetAutoSave(true);
     model::Profile read;
     ASSERT_TRUE(model::ProfileFile().readSceneProfile(Saved(mDir.path(), "0905"), read, false));
     EXPECT_EQ(model::sceneProfileText(read), model::sceneProfileText(mManager->WorkingProfile()));
     // A save in the same minute replaces the file in one piece.
-    mManager->OnAutoSaveTimer();
+    mManager->AutoSaves().OnAutoSaveTimer();
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(mDir.path() / "autoSave")) {
         ++files;
@@ -72,10 +72,10 @@ TEST_F(AutoSaveTest, AFailedSaveKeepsTheLabelAndStillMovesOn) {
     // A file where the folder should be: nothing can be saved.
     std::ofstream(mDir.path() / "autoSave") << "x";
     mPage.Get("autoSave0").SetText("--:--");
-    mManager->SetAutoSave(true);
+    mManager->AutoSaves().SetAutoSave(true);
     EXPECT_EQ(mPage.Get("autoSave0").Text(), "--:--");
     std::filesystem::remove(mDir.path() / "autoSave");
-    mManager->OnAutoSaveTimer();
+    mManager->AutoSaves().OnAutoSaveTimer();
     EXPECT_EQ(mPage.Get("autoSave1").Text(), "09:05");
     EXPECT_TRUE(mUi.mMessages.empty());  // auto save never asks or tells
 }
@@ -84,11 +84,11 @@ TEST_F(AutoSaveTest, ASlotButtonLoadsItsSceneIntoTheAmplifier) {
     ASSERT_TRUE(ConnectAndSync());
     const model::Profile saved = Retuned(4);
     mManager->WorkingProfile() = saved;
-    mManager->SetAutoSave(true);
-    mManager->SetAutoSave(false);
+    mManager->AutoSaves().SetAutoSave(true);
+    mManager->AutoSaves().SetAutoSave(false);
     mManager->WorkingProfile() = Retuned(9);  // the tune moved on since
 
-    ASSERT_TRUE(RunBehindLoading([&] { mManager->LoadAutoSavedScene("09:05"); }));
+    ASSERT_TRUE(RunBehindLoading([&] { mManager->AutoSaves().LoadAutoSavedScene("09:05"); }));
     ASSERT_TRUE(WaitQueueIdle());
     Settle();
     EXPECT_EQ(model::sceneProfileText(mManager->WorkingProfile()), model::sceneProfileText(saved));
@@ -101,10 +101,10 @@ TEST_F(AutoSaveTest, WithoutADeviceASlotButtonLoadsIntoTheProfileAndViewOnly) {
     model::Profile saved = mManager->WorkingProfile();
     saved.channels[2].gain = -7.0f;
     mManager->WorkingProfile() = saved;
-    mManager->SetAutoSave(true);
+    mManager->AutoSaves().SetAutoSave(true);
     mManager->WorkingProfile().channels[2].gain = -1.0f;
 
-    mManager->LoadAutoSavedScene("09:05");
+    mManager->AutoSaves().LoadAutoSavedScene("09:05");
     Settle();
     EXPECT_EQ(mManager->WorkingProfile().channels[2].gain, -7.0f);
     EXPECT_EQ(mPage.Get("edit_ch_volume_2").Text(), "-7dB");
@@ -114,9 +114,9 @@ TEST_F(AutoSaveTest, WithoutADeviceASlotButtonLoadsIntoTheProfileAndViewOnly) {
 
 TEST_F(AutoSaveTest, AnUnusedOrMissingSlotLoadsNothing) {
     const model::Profile before = mManager->WorkingProfile();
-    mManager->LoadAutoSavedScene("--:--");
+    mManager->AutoSaves().LoadAutoSavedScene("--:--");
     EXPECT_TRUE(mUi.mMessages.empty());
-    mManager->LoadAutoSavedScene("12:34");  // no such file
+    mManager->AutoSaves().LoadAutoSavedScene("12:34");  // no such file
     EXPECT_EQ(mUi.mMessages, std::vector<std::string>{"${tips}|${profile_open_error}"});
     EXPECT_TRUE(mManager->WorkingProfile() == before);
     EXPECT_EQ(mUi.mLoadingShown, 0);

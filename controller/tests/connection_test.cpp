@@ -36,9 +36,9 @@ TEST_F(ControllerTest, ConnectingReadsTheWholeDeviceStateIntoProfileAndView) {
         EXPECT_EQ(profile.outputs[c], amp.channels[c].type) << "output " << c;
         EXPECT_EQ(profile.channels[c].crossover.hp.fs, amp.channels[c].highPass.frequency);
     }
-    EXPECT_EQ(mManager->SceneValidMask(), 0x0003u);
-    EXPECT_EQ(mManager->SceneName(0), u"Daily");
-    EXPECT_EQ(mManager->SceneName(1), u"Bass Boost");  // a slot keeps the whole name
+    EXPECT_EQ(mManager->Scenes().SceneValidMask(), 0x0003u);
+    EXPECT_EQ(mManager->Scenes().SceneName(0), u"Daily");
+    EXPECT_EQ(mManager->Scenes().SceneName(1), u"Bass Boost");  // a slot keeps the whole name
 
     EXPECT_EQ(mPage.Get("edit_ch_volume_4").Text(), "-3dB");
     EXPECT_EQ(mPage.Get("slider_ch_volume_4").Value(), -30);
@@ -61,7 +61,7 @@ TEST_F(ControllerTest, TheFirstSynchronisationSendsNothingBack) {
 
 TEST_F(ControllerTest, ClickingConnectWhileConnectedDisconnects) {
     ASSERT_TRUE(ConnectAndSync());
-    mManager->ConnectDevice(true);
+    mManager->Device().ConnectDevice(true);
     EXPECT_FALSE(mManager->Link().IsConnected());
     EXPECT_EQ(mPage.Get("btnConnect").Text(), "${btn_disconnected}");
     EXPECT_EQ(mPage.Get("btnConnect").TextColor(), 0xFFFF0000u);
@@ -75,12 +75,12 @@ TEST_F(ControllerTest, ClickingConnectWhileConnectedDisconnects) {
 
 TEST_F(ControllerTest, WithoutADeviceOnlyAUserConnectTellsTheUser) {
     mDemo.amplifier->Unplug();
-    mManager->UpdateDeviceList();
-    mManager->SelectFirstDevice();
-    EXPECT_TRUE(mManager->SelectedPath().empty());
-    mManager->ConnectDevice(false);
+    mManager->Device().UpdateDeviceList();
+    mManager->Device().SelectFirstDevice();
+    EXPECT_TRUE(mManager->Device().SelectedPath().empty());
+    mManager->Device().ConnectDevice(false);
     EXPECT_TRUE(mUi.mMessages.empty());
-    mManager->ConnectDevice(true);
+    mManager->Device().ConnectDevice(true);
     ASSERT_EQ(mUi.mMessages.size(), 1u);
     EXPECT_EQ(mUi.mMessages[0], "${tips}|${device_connect_fail}");
     EXPECT_EQ(mPage.Get("btnConnect").Text(), "${btn_disconnected}");
@@ -88,22 +88,22 @@ TEST_F(ControllerTest, WithoutADeviceOnlyAUserConnectTellsTheUser) {
 
 TEST_F(ControllerTest, ADeviceInUpgradeModeIsNotReadParameterByParameter) {
     mDemo.protocol->SetNormalMode(false);
-    mManager->UpdateDeviceList();
-    mManager->SelectFirstDevice();
-    mManager->ConnectDevice(false);
+    mManager->Device().UpdateDeviceList();
+    mManager->Device().SelectFirstDevice();
+    mManager->Device().ConnectDevice(false);
     ASSERT_TRUE(Pump([&] { return mUi.mLoadingHidden > 0; }, std::chrono::seconds(5)));
     Settle();
     EXPECT_TRUE(DspFrames(device::OP_GET).empty());
     ASSERT_FALSE(mUi.mMessages.empty());
     EXPECT_EQ(mUi.mMessages[0], "${tips}|${device_status_unnormal}");
-    EXPECT_FALSE(mManager->IsSynchronised());
+    EXPECT_FALSE(mManager->Context().IsSynchronised());
 }
 
 TEST_F(ControllerTest, ANeverAnsweredHandshakeFailsTheConnection) {
     mDemo.amplifier->DropAnswers(2);  // PC_Connect (never answered) and the handshake
-    mManager->UpdateDeviceList();
-    mManager->SelectFirstDevice();
-    mManager->ConnectDevice(false);
+    mManager->Device().UpdateDeviceList();
+    mManager->Device().SelectFirstDevice();
+    mManager->Device().ConnectDevice(false);
     // The link waits its full 10 s for the answer, on the worker thread.
     ASSERT_TRUE(Pump([&] { return !mUi.mMessages.empty(); }, std::chrono::seconds(20)));
     Settle();
@@ -126,7 +126,7 @@ TEST_F(ControllerTest, AnOlderFirmwareAsksForTheForcedUpdateAndANewerOneTells) {
     ASSERT_FALSE(mUi.mAsked.empty());
     EXPECT_EQ(mUi.mAsked.back(), "${tips}|device 1.31 older than 1.32, update?");
     EXPECT_TRUE(mUi.mForceUpdateWindows.empty());
-    mManager->DisconnectDevice();
+    mManager->Device().DisconnectDevice();
 
     virtual_device::ProtocolOptions newer;
     newer.masterVersion = 2;
@@ -143,22 +143,23 @@ TEST_F(ControllerTest, AnOlderFirmwareAsksForTheForcedUpdateAndANewerOneTells) {
 
 TEST_F(ControllerTest, PullingTheCableDuringTheSynchronisationNeitherCrashesNorHangs) {
     mDemo.amplifier->UnplugAtFrame(device::CMD_DSP, device::DSP_DELAY_CH, device::OP_GET, 1);
-    mManager->UpdateDeviceList();
-    mManager->SelectFirstDevice();
-    mManager->ConnectDevice(false);
+    mManager->Device().UpdateDeviceList();
+    mManager->Device().SelectFirstDevice();
+    mManager->Device().ConnectDevice(false);
     ASSERT_TRUE(Pump([&] { return mUi.mLoadingHidden > 0; }, std::chrono::seconds(15)));
-    mManager->DevicePlugOut(mPath);
+    mManager->Device().DevicePlugOut(mPath);
     Settle();
     EXPECT_FALSE(mManager->Link().IsConnected());
-    EXPECT_FALSE(mManager->IsSynchronised());
+    EXPECT_FALSE(mManager->Context().IsSynchronised());
     ASSERT_FALSE(mUi.mMessages.empty());
     EXPECT_EQ(mUi.mMessages.back(), "${tips}|AMP-A was unplugged");
 
     // Plugged back in: connects again and shows the device's state.
     mDemo.amplifier->Plug();
     const int hidden = mUi.mLoadingHidden;
-    mManager->DevicePlugin(mPath);
-    ASSERT_TRUE(Pump([&] { return mManager->IsSynchronised() && mUi.mLoadingHidden > hidden; }));
+    mManager->Device().DevicePlugin(mPath);
+    ASSERT_TRUE(
+        Pump([&] { return mManager->Context().IsSynchronised() && mUi.mLoadingHidden > hidden; }));
     EXPECT_FLOAT_EQ(mManager->WorkingProfile().channels[4].gain, -3.0f);
     EXPECT_EQ(mPage.Get("edit_ch_volume_4").Text(), "-3dB");
 }
@@ -168,9 +169,9 @@ TEST_F(ControllerTest, UnpluggingADeviceThatIsNotConnectedOnlyRefreshesTheList) 
     std::string otherPath = mBackend->Add(other.amplifier);
     ASSERT_TRUE(ConnectAndSync());
     other.amplifier->Unplug();
-    mManager->DevicePlugOut(otherPath);
+    mManager->Device().DevicePlugOut(otherPath);
     EXPECT_TRUE(mManager->Link().IsConnected());
-    EXPECT_EQ(mManager->DevicePaths().size(), 1u);
+    EXPECT_EQ(mManager->Device().DevicePaths().size(), 1u);
     EXPECT_TRUE(mUi.mMessages.empty());
 }
 
@@ -178,21 +179,23 @@ TEST_F(ControllerTest, SwitchingDevicesKeepsEachDevicesTuneForTheSession) {
     auto other = virtual_device::MakeDemoAmplifier(L"AMP-B");
     mBackend->Add(other.amplifier);
     ASSERT_TRUE(ConnectAndSync());
-    ASSERT_EQ(mManager->DeviceNames(), (std::vector<std::string>{"AMP-A", "AMP-B"}));
+    ASSERT_EQ(mManager->Device().DeviceNames(), (std::vector<std::string>{"AMP-A", "AMP-B"}));
     mPage.Get("slider_ch_volume_2").SetValue(-70);
-    mManager->SetChVolumeSlider(2, false, false, true);
+    mManager->Outputs().SetChVolumeSlider(2, false, false, true);
 
     mPage.Get("btn_devices").SelectItem(1, false);
-    mManager->SetDevice();
-    ASSERT_TRUE(Pump([&] { return mManager->IsSynchronised() && mUi.mLoadingHidden >= 2; }));
-    EXPECT_EQ(mManager->SelectedName(), "AMP-B");
-    EXPECT_TRUE(mManager->HasCachedProfile("AMP-A"));
+    mManager->Device().SetDevice();
+    ASSERT_TRUE(
+        Pump([&] { return mManager->Context().IsSynchronised() && mUi.mLoadingHidden >= 2; }));
+    EXPECT_EQ(mManager->Device().SelectedName(), "AMP-B");
+    EXPECT_TRUE(mManager->Device().HasCachedProfile("AMP-A"));
     EXPECT_FLOAT_EQ(mManager->WorkingProfile().channels[2].gain, 0.0f);
 
     const size_t requestsBefore = DspFrames(device::OP_GET).size();
     mPage.Get("btn_devices").SelectItem(0, false);
-    mManager->SetDevice();
-    ASSERT_TRUE(Pump([&] { return mManager->IsSynchronised() && mUi.mLoadingHidden >= 3; }));
+    mManager->Device().SetDevice();
+    ASSERT_TRUE(
+        Pump([&] { return mManager->Context().IsSynchronised() && mUi.mLoadingHidden >= 3; }));
     // Back on A: shown from the kept tune, without reading the device.
     EXPECT_EQ(DspFrames(device::OP_GET).size(), requestsBefore);
     EXPECT_FLOAT_EQ(mManager->WorkingProfile().channels[2].gain, -7.0f);
@@ -200,15 +203,15 @@ TEST_F(ControllerTest, SwitchingDevicesKeepsEachDevicesTuneForTheSession) {
 }
 
 TEST_F(ControllerTest, ABlankNicknameFallsBackToTheDeviceName) {
-    mManager->UpdateDeviceList();
-    mManager->SelectFirstDevice();
-    mManager->EditDeviceName();
+    mManager->Device().UpdateDeviceList();
+    mManager->Device().SelectFirstDevice();
+    mManager->Device().EditDeviceName();
     EXPECT_TRUE(mPage.Get("edit_device_name").Visible());
     EXPECT_FALSE(mPage.Get("btn_devices").Visible());
     EXPECT_EQ(mPage.Get("edit_device_name").Text(), "AMP-A");
 
     mPage.Get("edit_device_name").SetText("  Blue van  ");
-    mManager->CommitDeviceName();
+    mManager->Device().CommitDeviceName();
     Settle();
     const std::string key = model::DeviceKeyOf("AMP-A");
     EXPECT_EQ(app::ReadSettingString("DeviceNickNames", key, ""), "Blue van");
@@ -217,13 +220,13 @@ TEST_F(ControllerTest, ABlankNicknameFallsBackToTheDeviceName) {
     EXPECT_FALSE(mPage.Get("edit_device_name").Visible());
     EXPECT_TRUE(mPage.Get("btn_devices").Visible());
 
-    mManager->EditDeviceName();
+    mManager->Device().EditDeviceName();
     mPage.Get("edit_device_name").SetText("   ");
-    mManager->CommitDeviceName();
+    mManager->Device().CommitDeviceName();
     EXPECT_EQ(app::ReadSettingString("DeviceNickNames", key, ""), "AMP-A");
     // The list is read with the nicknames next time.
-    mManager->UpdateDeviceList();
-    EXPECT_EQ(mManager->DeviceNickNames()[0], "AMP-A");
+    mManager->Device().UpdateDeviceList();
+    EXPECT_EQ(mManager->Device().DeviceNickNames()[0], "AMP-A");
 }
 
 }  // namespace

@@ -47,12 +47,13 @@ protected:
     }
 
     bool ConnectAndSync() {
-        mManager->UpdateDeviceList();
-        mManager->SelectFirstDevice();
+        mManager->Device().UpdateDeviceList();
+        mManager->Device().SelectFirstDevice();
         const int hiddenBefore = mUi.mLoadingHidden;
-        mManager->ConnectDevice(false);
-        return Pump(
-            [&] { return mManager->IsSynchronised() && mUi.mLoadingHidden > hiddenBefore; });
+        mManager->Device().ConnectDevice(false);
+        return Pump([&] {
+            return mManager->Context().IsSynchronised() && mUi.mLoadingHidden > hiddenBefore;
+        });
     }
 
     // Waits until the command thread has sent every queued command.

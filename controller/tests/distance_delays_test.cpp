@@ -21,7 +21,7 @@ protected:
         ControllerTest::SetUp();
         ASSERT_TRUE(ConnectAndSync());
         mPage.Get("comb_ch_unit").SelectItem(model::kDelayUnitCm, false);
-        mManager->OnDelayUnitChanged();
+        mManager->Delays().OnDelayUnitChanged();
     }
     void Drain() {
         Settle();
@@ -43,11 +43,11 @@ protected:
 };
 
 TEST_F(DistanceDelaysTest, EachOutputTakesItsOwnDelayAndOnlyTheBridgePartnerFollows) {
-    mManager->SetLinkGroup(2, 1);
-    mManager->SetLinkGroup(5, 1);
+    mManager->Linking().SetLinkGroup(2, 1);
+    mManager->Linking().SetLinkGroup(5, 1);
     for (int pair : {3, 4}) {  // outputs 6 and 7, 8 and 9
         const int hidden = mUi.mLoadingHidden;
-        mManager->ToggleBridge(pair);
+        mManager->Bridging().ToggleBridge(pair);
         ASSERT_TRUE(Pump([&] { return mUi.mLoadingHidden > hidden && WaitQueueIdle(); }));
     }
     Drain();
@@ -61,7 +61,7 @@ TEST_F(DistanceDelaysTest, EachOutputTakesItsOwnDelayAndOnlyTheBridgePartnerFoll
     delays[7] = 4.0f;  // bridged: output 6 follows its upper half
     delays[8] = 2.5f;  // bridged: output 9 follows
     delays[9] = 7.0f;  // ignored: the lower half of the pair decides
-    mManager->SetDelaysFromDistances(delays);
+    mManager->Delays().SetDelaysFromDistances(delays);
     Drain();
 
     // Stored on the centimetre grid, as a delay typed in centimetres is.
@@ -84,17 +84,17 @@ TEST_F(DistanceDelaysTest, EachOutputTakesItsOwnDelayAndOnlyTheBridgePartnerFoll
 }
 
 TEST_F(DistanceDelaysTest, TheDistancesOfAnAmplifierAreKeptApartFromTuningWithoutOne) {
-    const std::string section = mManager->DistancesSection();
-    EXPECT_EQ(section, model::DeviceKeyOf(mManager->SelectedName()));
+    const std::string section = mManager->Device().DistancesSection();
+    EXPECT_EQ(section, model::DeviceKeyOf(mManager->Device().SelectedName()));
     controller::KeepDistances(section, {"250 cm", "", "98.5 in"});
     EXPECT_EQ(controller::ReadKeptDistances(section, 3),
               (std::vector<std::string>{"250 cm", "", "98.5 in"}));
 
-    mManager->DisconnectDevice();
+    mManager->Device().DisconnectDevice();
     Settle();
     ASSERT_FALSE(mManager->Link().IsConnected());
-    EXPECT_EQ(mManager->DistancesSection(), controller::kNoDeviceDistancesSection);
-    EXPECT_EQ(controller::ReadKeptDistances(mManager->DistancesSection(), 3),
+    EXPECT_EQ(mManager->Device().DistancesSection(), controller::kNoDeviceDistancesSection);
+    EXPECT_EQ(controller::ReadKeptDistances(mManager->Device().DistancesSection(), 3),
               (std::vector<std::string>(3)));
 }
 

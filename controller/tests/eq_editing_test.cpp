@@ -27,15 +27,15 @@ protected:
         Type("eq_freq_" + std::to_string(band), freq);
         Type("eq_q_" + std::to_string(band), q);
         Type("eq_gain_" + std::to_string(band), gain);
-        mManager->SetChEqEdit(band);
+        mManager->Eq().SetChEqEdit(band);
     }
     void SetHp(const char* text) {
         Type("hp_freq", text);
-        mManager->SetCrossoverFreqEdit(true);
+        mManager->Eq().SetCrossoverFreqEdit(true);
     }
     void SetLp(const char* text) {
         Type("lp_freq", text);
-        mManager->SetCrossoverFreqEdit(false);
+        mManager->Eq().SetCrossoverFreqEdit(false);
     }
     const model::Channel& Ch(int c) { return mManager->WorkingProfile().channels[c]; }
     const model::EqBand& BandOf(int c, int b) { return mManager->WorkingProfile().eqArray(c)[b]; }
@@ -90,16 +90,16 @@ TEST_F(EqEditing, ACrossoverTextThatIsNotAFrequencyChangesNothing) {
 
 TEST_F(EqEditing, CrossoverStepsFollowTheFrequencyGrid) {
     SetHp("1000");
-    mManager->SetHpFreqUp(true);
+    mManager->Eq().SetHpFreqUp(true);
     const int up = Ch(0).crossover.hp.fs;
     EXPECT_GT(up, 1000);
     EXPECT_LT(up, 1100);
-    mManager->SetHpFreqUp(false);
+    mManager->Eq().SetHpFreqUp(false);
     EXPECT_LE(Ch(0).crossover.hp.fs, 1000);
     SetHp("20");
     Drain();  // the frames of the edits above are out before the count starts
     mDemo.amplifier->ClearReceived();
-    mManager->SetHpFreqUp(false);  // already at the bottom: nothing
+    mManager->Eq().SetHpFreqUp(false);  // already at the bottom: nothing
     Drain();
     EXPECT_TRUE(SetsOf(device::DSP_FILTER_SET).empty());
 }
@@ -109,10 +109,10 @@ TEST_F(EqEditing, LinkwitzRileyTakesOnlyEvenSlopes) {
         mPage.Get("hp_slop").AddItem(std::to_string(i * 6) + " dB/oct", std::to_string(i));
     }
     mPage.Get("hp_slop").SelectItem(3, false);  // 18 dB/oct
-    mManager->SetCrossoverSlope(true);
+    mManager->Eq().SetCrossoverSlope(true);
     EXPECT_EQ(Ch(0).crossover.hp.slope, 3);
     mPage.Get("hp_type").SelectItem(1, false);  // Linkwitz-Riley, type 2
-    mManager->SetCrossoverType(true);
+    mManager->Eq().SetCrossoverType(true);
     EXPECT_EQ(Ch(0).crossover.hp.type, 2);
     EXPECT_EQ(Ch(0).crossover.hp.slope, 4);
     EXPECT_EQ(mPage.Get("hp_slop").SelectedIndex(), 4);
@@ -123,7 +123,7 @@ TEST_F(EqEditing, LinkwitzRileyTakesOnlyEvenSlopes) {
     EXPECT_EQ(Amp().channels[0].highPass.type, 2);
     EXPECT_EQ(Amp().channels[0].highPass.slope, 4);
     mPage.Get("hp_type").SelectItem(0, false);  // Butterworth shows them again
-    mManager->SetCrossoverType(true);
+    mManager->Eq().SetCrossoverType(true);
     EXPECT_TRUE(mPage.Get("hp_slop").ItemVisible(3));
 }
 
@@ -147,7 +147,7 @@ TEST_F(EqEditing, BandEditsAreLimitedAndSent) {
 
 TEST_F(EqEditing, TheLastGainGoingToZeroBypassesTheChannel) {
     // Output 8 of the demo tune has one band with a gain: band 1, +3 dB.
-    mManager->SetCurChannelChange(8);
+    mManager->View().SetCurChannelChange(8);
     mDemo.amplifier->ClearReceived();
     TypeBand(1, "40", "5.80", "0");
     Drain();
@@ -157,11 +157,11 @@ TEST_F(EqEditing, TheLastGainGoingToZeroBypassesTheChannel) {
     EXPECT_EQ(Amp().channels[8].eqBypass, 1);
     // A band set to 0 dB while others keep their gains leaves the EQ on:
     // output 0 has gains on bands 4, 13 and 17.
-    mManager->SetCurChannelChange(0);
+    mManager->View().SetCurChannelChange(0);
     TypeBand(13, "1800", "5.80", "0");
     EXPECT_FALSE(Ch(0).bypass);
     EXPECT_EQ(mPage.Get("btn_bypass").Text(), "${bypass_eq}");
-    mManager->SetCurChannelChange(8);
+    mManager->View().SetCurChannelChange(8);
     // A small gain is a setting, not a flat channel.
     TypeBand(2, "63", "5.80", "0.5");
     EXPECT_FALSE(Ch(8).bypass);
@@ -170,7 +170,7 @@ TEST_F(EqEditing, TheLastGainGoingToZeroBypassesTheChannel) {
 
 TEST_F(EqEditing, EditingABypassedChannelStartsFromFlat) {
     // Output 0 carries gains on bands 4, 13 and 17; bypass it.
-    mManager->SetOutputBypass();
+    mManager->Eq().SetOutputBypass();
     ASSERT_TRUE(Ch(0).bypass);
     EXPECT_EQ(mUi.mAsked.back(), "${tips}|${bypass_all_eq_tips}");
     EXPECT_EQ(mPage.Get("eq_gain_13").Text(), "0.0");  // the view shows it flat
@@ -187,20 +187,20 @@ TEST_F(EqEditing, EditingABypassedChannelStartsFromFlat) {
 
 TEST_F(EqEditing, BypassAndResetAskFirst) {
     mUi.mAnswers = {false};
-    mManager->SetOutputBypass();
+    mManager->Eq().SetOutputBypass();
     EXPECT_FALSE(Ch(0).bypass);
-    mManager->SetOutputBypass();  // yes this time
+    mManager->Eq().SetOutputBypass();  // yes this time
     EXPECT_TRUE(Ch(0).bypass);
-    mManager->SetOutputBypass();  // restoring asks too
+    mManager->Eq().SetOutputBypass();  // restoring asks too
     EXPECT_EQ(mUi.mAsked.back(), "${tips}|${restore_all_eq_tips}");
     EXPECT_FALSE(Ch(0).bypass);
 
     mDemo.amplifier->ClearReceived();
     mUi.mAnswers = {false};
-    mManager->SetOutputEqReset();
+    mManager->Eq().SetOutputEqReset();
     Drain();
     EXPECT_TRUE(SetsOf(device::DSP_EQ_RESET).empty());
-    mManager->SetOutputEqReset();
+    mManager->Eq().SetOutputEqReset();
     Drain();
     EXPECT_EQ(SetsOf(device::DSP_EQ_RESET), (std::vector<Data>{{0, 0, 1, 0}}));
     EXPECT_FLOAT_EQ(BandOf(0, 13).eqGain, 0.0f);
@@ -214,7 +214,7 @@ TEST_F(EqEditing, BandTypeOtherThanPeakingHasNoGain) {
     mPage.Get("comb_eq_type").AddItem("type 2", "2");
     mPage.Get("comb_eq_type").AddItem("type 3", "3");
     mPage.Get("comb_eq_type").SelectItem(3, false);
-    mManager->SetEqType();
+    mManager->Eq().SetEqType();
     Drain();
     EXPECT_EQ(BandOf(0, 13).type, 3);
     EXPECT_FLOAT_EQ(BandOf(0, 13).eqGain, 0.0f);
@@ -224,7 +224,7 @@ TEST_F(EqEditing, BandTypeOtherThanPeakingHasNoGain) {
     // An all-pass band has no gain either.
     mUi.mChart.mSelected = 17;
     mPage.Get("comb_eq_type").SelectItem(1, false);
-    mManager->SetEqType();
+    mManager->Eq().SetEqType();
     EXPECT_EQ(BandOf(0, 17).type, 1);
     EXPECT_FLOAT_EQ(BandOf(0, 17).eqGain, 0.0f);
 }
@@ -238,20 +238,20 @@ TEST_F(EqEditing, ABandIsSentWithinTheDevicesRange) {
     ReadSpontaneousReport();
     ASSERT_EQ(BandOf(0, 3).freq, 30000);
     mDemo.amplifier->ClearReceived();
-    mManager->SetEqGainUp(3, true);
+    mManager->Eq().SetEqGainUp(3, true);
     Drain();
     ASSERT_FALSE(SetsOf(device::DSP_EQ_CH).empty());
     EXPECT_EQ(Amp().channels[0].eq[3].frequency, 20000);
 }
 
 TEST_F(EqEditing, BandEnableSendsGainZeroAndBringsItBack) {
-    mManager->ToggleEqEnable(13);  // -3 dB band of output 0
+    mManager->Eq().ToggleEqEnable(13);  // -3 dB band of output 0
     Drain();
     EXPECT_FALSE(BandOf(0, 13).enable);
     EXPECT_FLOAT_EQ(BandOf(0, 13).eqGain, -3.0f);  // kept for later
     EXPECT_EQ(mPage.Get("eq_gain_13").Text(), "0.0");
     EXPECT_EQ(Amp().channels[0].eq[13].gainByte & 0x1F, 18);
-    mManager->ToggleEqEnable(13);
+    mManager->Eq().ToggleEqEnable(13);
     Drain();
     EXPECT_TRUE(BandOf(0, 13).enable);
     EXPECT_EQ(mPage.Get("eq_gain_13").Text(), "-3.0");
@@ -259,17 +259,17 @@ TEST_F(EqEditing, BandEnableSendsGainZeroAndBringsItBack) {
 }
 
 TEST_F(EqEditing, GeqModeLocksFrequencyAndQ) {
-    const bool peq = mManager->IsPeqMode();
-    mManager->TogglePeqMode();
-    EXPECT_EQ(mManager->IsPeqMode(), !peq);
+    const bool peq = mManager->Eq().IsPeqMode();
+    mManager->Eq().TogglePeqMode();
+    EXPECT_EQ(mManager->Eq().IsPeqMode(), !peq);
     EXPECT_EQ(mUi.mChart.mPeq, !peq);
     EXPECT_EQ(mPage.Get("eq_freq_3").Enabled(), !peq);
     EXPECT_EQ(mPage.Get("eq_q_3").Enabled(), !peq);
     EXPECT_TRUE(mPage.Get("eq_gain_3").Enabled());
     EXPECT_EQ(mPage.Get("btn_arg_eq").Text(), !peq ? "${peq_mode}" : "${geq_mode}");
     mUi.mAnswers = {false};
-    mManager->TogglePeqMode();  // refused: the mode stays
-    EXPECT_EQ(mManager->IsPeqMode(), !peq);
+    mManager->Eq().TogglePeqMode();  // refused: the mode stays
+    EXPECT_EQ(mManager->Eq().IsPeqMode(), !peq);
 }
 
 // A drag sends at most one band command per 500 ms, and always the last
@@ -281,7 +281,7 @@ TEST_F(EqEditing, ADraggedBandSendsEveryFiveHundredMsAndOnRelease) {
         chart.mBands[5].freq = freq;
         chart.mBands[5].eqGain = gain;
         chart.mSelected = 5;
-        mManager->EqualizerCallback(5, 0, release);
+        mManager->Eq().EqualizerCallback(5, 0, release);
     };
     dragTo(500, 1.0f, false);  // sent
     mNow += 100;
@@ -307,12 +307,12 @@ TEST_F(EqEditing, ADraggedBandSendsEveryFiveHundredMsAndOnRelease) {
 TEST_F(EqEditing, HoveringOntoABandSendsNothing) {
     test_support::FakeChart& chart = mUi.mChart;
     chart.mSelected = 7;
-    mManager->EqualizerCallback(7, 0, false);
+    mManager->Eq().EqualizerCallback(7, 0, false);
     Drain();
     EXPECT_TRUE(SetsOf(device::DSP_EQ_CH).empty());
     // And it does not hold back the first move of the drag that follows.
     chart.mBands[7].eqGain = -2.0f;
-    mManager->EqualizerCallback(7, 0, false);
+    mManager->Eq().EqualizerCallback(7, 0, false);
     Drain();
     EXPECT_EQ(SetsOf(device::DSP_EQ_CH).size(), 1u);
 }
@@ -320,21 +320,21 @@ TEST_F(EqEditing, HoveringOntoABandSendsNothing) {
 // A disabled band is shown flat; hovering onto it keeps it off with its
 // stored gain, and only a real move switches it on.
 TEST_F(EqEditing, HoveringOntoADisabledBandKeepsIt) {
-    mManager->ToggleEqEnable(13);  // off, -3 dB kept
+    mManager->Eq().ToggleEqEnable(13);  // off, -3 dB kept
     ASSERT_FALSE(BandOf(0, 13).enable);
     test_support::FakeChart& chart = mUi.mChart;
     ASSERT_FLOAT_EQ(chart.mBands[13].eqGain, 0.0f);
     chart.mSelected = 13;
     mDemo.amplifier->ClearReceived();
-    mManager->EqualizerCallback(13, 0, false);
-    mManager->EqualizerCallback(13, 0, true);  // a click without moving
+    mManager->Eq().EqualizerCallback(13, 0, false);
+    mManager->Eq().EqualizerCallback(13, 0, true);  // a click without moving
     Drain();
     EXPECT_FALSE(BandOf(0, 13).enable);
     EXPECT_FLOAT_EQ(BandOf(0, 13).eqGain, -3.0f);
     EXPECT_EQ(Amp().channels[0].eq[13].gainByte & 0x1F, 18);  // still sent as 0 dB
     mNow += 1000;
     chart.mBands[13].eqGain = 2.0f;  // dragged
-    mManager->EqualizerCallback(13, 0, true);
+    mManager->Eq().EqualizerCallback(13, 0, true);
     Drain();
     EXPECT_TRUE(BandOf(0, 13).enable);
     EXPECT_FLOAT_EQ(BandOf(0, 13).eqGain, 2.0f);
@@ -343,16 +343,16 @@ TEST_F(EqEditing, HoveringOntoADisabledBandKeepsIt) {
 TEST_F(EqEditing, ADraggedCrossoverHandleMovesTheFilter) {
     test_support::FakeChart& chart = mUi.mChart;
     chart.mHp = 150;
-    mManager->EqualizerCallback(-1, 1, false);
+    mManager->Eq().EqualizerCallback(-1, 1, false);
     EXPECT_EQ(mPage.Get("hp_freq").Text(), "150Hz");
     mNow += 100;
     chart.mHp = 180;
-    mManager->EqualizerCallback(-1, 1, true);
+    mManager->Eq().EqualizerCallback(-1, 1, true);
     Drain();
     EXPECT_EQ(SetsOf(device::DSP_FILTER_SET).size(), 2u);
     EXPECT_EQ(Amp().channels[0].highPass.frequency, 180);
     chart.mLp = 5000;
-    mManager->EqualizerCallback(-1, 2, true);
+    mManager->Eq().EqualizerCallback(-1, 2, true);
     Drain();
     EXPECT_EQ(Amp().channels[0].lowPass.frequency, 5000);
     EXPECT_EQ(chart.mLp, 5000);

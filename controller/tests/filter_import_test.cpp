@@ -32,7 +32,7 @@ protected:
 TEST_F(FilterImport, ABypassedOutputTakesTheBandsAsAnEditStartsFromFlat) {
     ASSERT_TRUE(ConnectAndSync());
     // Output 0 carries gains on bands 4, 13 and 17; bypass it.
-    mManager->SetOutputBypass();
+    mManager->Eq().SetOutputBypass();
     ASSERT_TRUE(mManager->WorkingProfile().channels[0].bypass);
     ASSERT_TRUE(WaitQueueIdle());
     mDemo.amplifier->ClearReceived();
@@ -40,7 +40,7 @@ TEST_F(FilterImport, ABypassedOutputTakesTheBandsAsAnEditStartsFromFlat) {
         "Filter 1: ON PK Fc 80 Hz Gain 4.0 dB Q 1.00\nFilter 2: ON PK Fc 3000 Hz Gain -2.0 dB Q "
         "3.00\n");
     mUi.mApplyFilters = true;
-    mManager->ImportFilters();
+    mManager->Filters().ImportFilters();
     ASSERT_TRUE(WaitQueueIdle());
     ASSERT_EQ(mUi.mFilterSummaries.size(), 1u);
     EXPECT_FALSE(mManager->WorkingProfile().channels[0].bypass);
@@ -61,7 +61,7 @@ TEST_F(FilterImport, WithoutAnAmplifierTheBandsGoIntoTheWorkingProfile) {
     ASSERT_GT(mManager->WorkingProfile().bandCount(0), 2);
     Choose("Filter 1: ON PK Fc 125 Hz Gain -6.0 dB Q 2.50\n");
     mUi.mApplyFilters = true;
-    mManager->ImportFilters();
+    mManager->Filters().ImportFilters();
     ASSERT_EQ(mUi.mFilterSummaries.size(), 1u);
     EXPECT_EQ(BandOf(0, 0).freq, 125);
     EXPECT_FLOAT_EQ(BandOf(0, 0).eqGain, -6.0f);
@@ -80,7 +80,7 @@ TEST_F(FilterImport, TheSummaryNamesEveryRefusalWithItsValues) {
         "Filter 4: ON PK Fc 700 Hz Gain 2.0 dB\n"
         "bad\tline\n");
     const model::EqBand before = BandOf(0, 0);
-    mManager->ImportFilters();
+    mManager->Filters().ImportFilters();
     ASSERT_EQ(mUi.mFilterSummaries.size(), 1u);
     const model::FilterImportSummary& s = mUi.mFilterSummaries[0];
     EXPECT_TRUE(s.NothingFits());

@@ -119,14 +119,14 @@ protected:
         ASSERT_TRUE(ConnectAndSync());
         ASSERT_TRUE(Pump([&] { return !mUi.mForceUpdateWindows.empty(); }));
         ASSERT_TRUE(Pump([&] {
-            return mUi.mLoadingShown > shownBefore && mManager->IsSynchronised() &&
+            return mUi.mLoadingShown > shownBefore && mManager->Context().IsSynchronised() &&
                    mManager->Link().IsCmdCtrlEnabled();
         }));
         Settle();
         EXPECT_EQ(mUi.mAsked.size(), 1u) << "asked again right after the window";
         EXPECT_EQ(mUi.mForceUpdateWindows.size(), 1u);
         mPage.Get("edit_ch_volume_2").SetText("-7");
-        mManager->SetChVolumeEdit(2);
+        mManager->Outputs().SetChVolumeEdit(2);
         ASSERT_TRUE(WaitQueueIdle());
         EXPECT_EQ(mOldProtocol->State(0).channels[2].trimAttenuation, 7);
     }
@@ -142,7 +142,7 @@ TEST_F(ForcedUpdateTest, TheMarkerFileSuppressesItEntirely) {
     std::ofstream(app::kNoForceUpdateMarker) << "";
     ASSERT_TRUE(ConnectAndSync());
     Settle();
-    mManager->StartForceUpdate();  // even when asked for
+    mManager->Firmware().StartForceUpdate();  // even when asked for
     EXPECT_TRUE(mUi.mAsked.empty());
     EXPECT_TRUE(mUi.mForceUpdateWindows.empty());
     EXPECT_TRUE(std::filesystem::is_empty(mTemp));
@@ -157,7 +157,7 @@ TEST_F(ForcedUpdateTest, ADeclinedQuestionChangesNothing) {
     EXPECT_EQ(mUi.mAsked, std::vector<std::string>{Question(1, 20)});
     EXPECT_TRUE(mUi.mForceUpdateWindows.empty());
     EXPECT_TRUE(std::filesystem::is_empty(mTemp));
-    EXPECT_TRUE(mManager->IsSynchronised());
+    EXPECT_TRUE(mManager->Context().IsSynchronised());
     EXPECT_TRUE(mManager->Link().IsCmdCtrlEnabled());
 }
 
@@ -165,7 +165,7 @@ TEST_F(ForcedUpdateTest, AnAcceptedQuestionWritesTheImagesAndOpensTheWindow) {
     PlugOlderAmplifier(1, 20);
     bool pendingInside = false;
     mUi.mInForceUpdateWindow = [&](const std::string& mcu, const std::string& flash) {
-        pendingInside = mManager->IsForceUpdatePending();
+        pendingInside = mManager->Firmware().IsForceUpdatePending();
         EXPECT_EQ(FileBytes(mcu), BuiltIn(firmware::UpgradeTarget::UPG_DEVICE_MCU));
         EXPECT_EQ(FileBytes(flash), BuiltIn(firmware::UpgradeTarget::UPG_DEVICE_FLASH));
         return 0;
@@ -178,7 +178,7 @@ TEST_F(ForcedUpdateTest, AnAcceptedQuestionWritesTheImagesAndOpensTheWindow) {
     EXPECT_EQ(mUi.mForceUpdateWindows[0].second, (mcu.parent_path() / "FLASH_UPG.bin").string());
     EXPECT_TRUE(pendingInside);
     EXPECT_TRUE(std::filesystem::is_empty(mTemp)) << "the images go with the window";
-    EXPECT_FALSE(mManager->IsForceUpdatePending());
+    EXPECT_FALSE(mManager->Firmware().IsForceUpdatePending());
 }
 
 // Whatever the window hands back, the device that is still there is read
@@ -200,7 +200,7 @@ TEST_F(ForcedUpdateTest, AFailedPreparationTellsTheCodeAndLeavesNoFile) {
     ASSERT_TRUE(Pump([&] { return HasMessage("${tips}|File prepare error. error code 5"); }));
     EXPECT_TRUE(std::filesystem::is_empty(mTemp));
     EXPECT_TRUE(mUi.mForceUpdateWindows.empty());
-    EXPECT_FALSE(mManager->IsForceUpdatePending());
+    EXPECT_FALSE(mManager->Firmware().IsForceUpdatePending());
 }
 
 // This build carries stand-in images: an amplifier that is not the virtual
@@ -219,7 +219,7 @@ TEST_F(ForcedUpdateTest, ARealAmplifierIsToldInsteadOfGivenStandIns) {
     EXPECT_TRUE(mUi.mAsked.empty());
     EXPECT_TRUE(mUi.mForceUpdateWindows.empty());
     EXPECT_TRUE(std::filesystem::is_empty(mTemp));
-    EXPECT_TRUE(mManager->IsSynchronised());
+    EXPECT_TRUE(mManager->Context().IsSynchronised());
 }
 
 // While the window is open a new connection goes to it: the manual window
@@ -229,10 +229,10 @@ TEST_F(ForcedUpdateTest, AConnectionDuringTheUpdateIsHandedToTheWindow) {
     bool connectedLook = false;
     mUi.mInForceUpdateWindow = [&](const std::string&, const std::string&) {
         amplifier->Unplug();
-        mManager->DevicePlugOut("");
+        mManager->Device().DevicePlugOut("");
         amplifier->Plug();
-        mManager->DevicePlugin("");
-        connectedLook = mManager->Look() == controller::ConnectLook::kConnected;
+        mManager->Device().DevicePlugin("");
+        connectedLook = mManager->Context().Look() == controller::ConnectLook::kConnected;
         return 0;
     };
     ASSERT_TRUE(ConnectAndSync());
@@ -250,20 +250,20 @@ TEST_F(ForcedUpdateTest, ConnectAndPlugEventsAreIgnoredWhileAnUpgradeIsUnderWay)
     device::DeviceLink& link = mManager->Link();
     for (uint8_t status : {device::UPG_ENTER, device::UPG_START}) {
         link.SetUpgradeStatus(status);
-        mManager->ConnectDevice(true);  // would disconnect
-        mManager->DisconnectDevice();
-        mManager->DevicePlugOut(mPath);
-        mManager->DevicePlugin(mPath);
-        mManager->OnSyncDone();
+        mManager->Device().ConnectDevice(true);  // would disconnect
+        mManager->Device().DisconnectDevice();
+        mManager->Device().DevicePlugOut(mPath);
+        mManager->Device().DevicePlugin(mPath);
+        mManager->Device().OnSyncDone();
         EXPECT_TRUE(link.IsConnected());
-        EXPECT_TRUE(mManager->IsSynchronised());
+        EXPECT_TRUE(mManager->Context().IsSynchronised());
     }
     link.SetUpgradeStatus(device::UPG_IDLE);
-    mManager->DisconnectDevice();
+    mManager->Device().DisconnectDevice();
     EXPECT_FALSE(link.IsConnected());
     // Nor is a device opened meanwhile.
     link.SetUpgradeStatus(device::UPG_START);
-    mManager->ConnectDevice(true);
+    mManager->Device().ConnectDevice(true);
     EXPECT_FALSE(link.IsConnected());
     EXPECT_TRUE(mUi.mMessages.empty()) << "nothing to tell: the update reopens the device";
     link.SetUpgradeStatus(device::UPG_IDLE);
@@ -276,14 +276,14 @@ TEST_F(ForcedUpdateTest, ADeviceThatLeftDuringAnUpgradeIsConnectedAgainWhenPlugg
     device::DeviceLink& link = mManager->Link();
     link.SetUpgradeStatus(device::UPG_START);
     mDemo.amplifier->Unplug();
-    mManager->DevicePlugOut(mPath);
+    mManager->Device().DevicePlugOut(mPath);
     link.SetUpgradeStatus(device::UPG_IDLE);
     ASSERT_TRUE(link.IsConnected());
     mDemo.amplifier->Plug();
     const int hiddenBefore = mUi.mLoadingHidden;
-    mManager->DevicePlugin(mPath);
+    mManager->Device().DevicePlugin(mPath);
     ASSERT_TRUE(Pump([&] {
-        return mManager->IsSynchronised() && mUi.mLoadingHidden > hiddenBefore &&
+        return mManager->Context().IsSynchronised() && mUi.mLoadingHidden > hiddenBefore &&
                !link.IsDeviceGone();
     }));
     EXPECT_TRUE(link.IsCmdCtrlEnabled());
@@ -295,18 +295,18 @@ TEST_F(ForcedUpdateTest, TheManualWindowSuppressesTheUnplugNotice) {
     ASSERT_TRUE(ConnectAndSync());
     mUi.mInUpdateFwWindow = [&] {
         mDemo.amplifier->Unplug();
-        mManager->DevicePlugOut(mPath);
+        mManager->Device().DevicePlugOut(mPath);
     };
-    mManager->OpenFirmwareUpdate();
+    mManager->Firmware().OpenFirmwareUpdate();
     Settle();
     EXPECT_FALSE(mManager->Link().IsConnected());
     EXPECT_FALSE(HasMessage("${tips}|AMP-A was unplugged"));
 
     mDemo.amplifier->Plug();
-    mManager->DevicePlugin(mPath);
-    ASSERT_TRUE(Pump([&] { return mManager->IsSynchronised(); }));
+    mManager->Device().DevicePlugin(mPath);
+    ASSERT_TRUE(Pump([&] { return mManager->Context().IsSynchronised(); }));
     mDemo.amplifier->Unplug();
-    mManager->DevicePlugOut(mPath);
+    mManager->Device().DevicePlugOut(mPath);
     ASSERT_TRUE(Pump([&] { return HasMessage("${tips}|AMP-A was unplugged"); }));
 }
 

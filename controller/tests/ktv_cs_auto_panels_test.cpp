@@ -126,7 +126,7 @@ protected:
             }
         }
     }
-    model::CsAutoSettings& Block() { return mManager->CsAutoSettings(); }
+    model::CsAutoSettings& Block() { return mManager->Panels().CsAutoSettings(); }
     model::Profile& Profile() { return mManager->WorkingProfile(); }
     static float LevelIn(const std::vector<uint8_t>& block, int level) {
         uint32_t bits = 0;

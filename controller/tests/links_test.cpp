@@ -28,7 +28,7 @@ protected:
     const model::Channel& Ch(int c) { return P().channels[c]; }
     void Drain() { ASSERT_TRUE(WaitQueueIdle()); }
     void SetType(int channel, int type) {
-        mManager->SetOutputValue(channel, model::outputTypeKey(type), false);
+        mManager->Outputs().SetOutputValue(channel, model::outputTypeKey(type), false);
     }
     void SetTypes(const std::vector<int>& types) {
         for (size_t c = 0; c < types.size(); ++c) {
@@ -48,15 +48,15 @@ protected:
     }
     void TypeTrim(int channel, const std::string& text) {
         mPage.Get("edit_ch_volume_" + std::to_string(channel)).SetText(text);
-        mManager->SetChVolumeEdit(channel, false);
+        mManager->Outputs().SetChVolumeEdit(channel, false);
     }
     void TypeDelay(int channel, const std::string& text) {
         mPage.Get("edit_ch_delay_" + std::to_string(channel)).SetText(text);
-        mManager->SetChDelayEdit(channel, false);
+        mManager->Delays().SetChDelayEdit(channel, false);
     }
     void LinkWith(int choice) {
         mUi.mChoices.push_back(choice);
-        mManager->SetOutputLink();
+        mManager->Linking().SetOutputLink();
     }
     bool Enabled(const std::string& name) { return mPage.Get(name).Enabled(); }
     bool Selected(const std::string& name) { return mPage.Get(name).Selected(); }
@@ -76,7 +76,7 @@ TEST_F(Links, MirroredTypesInOneHalfAreLinkableOthersAreRefused) {
     EXPECT_EQ(P().linkOutputs[1], 0);
     EXPECT_EQ(Amp().link, 1);
     EXPECT_EQ(Amp().linkPairs[0], 0x01);
-    mManager->SetOutputLink();  // and back
+    mManager->Linking().SetOutputLink();  // and back
     Drain();
     EXPECT_EQ(P().linkMode, 0);
     EXPECT_EQ(Amp().link, 0);
@@ -112,7 +112,7 @@ TEST_F(Links, MirroredTypesInOneHalfAreLinkableOthersAreRefused) {
     EXPECT_EQ(P().linkOutputs[0], -1);
     EXPECT_EQ(P().linkOutputs[5], -1);
     EXPECT_EQ(SetsOf(device::DSP_CH_LINK).back(), (Data{0, 1, 0}));
-    mManager->SetOutputLink();
+    mManager->Linking().SetOutputLink();
     ASSERT_EQ(P().linkMode, 0);
 
     // A type with no mirror at all (19, 20) links nothing either.
@@ -125,10 +125,10 @@ TEST_F(Links, CopyLeftToRightCopiesEveryLeftOutputAndSendsOnePairList) {
     // Demo types 6, 12, 15, 18, 19, 20, 14, 17, 22, 23: pairs (0,1) (2,3)
     // in the first stage, (6,7) and (8,9) in the second; 19 and 20 have no mirror.
     mPage.Get("hp_freq").SetText("120");
-    mManager->SetCrossoverFreqEdit(true, false);  // output 0 is current
-    mManager->SetCurChannelChange(6);
+    mManager->Eq().SetCrossoverFreqEdit(true, false);  // output 0 is current
+    mManager->View().SetCurChannelChange(6);
     mPage.Get("lp_freq").SetText("5000");
-    mManager->SetCrossoverFreqEdit(false, false);
+    mManager->Eq().SetCrossoverFreqEdit(false, false);
     TypeDelay(6, "2.5");
     Drain();
     ASSERT_NE(Ch(1).crossover.hp.fs, 120);
@@ -172,9 +172,9 @@ TEST_F(Links, CopyLeftToRightCopiesEveryLeftOutputAndSendsOnePairList) {
 }
 
 TEST_F(Links, CopyRightToLeftAndCancel) {
-    mManager->SetCurChannelChange(1);
+    mManager->View().SetCurChannelChange(1);
     mPage.Get("hp_freq").SetText("150");
-    mManager->SetCrossoverFreqEdit(true, false);
+    mManager->Eq().SetCrossoverFreqEdit(true, false);
     Drain();
     mDemo.amplifier->ClearReceived();
 
@@ -233,7 +233,7 @@ TEST_F(Links, UnlockingEndsTheLinkMode) {
     mDemo.amplifier->ClearReceived();
 
     mUi.mAnswers.push_back(false);  // refused: stays locked and linked
-    mManager->SetOutpuLock();
+    mManager->Linking().SetOutpuLock();
     Drain();
     EXPECT_EQ(P().lockMode, 1);
     EXPECT_EQ(P().linkMode, 1);
@@ -241,7 +241,7 @@ TEST_F(Links, UnlockingEndsTheLinkMode) {
     EXPECT_EQ(mUi.mAsked.back(), "${tips}|${unlock_output_tips}");
 
     mUi.mAnswers.push_back(true);
-    mManager->SetOutpuLock();
+    mManager->Linking().SetOutpuLock();
     Drain();
     EXPECT_EQ(P().lockMode, 0);
     EXPECT_EQ(P().linkMode, 0);
@@ -263,7 +263,7 @@ TEST_F(Links, UnlockingEndsTheLinkMode) {
 
     // Locking again asks the other question and locks only the types.
     mUi.mAnswers.push_back(true);
-    mManager->SetOutpuLock();
+    mManager->Linking().SetOutpuLock();
     Drain();
     EXPECT_EQ(mUi.mAsked.back(), "${tips}|${lock_output_tips}");
     EXPECT_EQ(P().lockMode, 1);
@@ -275,7 +275,7 @@ TEST_F(Links, UnlockingEndsTheLinkMode) {
 TEST_F(Links, UnlinkingReleasesLockAndControls) {
     LinkWith(1);
     Drain();
-    mManager->SetOutputLink();
+    mManager->Linking().SetOutputLink();
     Drain();
     EXPECT_EQ(P().linkMode, 0);
     EXPECT_EQ(P().lockMode, 0);
@@ -292,19 +292,19 @@ TEST_F(Links, LinkGroupMembersFollowTrimAndDelayWithTheirDifferences) {
     TypeTrim(2, "-1");
     TypeTrim(5, "-4");
     Drain();
-    mManager->SetCurChannelChange(2);
+    mManager->View().SetCurChannelChange(2);
     mPage.Get("ch_synchronize_2").SetSelected(true, false);
-    mManager->ToggleLinkGroup(2);
+    mManager->Linking().ToggleLinkGroup(2);
     EXPECT_EQ(P().linkGroup[2], 1);
     EXPECT_TRUE(Selected("ch_synchronize_2"));
     EXPECT_FALSE(Enabled("btn_link_output"));
-    mManager->ToggleLinkGroup(5);
+    mManager->Linking().ToggleLinkGroup(5);
     Drain();
     EXPECT_EQ(P().linkGroup[5], 1);
     // The joining output takes the trim of the group (the current output's).
     EXPECT_FLOAT_EQ(Ch(5).gain, -1.0f);
     EXPECT_NEAR(AmpTrim(5), -1.0f, 0.006);
-    EXPECT_EQ(mManager->CurrentChannel(), 5);
+    EXPECT_EQ(mManager->Outputs().CurrentChannel(), 5);
     EXPECT_EQ(mPage.Get("slider_ch_volume_5").Value(), -10);
 
     const float outsider = Ch(4).gain;
@@ -326,7 +326,7 @@ TEST_F(Links, LinkGroupMembersFollowTrimAndDelayWithTheirDifferences) {
     EXPECT_NEAR(AmpDelay(2), Ch(2).delay, 0.0015);
 
     // Leaving the group ends the following.
-    mManager->ToggleLinkGroup(5);
+    mManager->Linking().ToggleLinkGroup(5);
     EXPECT_EQ(P().linkGroup[5], 0);
     EXPECT_FALSE(Selected("ch_synchronize_5"));
     EXPECT_FALSE(Enabled("btn_link_output")) << "output 2 is still grouped";
@@ -339,16 +339,16 @@ TEST_F(Links, LinkGroupMembersFollowTrimAndDelayWithTheirDifferences) {
 TEST_F(Links, MuteAndPhaseReachTheLinkGroupOnlyWhenChosen) {
     auto groupOf = [&](std::initializer_list<int> members) {
         for (int c : members) {
-            mManager->SetLinkGroup(c, 1);
+            mManager->Linking().SetLinkGroup(c, 1);
         }
     };
     auto mute = [&](int channel, bool on) {
         mPage.Get("ch_mute_" + std::to_string(channel)).SetSelected(on, false);
-        mManager->SetChMute(channel);
+        mManager->Outputs().SetChMute(channel);
     };
     auto phase = [&](int channel, bool on) {
         mPage.Get("ch_phase_" + std::to_string(channel)).SetSelected(on, false);
-        mManager->SetChPhase(channel);
+        mManager->Outputs().SetChPhase(channel);
     };
     groupOf({2, 5, 7});
     Drain();
@@ -364,7 +364,7 @@ TEST_F(Links, MuteAndPhaseReachTheLinkGroupOnlyWhenChosen) {
     mute(2, false);
     phase(2, false);
 
-    mManager->SetLinkOptions(true, false);
+    mManager->Rules().SetLinkOptions(true, false);
     mute(5, true);
     phase(5, true);
     Drain();
@@ -377,7 +377,7 @@ TEST_F(Links, MuteAndPhaseReachTheLinkGroupOnlyWhenChosen) {
     EXPECT_EQ(Amp().channels[2].phase, 0) << "phase is not linked";
     EXPECT_EQ(Amp().channels[5].phase, 1);
 
-    mManager->SetLinkOptions(false, true);
+    mManager->Rules().SetLinkOptions(false, true);
     phase(7, false);
     mute(7, false);
     Drain();
@@ -389,12 +389,12 @@ TEST_F(Links, MuteAndPhaseReachTheLinkGroupOnlyWhenChosen) {
 }
 
 TEST_F(Links, ABridgedMemberTakesItsBridgePartnerAlong) {
-    mManager->ToggleBridge(3);  // outputs 6 and 7
+    mManager->Bridging().ToggleBridge(3);  // outputs 6 and 7
     ASSERT_TRUE(Pump([&] { return mUi.mLoadingHidden > 0 && WaitQueueIdle(); }));
-    mManager->ToggleLinkGroup(6);
+    mManager->Linking().ToggleLinkGroup(6);
     EXPECT_EQ(P().linkGroup[6], 1);
     EXPECT_EQ(P().linkGroup[7], 1) << "a bridged pair joins as one";
-    mManager->ToggleLinkGroup(0);
+    mManager->Linking().ToggleLinkGroup(0);
     Drain();
     TypeTrim(0, "-4");
     const float six = Ch(6).gain;
@@ -415,44 +415,44 @@ TEST_F(Links, ABridgedMemberTakesItsBridgePartnerAlong) {
 
 TEST_F(Links, ResettingTheLinksEmptiesEveryGroup) {
     for (int c : {0, 3, 8}) {
-        mManager->ToggleLinkGroup(c);
+        mManager->Linking().ToggleLinkGroup(c);
     }
     ASSERT_FALSE(Enabled("btn_link_output"));
-    mManager->ResetLinks();
+    mManager->Linking().ResetLinks();
     Drain();
     for (int c = 0; c < 10; ++c) {
         EXPECT_EQ(P().linkGroup[c], 0) << c;
         EXPECT_FALSE(Selected("ch_synchronize_" + std::to_string(c))) << c;
     }
     EXPECT_TRUE(Enabled("btn_link_output"));
-    EXPECT_EQ(mManager->CurrentChannel(), 9);
+    EXPECT_EQ(mManager->Outputs().CurrentChannel(), 9);
     const float gain3 = Ch(3).gain;
     TypeTrim(0, "-11");
     EXPECT_FLOAT_EQ(Ch(3).gain, gain3);
 }
 
 TEST_F(Links, ADelayLinkGroupOnOneHalfOfABridgedPairReachesTheOtherHalf) {
-    mManager->ToggleBridge(1);  // outputs 2 and 3
+    mManager->Bridging().ToggleBridge(1);  // outputs 2 and 3
     ASSERT_TRUE(Pump([&] { return mUi.mLoadingHidden > 0 && WaitQueueIdle(); }));
-    mManager->SetDelayLinkGroup(3, 2);
+    mManager->Linking().SetDelayLinkGroup(3, 2);
     EXPECT_EQ(P().delayLinkGroup[3], 2);
     EXPECT_EQ(P().delayLinkGroup[2], 2);
     EXPECT_EQ(mPage.Get("delay_link_2").mBkColor, mPage.Get("delay_link_3").mBkColor);
     const uint32_t groupTwo = mPage.Get("delay_link_3").mBkColor;
     EXPECT_FALSE(Enabled("btn_link_output")) << "no link mode while a delay-link group stands";
     EXPECT_EQ(P().delayLinkGroup[4], 0) << "an unbridged output stays alone";
-    mManager->SetDelayLinkGroup(4, 3);
+    mManager->Linking().SetDelayLinkGroup(4, 3);
     EXPECT_EQ(P().delayLinkGroup[5], 0);
     EXPECT_NE(mPage.Get("delay_link_4").mBkColor, groupTwo) << "each group its own colour";
-    mManager->SetDelayLinkGroup(4, 9);  // no such group
+    mManager->Linking().SetDelayLinkGroup(4, 9);  // no such group
     EXPECT_EQ(P().delayLinkGroup[4], 3);
 
     // The reset of the links leaves delay-link groups alone.
-    mManager->ResetLinks();
+    mManager->Linking().ResetLinks();
     EXPECT_EQ(P().delayLinkGroup[2], 2);
     EXPECT_FALSE(Enabled("btn_link_output"));
     for (int c : {2, 3, 4}) {
-        mManager->SetDelayLinkGroup(c, 0);
+        mManager->Linking().SetDelayLinkGroup(c, 0);
     }
     EXPECT_TRUE(Enabled("btn_link_output"));
     EXPECT_NE(mPage.Get("delay_link_2").mBkColor, groupTwo);
@@ -464,17 +464,17 @@ protected:
     void ResetWith(int answer) {
         const int hidden = mUi.mLoadingHidden;
         mUi.mButtons.push_back(answer);
-        mManager->SetOutputReset();
+        mManager->Reset().SetOutputReset();
         ASSERT_TRUE(Pump([&] { return mUi.mLoadingHidden > hidden; }));
         Drain();
     }
     // Links, locks, bridges, groups and solos a little of everything first.
     void Entangle() {
         LinkWith(1);
-        mManager->ToggleBridge(2);  // outputs 4 and 5
+        mManager->Bridging().ToggleBridge(2);  // outputs 4 and 5
         ASSERT_TRUE(Pump([&] { return mUi.mLoadingHidden > 0; }));
         mPage.Get("ch_solo_3").SetSelected(true, false);
-        mManager->SetChSolo(3);
+        mManager->Outputs().SetChSolo(3);
         P().linkGroup[8] = 1;
         Drain();
         ASSERT_EQ(Amp().link, 1);
@@ -542,7 +542,7 @@ TEST_F(OutputReset, CancelChangesNothing) {
     mDemo.amplifier->ClearReceived();
     const int shown = mUi.mLoadingShown;
     mUi.mButtons.push_back(0);
-    mManager->SetOutputReset();
+    mManager->Reset().SetOutputReset();
     Settle();
     Drain();
     EXPECT_EQ(mUi.mLoadingShown, shown);
@@ -555,15 +555,15 @@ TEST_F(Links, FactoryDefaultAfterConfirmationResetsAndRestartsTheDevice) {
     const int shown = mUi.mLoadingShown;
     const int hidden = mUi.mLoadingHidden;
     mUi.mAnswers.push_back(false);
-    mManager->ResetMcuFactoryDefault();
+    mManager->Panels().ResetMcuFactoryDefault();
     Settle();
     ASSERT_EQ(mUi.mAsked.back(), "${tips}|${factory_default_tips}");
     EXPECT_EQ(mUi.mLoadingShown, shown);
     EXPECT_EQ(Amp().channels[4].trimAttenuation, 3) << "refused: the tune stays";
 
     mUi.mAnswers.push_back(true);
-    mManager->SetCurChannelChange(0);
-    mManager->ResetMcuFactoryDefault();
+    mManager->View().SetCurChannelChange(0);
+    mManager->Panels().ResetMcuFactoryDefault();
     ASSERT_TRUE(Pump([&] {
         return !mUi.mMessages.empty() && mUi.mMessages.back() == "${tips}|${device_reboot}";
     }));
@@ -589,7 +589,7 @@ TEST_F(Links, AProfileShownAgainShowsItsLinks) {
     P().linkGroup[5] = 1;
     P().delayLinkGroup[7] = 2;
     P().lockMode = 1;
-    mManager->SetReadProfileToView();
+    mManager->View().SetReadProfileToView();
     EXPECT_TRUE(Selected("ch_synchronize_2"));
     EXPECT_TRUE(Selected("ch_synchronize_5"));
     EXPECT_FALSE(Selected("ch_synchronize_3"));

@@ -56,12 +56,12 @@ protected:
     void Drag(int position, int64_t afterMs = 1000) {
         mNow += afterMs;
         mPage.Get("slider_main_volume").SetValue(position);
-        mManager->SetMainVolumeSlider();
+        mManager->Volume().SetMainVolumeSlider();
     }
     void Type(const std::string& text, bool enter = true) {
         mNow += 1000;
         mPage.Get("edit_main_volume").SetText(text);
-        mManager->SetMainVolumeEdit(enter);
+        mManager->Volume().SetMainVolumeEdit(enter);
     }
     // Asks the amplifier for its level and handles its report.
     void ReadBack() {
@@ -149,8 +149,8 @@ TEST_F(MainVolume, ADragSendsAtMostEvery200MsAndTheTimerSendsTheLastValue) {
     EXPECT_TRUE(mPage.TimerRunning(controller::CACHE_MAIN_VOLUME_TIMER));
 
     mNow += 100;
-    mManager->OnMainVolumeTimerTick();
-    mManager->OnMainVolumeTimerTick();  // nothing more held back
+    mManager->Volume().OnMainVolumeTimerTick();
+    mManager->Volume().OnMainVolumeTimerTick();  // nothing more held back
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(SetsOf(device::DSP_VOLUME).size(), 2u);
     EXPECT_EQ(Attenuation(), ExpectedAttenuation(25));
@@ -197,27 +197,27 @@ TEST_F(MainVolume, TypedValuesAreLimitedAndTextsWithoutANumberSendNothing) {
 TEST_F(MainVolume, StepsMoveOnePositionAndStopAtTheEnds) {
     Drag(39);
     mNow += 1000;
-    mManager->SetMainVolumeUp(true);
+    mManager->Volume().SetMainVolumeUp(true);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Slider(), 40);
     EXPECT_EQ(Attenuation(), 0);
     mDemo.amplifier->ClearReceived();
     mNow += 1000;
-    mManager->SetMainVolumeUp(true);  // already at the top
+    mManager->Volume().SetMainVolumeUp(true);  // already at the top
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_TRUE(SetsOf(device::DSP_VOLUME).empty());
     mNow += 1000;
-    mManager->SetMainVolumeUp(false);
-    mManager->SetMainVolumeUp(false);  // within 200 ms: held for the timer
+    mManager->Volume().SetMainVolumeUp(false);
+    mManager->Volume().SetMainVolumeUp(false);  // within 200 ms: held for the timer
     EXPECT_EQ(Slider(), 38);
-    mManager->OnMainVolumeTimerTick();
+    mManager->Volume().OnMainVolumeTimerTick();
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Attenuation(), ExpectedAttenuation(38));
 }
 
 TEST_F(MainVolume, MovingTheVolumeWhileMutedUnmutes) {
     mPage.Get("main_mute").SetSelected(true, false);
-    mManager->SetMainMute();
+    mManager->Volume().SetMainMute();
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().mute, 1);
     EXPECT_EQ(mManager->WorkingProfile().mainVolumeMute, 1);
@@ -242,14 +242,14 @@ TEST_F(MainVolume, MovingTheVolumeWhileMutedUnmutes) {
 
 TEST_F(MainVolume, TheAccDelayFromSliderEditAndSteps) {
     mPage.Get("slider_acc").SetValue(5);
-    mManager->SetAccSlider();
+    mManager->Volume().SetAccSlider();
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(mDemo.protocol->Mcu().accDelay, 5);
     EXPECT_EQ(mManager->WorkingProfile().acc, 5);
     EXPECT_EQ(mPage.Get("edit_acc").Text(), "5");
 
     mPage.Get("edit_acc").SetText("${off}");
-    mManager->SetAccEdit();
+    mManager->Volume().SetAccEdit();
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(mDemo.protocol->Mcu().accDelay, 0);
     EXPECT_EQ(mPage.Get("slider_acc").Value(), 0);
@@ -257,28 +257,28 @@ TEST_F(MainVolume, TheAccDelayFromSliderEditAndSteps) {
 
     mDemo.amplifier->ClearReceived();
     mPage.Get("edit_acc").SetText("soon");
-    mManager->SetAccEdit();
+    mManager->Volume().SetAccEdit();
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_TRUE(AccSets().empty());
     EXPECT_EQ(mPage.Get("edit_acc").Text(), "${off}");
 
     mPage.Get("edit_acc").SetText("25");  // beyond the slider: its maximum
-    mManager->SetAccEdit();
-    mManager->SetAccUp(true);
+    mManager->Volume().SetAccEdit();
+    mManager->Volume().SetAccUp(true);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(mPage.Get("slider_acc").Value(), 10);
     EXPECT_EQ(mDemo.protocol->Mcu().accDelay, 10);
-    mManager->SetAccUp(false);
+    mManager->Volume().SetAccUp(false);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(mDemo.protocol->Mcu().accDelay, 9);
     EXPECT_EQ(mPage.Get("edit_acc").Text(), "9");
     EXPECT_EQ(LastOf(AccSets()), Data{9});
 
     // The device's value reaches slider and edit.
-    mManager->ReadMcuValueCallback(device::MCU_ACC, 3, nullptr);
+    mManager->Reports().ReadMcuValueCallback(device::MCU_ACC, 3, nullptr);
     EXPECT_EQ(mPage.Get("slider_acc").Value(), 3);
     EXPECT_EQ(mPage.Get("edit_acc").Text(), "3");
-    mManager->ReadMcuValueCallback(device::MCU_ACC, 0, nullptr);
+    mManager->Reports().ReadMcuValueCallback(device::MCU_ACC, 0, nullptr);
     EXPECT_EQ(mPage.Get("edit_acc").Text(), "${off}");
 }
 

@@ -215,7 +215,7 @@ TEST_F(MixerTest, ALevelTurnedDownToZeroReadsBackAsZero) {
     state.sources[kLow].mixMask[0] |= 1u;
     state.sources[kLow].mixTrim[0][0] = 0;
     mDemo.protocol->SetState(0, state);
-    mManager->DisconnectDevice();
+    mManager->Device().DisconnectDevice();
     ASSERT_TRUE(ConnectAndSync());
     EXPECT_EQ(mManager->WorkingProfile().inputMixVolume[kLow][0][0], 0);
     Open(kLow);
@@ -228,7 +228,7 @@ TEST_F(MixerTest, APointSwitchedOffOnTheMainPageShowsNoLevel) {
     // Input 1 of output 1 is switched off by its routing option; its level
     // is kept for when it comes back, but the point plays nothing.
     mPage.Get("option_ch_in1_0").SetSelected(false, false);
-    mManager->SetInputIn(1, 0);
+    mManager->Inputs().SetInputIn(1, 0);
     ASSERT_TRUE(WaitQueueIdle());
     ASSERT_EQ(mManager->WorkingProfile().inputMixVolume[kLow][0][0], 100);
     Open(kLow);
@@ -379,7 +379,7 @@ TEST_F(MixerTest, TicksWhileTheLinkIsBusyAskNothingMore) {
 
 TEST_F(MixerTest, ClipRequestsAreQueuedAndDroppedWhileDisconnected) {
     Open(kLow);
-    mManager->DisconnectDevice();
+    mManager->Device().DisconnectDevice();
     EXPECT_GE(mUi.mMixerCloses, 1) << "disconnecting closes the mixer";
     mDemo.amplifier->ClearReceived();
     mMixer->OnStatusTick();  // must neither block nor reach the amplifier
@@ -397,7 +397,7 @@ TEST_F(MixerTest, NothingIsHandledBeforeTheWindowIsFilled) {
 }
 
 TEST_F(MixerTest, TheAdvancedMenusMixerOpensTheWindow) {
-    mManager->OpenMixer();
+    mManager->Panels().OpenMixer();
     EXPECT_EQ(mUi.mMixerWindowsOpened, 1);
 }
 

@@ -368,7 +368,7 @@ TEST_F(NoisePanels, TicksWhileTheLinkIsBusyAskNothingMore) {
 
 TEST_F(NoisePanels, OnlyTheSourcesInputsHaveRows) {
     Connect();
-    mManager->SetInputSourceTo(2);  // Bluetooth: two inputs
+    mManager->Inputs().SetInputSourceTo(2);  // Bluetooth: two inputs
     ASSERT_TRUE(WaitQueueIdle());
     NoiseThresholdPanel panel(*mManager, mUi, mWindow);
     panel.Open();
@@ -464,7 +464,7 @@ TEST_F(NoisePanels, APulledCableEmptiesTheBarsAndStopsTheRequests) {
     ASSERT_TRUE(DeliverNoiseReport(panel));
     ASSERT_NE(mWindow.Get("progress_0").Value(), -100);
     mDemo.amplifier->Unplug();
-    mManager->DevicePlugOut(mPath);
+    mManager->Device().DevicePlugOut(mPath);
     Settle();
     ASSERT_FALSE(mManager->Link().IsConnected());
     const uint64_t received = mDemo.amplifier->ReceivedCount();

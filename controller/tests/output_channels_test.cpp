@@ -37,7 +37,7 @@ protected:
 
     void MoveTrimSlider(int channel, int tenths, bool immediate = false) {
         mPage.Get("slider_ch_volume_" + std::to_string(channel)).SetValue(tenths);
-        mManager->SetChVolumeSlider(channel, true, false, immediate);
+        mManager->Outputs().SetChVolumeSlider(channel, true, false, immediate);
     }
 
     // The rate limit reads this clock from here on; tests move it by hand.
@@ -78,7 +78,7 @@ TEST_F(OutputChannelTest, TrimSliderSendsTheAttenuation) {
 
 TEST_F(OutputChannelTest, TrimEditIsLimitedAndShowsOffAtTheBottom) {
     mPage.Get("edit_ch_volume_5").SetText("-65");
-    mManager->SetChVolumeEdit(5);
+    mManager->Outputs().SetChVolumeEdit(5);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_FLOAT_EQ(mManager->WorkingProfile().channels[5].gain, -60.0f);
     EXPECT_EQ(Amp().channels[5].trimAttenuation, 60);
@@ -86,7 +86,7 @@ TEST_F(OutputChannelTest, TrimEditIsLimitedAndShowsOffAtTheBottom) {
     EXPECT_EQ(mPage.Get("slider_ch_volume_5").Value(), -600);
 
     mPage.Get("edit_ch_volume_5").SetText("-4.5dB");
-    mManager->SetChVolumeEdit(5);
+    mManager->Outputs().SetChVolumeEdit(5);
     ASSERT_TRUE(WaitQueueIdle());
     // Whole dB on this model: the nearest one is kept and sent.
     EXPECT_FLOAT_EQ(mManager->WorkingProfile().channels[5].gain, -5.0f);
@@ -110,13 +110,13 @@ TEST_F(OutputChannelTest, ADragSendsAtMostEveryTwoHundredMsAndTheLastValueAfterI
     EXPECT_EQ(mPage.TimerPeriod(controller::CACHE_CH_VOLUME_TIMER), 100);
     EXPECT_EQ(mPage.Get("edit_ch_volume_1").Text(), "-3dB");  // the view follows at once
 
-    mManager->OnChVolumeTimer();  // the drag paused: the last value goes out
+    mManager->Outputs().OnChVolumeTimer();  // the drag paused: the last value goes out
     ASSERT_TRUE(WaitQueueIdle());
     sent = Sets(device::DSP_TRIM_CH);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].second.back(), 3);
     EXPECT_EQ(Amp().channels[1].trimAttenuation, 3);
-    mManager->OnChVolumeTimer();  // a tick without a held value sends nothing
+    mManager->Outputs().OnChVolumeTimer();  // a tick without a held value sends nothing
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Sets(device::DSP_TRIM_CH).size(), 2u);
 }
@@ -138,19 +138,19 @@ TEST_F(OutputChannelTest, AMoveMoreThanTwoHundredMsAfterTheLastTrimSentGoesAtOnc
     MoveTrimSlider(6, -70);  // 201 ms after the last trim sent
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(TrimsSent(6), (std::vector<int>{4, 5, 7}));
-    mManager->OnChVolumeTimer();  // nothing is held back any more
+    mManager->Outputs().OnChVolumeTimer();  // nothing is held back any more
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(TrimsSent(6), (std::vector<int>{4, 5, 7}));
 
     // A typed trim counts as sent: a drag right after it waits its turn.
     mPage.Get("edit_ch_volume_6").SetText("-2");
-    mManager->SetChVolumeEdit(6);
+    mManager->Outputs().SetChVolumeEdit(6);
     mNowMs += 100;
     MoveTrimSlider(6, -30);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(TrimsSent(6), (std::vector<int>{4, 5, 7, 2}));
     EXPECT_TRUE(mPage.TimerRunning(controller::CACHE_CH_VOLUME_TIMER));
-    mManager->OnChVolumeTimer();
+    mManager->Outputs().OnChVolumeTimer();
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(TrimsSent(6), (std::vector<int>{4, 5, 7, 2, 3}));
 }
@@ -158,7 +158,7 @@ TEST_F(OutputChannelTest, AMoveMoreThanTwoHundredMsAfterTheLastTrimSentGoesAtOnc
 // Moving the trim of a muted output means the user wants to hear it.
 TEST_F(OutputChannelTest, MovingTheTrimOfAMutedOutputUnmutesIt) {
     mPage.Get("ch_mute_8").SetSelected(true, false);
-    mManager->SetChMute(8);
+    mManager->Outputs().SetChMute(8);
     ASSERT_TRUE(WaitQueueIdle());
     ASSERT_EQ(Amp().channels[8].mute, 1);
     MoveTrimSlider(8, -90, true);
@@ -168,7 +168,7 @@ TEST_F(OutputChannelTest, MovingTheTrimOfAMutedOutputUnmutesIt) {
     EXPECT_FALSE(mPage.Get("ch_mute_8").Selected());
     // A trim the amplifier reports does not unmute.
     mPage.Get("ch_mute_8").SetSelected(true, false);
-    mManager->SetChMute(8);
+    mManager->Outputs().SetChMute(8);
     mDemo.amplifier->SendFrame(device::CMD_DSP, device::DSP_TRIM_CH, device::OP_UPDATE,
                                {0, 0, 8, 8, 0xF4});  // -12 dB
     ReadSpontaneousReport();
@@ -178,20 +178,20 @@ TEST_F(OutputChannelTest, MovingTheTrimOfAMutedOutputUnmutesIt) {
 }
 
 TEST_F(OutputChannelTest, TrimUpAndDownStepOneDecibel) {
-    mManager->SetChVolumeUp(4, false);  // demo tune: -3 dB
-    mManager->OnChVolumeTimer();
+    mManager->Outputs().SetChVolumeUp(4, false);  // demo tune: -3 dB
+    mManager->Outputs().OnChVolumeTimer();
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[4].trimAttenuation, 4);
-    mManager->SetChVolumeUp(0, true);  // already at 0 dB: nothing happens
+    mManager->Outputs().SetChVolumeUp(0, true);  // already at 0 dB: nothing happens
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[0].trimAttenuation, 0);
 }
 
 TEST_F(OutputChannelTest, MuteAndPhaseReachTheAmplifier) {
     mPage.Get("ch_mute_6").SetSelected(true, false);
-    mManager->SetChMute(6);
+    mManager->Outputs().SetChMute(6);
     mPage.Get("ch_phase_2").SetSelected(true, false);
-    mManager->SetChPhase(2);
+    mManager->Outputs().SetChPhase(2);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[6].mute, 1);
     EXPECT_EQ(Amp().channels[2].phase, 1);
@@ -199,18 +199,18 @@ TEST_F(OutputChannelTest, MuteAndPhaseReachTheAmplifier) {
     EXPECT_EQ(mPage.Get("ch_phase_2").Text(), "${reverse phase}");
 
     mPage.Get("ch_phase_2").SetSelected(false, false);
-    mManager->SetChPhase(2);
+    mManager->Outputs().SetChPhase(2);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[2].phase, 0);
     EXPECT_EQ(mPage.Get("ch_phase_2").Text(), "${positive_phase}");
 }
 
 TEST_F(OutputChannelTest, MutingOneOutputOfABridgedPairMutesBoth) {
-    mManager->ToggleBridge(1);  // outputs 2 and 3
+    mManager->Bridging().ToggleBridge(1);  // outputs 2 and 3
     Settle();
     ASSERT_TRUE(WaitQueueIdle());
     mPage.Get("ch_mute_3").SetSelected(true, false);
-    mManager->SetChMute(3);
+    mManager->Outputs().SetChMute(3);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[2].mute, 1);
     EXPECT_EQ(Amp().channels[3].mute, 1);
@@ -219,7 +219,7 @@ TEST_F(OutputChannelTest, MutingOneOutputOfABridgedPairMutesBoth) {
     // And from the even output back to the odd one.
     mDemo.amplifier->ClearReceived();
     mPage.Get("ch_mute_2").SetSelected(false, false);
-    mManager->SetChMute(2);
+    mManager->Outputs().SetChMute(2);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[2].mute, 0);
     EXPECT_EQ(Amp().channels[3].mute, 0);
@@ -231,13 +231,13 @@ TEST_F(OutputChannelTest, MutingOneOutputOfABridgedPairMutesBoth) {
 // The two outputs of a bridged pair drive one speaker: a phase change on
 // either reaches both, as a frame for each; an unbridged pair stays apart.
 TEST_F(OutputChannelTest, APhaseChangeOnEitherOutputOfABridgedPairReachesBoth) {
-    mManager->ToggleBridge(1);  // outputs 2 and 3
+    mManager->Bridging().ToggleBridge(1);  // outputs 2 and 3
     ASSERT_TRUE(Pump([&] { return mUi.mLoadingHidden >= 2; }, std::chrono::seconds(15)));
     ASSERT_TRUE(WaitQueueIdle());
     mDemo.amplifier->ClearReceived();
 
     mPage.Get("ch_phase_3").SetSelected(true, false);
-    mManager->SetChPhase(3);
+    mManager->Outputs().SetChPhase(3);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Sets(device::DSP_PHASE_CH), (Frames{{device::DSP_PHASE_CH, {0, 0, 3, 3, 1}},
                                                   {device::DSP_PHASE_CH, {0, 0, 2, 2, 1}}}));
@@ -249,7 +249,7 @@ TEST_F(OutputChannelTest, APhaseChangeOnEitherOutputOfABridgedPairReachesBoth) {
 
     mDemo.amplifier->ClearReceived();
     mPage.Get("ch_phase_2").SetSelected(false, false);
-    mManager->SetChPhase(2);
+    mManager->Outputs().SetChPhase(2);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Sets(device::DSP_PHASE_CH), (Frames{{device::DSP_PHASE_CH, {0, 0, 2, 2, 0}},
                                                   {device::DSP_PHASE_CH, {0, 0, 3, 3, 0}}}));
@@ -261,9 +261,9 @@ TEST_F(OutputChannelTest, APhaseChangeOnEitherOutputOfABridgedPairReachesBoth) {
     // Outputs 4 and 5 are not bridged.
     mDemo.amplifier->ClearReceived();
     mPage.Get("ch_phase_5").SetSelected(true, false);
-    mManager->SetChPhase(5);
+    mManager->Outputs().SetChPhase(5);
     mPage.Get("ch_mute_4").SetSelected(true, false);
-    mManager->SetChMute(4);
+    mManager->Outputs().SetChMute(4);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[5].phase, 1);
     EXPECT_EQ(Amp().channels[4].phase, 0);
@@ -276,14 +276,14 @@ TEST_F(OutputChannelTest, APhaseChangeOnEitherOutputOfABridgedPairReachesBoth) {
 // Without the link mode an output's link partner is its bridge partner, so
 // trim, delay and solo of a bridged pair follow from either output.
 TEST_F(OutputChannelTest, TrimDelayAndSoloOfABridgedPairFollowFromEitherOutput) {
-    mManager->ToggleBridge(1);  // outputs 2 and 3
+    mManager->Bridging().ToggleBridge(1);  // outputs 2 and 3
     ASSERT_TRUE(Pump([&] { return mUi.mLoadingHidden >= 2; }, std::chrono::seconds(15)));
     ASSERT_TRUE(WaitQueueIdle());
     ASSERT_EQ(mManager->WorkingProfile().linkMode, 0);
 
     MoveTrimSlider(3, -80, true);
     mPage.Get("edit_ch_delay_2").SetText("3");
-    mManager->SetChDelayEdit(2);
+    mManager->Delays().SetChDelayEdit(2);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[2].trimAttenuation, 8);
     EXPECT_EQ(Amp().channels[3].trimAttenuation, 8);
@@ -293,7 +293,7 @@ TEST_F(OutputChannelTest, TrimDelayAndSoloOfABridgedPairFollowFromEitherOutput) 
     EXPECT_EQ(Amp().channels[4].trimAttenuation, 3);  // the next pair: untouched
 
     mPage.Get("ch_solo_3").SetSelected(true, false);
-    mManager->SetChSolo(3);
+    mManager->Outputs().SetChSolo(3);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[2].solo, 1);
     EXPECT_EQ(Amp().channels[3].solo, 1);
@@ -303,9 +303,9 @@ TEST_F(OutputChannelTest, TrimDelayAndSoloOfABridgedPairFollowFromEitherOutput) 
 
 TEST_F(OutputChannelTest, SoloIsExclusive) {
     mPage.Get("ch_solo_5").SetSelected(true, false);
-    mManager->SetChSolo(5);
+    mManager->Outputs().SetChSolo(5);
     mPage.Get("ch_solo_3").SetSelected(true, false);
-    mManager->SetChSolo(3);
+    mManager->Outputs().SetChSolo(3);
     ASSERT_TRUE(WaitQueueIdle());
     for (int c = 0; c < 10; ++c) {
         EXPECT_EQ(Amp().channels[c].solo, c == 3 ? 1 : 0) << "output " << c;
@@ -315,12 +315,12 @@ TEST_F(OutputChannelTest, SoloIsExclusive) {
     Frames sent = Sets(device::DSP_CH_SOLO);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].second, (std::vector<uint8_t>{0, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(mManager->CurrentChannel(), 3);
+    EXPECT_EQ(mManager->Outputs().CurrentChannel(), 3);
 }
 
 TEST_F(OutputChannelTest, DelayInMillisecondsCentimetresAndInches) {
     mPage.Get("edit_ch_delay_4").SetText("2.5 ms");
-    mManager->SetChDelayEdit(4);
+    mManager->Delays().SetChDelayEdit(4);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[4].delayMs, 2);
     EXPECT_EQ(Amp().channels[4].delayThousandths, 500);
@@ -333,17 +333,17 @@ TEST_F(OutputChannelTest, DelayInMillisecondsCentimetresAndInches) {
     // clang-format on
 
     mPage.Get("comb_ch_unit").SelectItem(model::kDelayUnitCm, false);
-    mManager->OnDelayUnitChanged();
+    mManager->Delays().OnDelayUnitChanged();
     EXPECT_EQ(mPage.Get("edit_ch_delay_4").Text(), model::formatDelayText(1, 2.5f));
     mPage.Get("edit_ch_delay_4").SetText("600");  // beyond the 519 cm limit
-    mManager->SetChDelayEdit(4);
+    mManager->Delays().SetChDelayEdit(4);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_NEAR(mManager->WorkingProfile().channels[4].delay, 15.0f, 1e-3);
     EXPECT_EQ(Amp().channels[4].delayMs, 15);
 
     mPage.Get("comb_ch_unit").SelectItem(model::kDelayUnitInch, false);
     mPage.Get("edit_ch_delay_4").SetText("68");  // 68 in = 5 ms
-    mManager->SetChDelayEdit(4);
+    mManager->Delays().SetChDelayEdit(4);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_NEAR(mManager->WorkingProfile().channels[4].delay, 5.0f, 1e-3);
 }
@@ -353,27 +353,27 @@ TEST_F(OutputChannelTest, SpeakerPositionDelayEditsTheChannelPlayingThere) {
     ASSERT_GT(type, 0);
     mPage.Get("comb_ch_unit").SelectItem(model::kDelayUnitCm, false);
     mPage.Get("spk_delay_" + std::to_string(type)).SetText("600");
-    mManager->SetSpeakerDelayEdit(type);
+    mManager->Delays().SetSpeakerDelayEdit(type);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_NEAR(mManager->WorkingProfile().channels[7].delay, 15.0f, 1e-3);
     EXPECT_EQ(Amp().channels[7].delayMs, 15);
     EXPECT_EQ(mPage.Get("spk_delay_" + std::to_string(type)).Text(), "519");
 
     mDemo.amplifier->ClearReceived();
-    mManager->SetSpeakerDelayEdit(30);  // nobody plays at position 30
+    mManager->Delays().SetSpeakerDelayEdit(30);  // nobody plays at position 30
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_TRUE(Sets(device::DSP_DELAY_CH).empty());
 }
 
 TEST_F(OutputChannelTest, DelayStepsAndTheDelaySliderOfTheFocusedChannel) {
-    mManager->SetChDelayUp(9, true);  // 2 ms + 21 us
+    mManager->Delays().SetChDelayUp(9, true);  // 2 ms + 21 us
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[9].delayThousandths, 21);
-    mManager->ShowDelaySlider(3);
+    mManager->Delays().ShowDelaySlider(3);
     EXPECT_TRUE(mPage.Get("slider_ch_delay_3").Visible());
     EXPECT_FALSE(mPage.Get("delay_lable_3").Visible());
     EXPECT_FALSE(mPage.Get("slider_ch_delay_4").Visible());
-    mManager->HideDelaySliders();
+    mManager->Delays().HideDelaySliders();
     EXPECT_FALSE(mPage.Get("slider_ch_delay_3").Visible());
     EXPECT_TRUE(mPage.Get("delay_lable_3").Visible());
 }
@@ -382,18 +382,18 @@ TEST_F(OutputChannelTest, DelayStepsAndTheDelaySliderOfTheFocusedChannel) {
 // centimetre, so the stored delay is always one the text can show.
 TEST_F(OutputChannelTest, DelayStepsInCentimetresLandOnWholeCentimetres) {
     mPage.Get("comb_ch_unit").SelectItem(model::kDelayUnitCm, false);
-    mManager->OnDelayUnitChanged();
+    mManager->Delays().OnDelayUnitChanged();
     mPage.Get("edit_ch_delay_5").SetText("100");
-    mManager->SetChDelayEdit(5);
-    mManager->SetChDelayUp(5, true);
+    mManager->Delays().SetChDelayEdit(5);
+    mManager->Delays().SetChDelayUp(5, true);
     ASSERT_TRUE(WaitQueueIdle());
     const float cmInMs = 15.0f / 519.0f;  // kept in the thousandths of a ms the amplifier stores
     EXPECT_NEAR(mManager->WorkingProfile().channels[5].delay, 101 * cmInMs, 5e-4);
     EXPECT_EQ(mPage.Get("edit_ch_delay_5").Text(), "101 cm");
     EXPECT_EQ(Amp().channels[5].delayMs, 2);
     EXPECT_EQ(Amp().channels[5].delayThousandths, 919);  // 2.919 ms
-    mManager->SetChDelayUp(5, false);
-    mManager->SetChDelayUp(5, false);
+    mManager->Delays().SetChDelayUp(5, false);
+    mManager->Delays().SetChDelayUp(5, false);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_NEAR(mManager->WorkingProfile().channels[5].delay, 99 * cmInMs, 5e-4);
 }
@@ -403,21 +403,21 @@ TEST_F(OutputChannelTest, DelayStepsInCentimetresLandOnWholeCentimetres) {
 // inch its way; a large move lands on the nearest whole inch.
 TEST_F(OutputChannelTest, TheDelaySliderInInchesMovesWholeInches) {
     mPage.Get("comb_ch_unit").SelectItem(model::kDelayUnitInch, false);
-    mManager->OnDelayUnitChanged();
+    mManager->Delays().OnDelayUnitChanged();
     test_support::FakeControl& slider = mPage.Get("slider_ch_delay_5");
     slider.SetRange(0, 15000);
     mPage.Get("edit_ch_delay_5").SetText("68");  // 5 ms
-    mManager->SetChDelayEdit(5);
+    mManager->Delays().SetChDelayEdit(5);
     ASSERT_EQ(slider.Value(), 5000);
     const float inchInMs = 15.0f / 204.0f;
 
     slider.SetValue(5021);
-    mManager->SetChDelaySlider(5);
+    mManager->Delays().SetChDelaySlider(5);
     EXPECT_NEAR(mManager->WorkingProfile().channels[5].delay, 69 * inchInMs, 5e-4);
     EXPECT_EQ(mPage.Get("edit_ch_delay_5").Text(), "69 in");
 
     slider.SetValue(6000);  // 81.6 in
-    mManager->SetChDelaySlider(5);
+    mManager->Delays().SetChDelaySlider(5);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_NEAR(mManager->WorkingProfile().channels[5].delay, 82 * inchInMs, 5e-4);
     EXPECT_EQ(mPage.Get("edit_ch_delay_5").Text(), "82 in");
@@ -426,7 +426,7 @@ TEST_F(OutputChannelTest, TheDelaySliderInInchesMovesWholeInches) {
 }
 
 TEST_F(OutputChannelTest, OutputTypeSendsTypeFiltersAndTrim) {
-    mManager->SetOutputValue(6, "output_menu_subwoof_left", false);
+    mManager->Outputs().SetOutputValue(6, "output_menu_subwoof_left", false);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[6].type, 22);
     EXPECT_EQ(mManager->WorkingProfile().outputs_bk[6], 22);
@@ -437,22 +437,22 @@ TEST_F(OutputChannelTest, OutputTypeSendsTypeFiltersAndTrim) {
     EXPECT_EQ(filters[1].second[3], 1);  // then low-pass
     EXPECT_EQ(Sets(device::DSP_TRIM_CH).size(), 1u);
     // A type already used by another output is allowed in this build.
-    mManager->SetOutputValue(7, "output_menu_subwoof_left", false);
+    mManager->Outputs().SetOutputValue(7, "output_menu_subwoof_left", false);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[7].type, 22);
 }
 
 TEST_F(OutputChannelTest, BridgingCopiesTheLeftOutputAndUnbridgingClearsBoth) {
     mPage.Get("slider_ch_volume_0").SetValue(-50);
-    mManager->SetChVolumeSlider(0, false, false, true);
+    mManager->Outputs().SetChVolumeSlider(0, false, false, true);
     mPage.Get("ch_phase_0").SetSelected(true, false);
-    mManager->SetChPhase(0);
+    mManager->Outputs().SetChPhase(0);
     mPage.Get("ch_mute_0").SetSelected(true, false);
-    mManager->SetChMute(0);
+    mManager->Outputs().SetChMute(0);
     ASSERT_TRUE(WaitQueueIdle());
     ASSERT_EQ(Amp().channels[1].phase, 0);
     ASSERT_EQ(Amp().channels[1].mute, 0);
-    mManager->ToggleBridge(0);
+    mManager->Bridging().ToggleBridge(0);
     EXPECT_EQ(mUi.mLoadingShown, 1);
     ASSERT_TRUE(Pump([&] { return mUi.mLoadingHidden >= 2; }, std::chrono::seconds(15)));
     ASSERT_TRUE(WaitQueueIdle());
@@ -468,7 +468,7 @@ TEST_F(OutputChannelTest, BridgingCopiesTheLeftOutputAndUnbridgingClearsBoth) {
     EXPECT_TRUE(mPage.Get("ch_bridge_0").Selected());
     EXPECT_EQ(mPage.Get("bridge_hl_0").mImage, "ch_in_selected.png");
 
-    mManager->ToggleBridge(0);
+    mManager->Bridging().ToggleBridge(0);
     ASSERT_TRUE(Pump([&] { return mUi.mLoadingHidden >= 3; }, std::chrono::seconds(15)));
     ASSERT_TRUE(WaitQueueIdle());
     amp = Amp();
@@ -488,9 +488,9 @@ TEST_F(OutputChannelTest, BridgingCopiesTheLeftOutputAndUnbridgingClearsBoth) {
 TEST_F(OutputChannelTest, PullingTheCableDuringABridgeJobNeitherCrashesNorHangs) {
     // The bridge command goes out and the cable with it.
     mDemo.amplifier->UnplugAtFrame(device::CMD_DSP, device::DSP_OUPUT_BRIDGE, device::OP_SET, 1);
-    mManager->ToggleBridge(2);
+    mManager->Bridging().ToggleBridge(2);
     ASSERT_TRUE(Pump([&] { return mUi.mLoadingHidden >= 2; }, std::chrono::seconds(15)));
-    mManager->DevicePlugOut(mPath);
+    mManager->Device().DevicePlugOut(mPath);
     Settle();
     EXPECT_FALSE(mManager->Link().IsConnected());
     EXPECT_EQ(mUi.mMessages.back(), "${tips}|AMP-A was unplugged");
@@ -502,9 +502,9 @@ TEST_F(OutputChannelTest, PullingTheCableDuringADragNeitherCrashesNorHangs) {
             mDemo.amplifier->Unplug();
         }
         MoveTrimSlider(2, -10 * i);
-        mManager->OnChVolumeTimer();
+        mManager->Outputs().OnChVolumeTimer();
     }
-    mManager->DevicePlugOut(mPath);
+    mManager->Device().DevicePlugOut(mPath);
     Settle();
     EXPECT_FALSE(mManager->Link().IsConnected());
     EXPECT_FLOAT_EQ(mManager->WorkingProfile().channels[2].gain, -20.0f);
@@ -516,9 +516,9 @@ TEST_F(OutputChannelTest, ALinkedPartnerFollowsTrimAndDelayWithItsDifference) {
     MoveTrimSlider(0, -30, true);
     MoveTrimSlider(1, -100, true);
     mPage.Get("edit_ch_delay_0").SetText("1");
-    mManager->SetChDelayEdit(0);
+    mManager->Delays().SetChDelayEdit(0);
     mPage.Get("edit_ch_delay_1").SetText("3");
-    mManager->SetChDelayEdit(1);
+    mManager->Delays().SetChDelayEdit(1);
     // The amplifier reports outputs 0/1 and 2/3 linked.
     mDemo.amplifier->SendFrame(device::CMD_DSP, device::DSP_CH_LINK, device::OP_UPDATE,
                                {0, 1, 0x01, 0x23, 0x44, 0x66, 0x88});
@@ -530,9 +530,9 @@ TEST_F(OutputChannelTest, ALinkedPartnerFollowsTrimAndDelayWithItsDifference) {
     EXPECT_FALSE(mPage.Get("ch_output_btn_0").Enabled());
 
     mPage.Get("slider_ch_volume_0").SetValue(-20);
-    mManager->SetChVolumeSlider(0, false, false, true);  // -3 dB to -2 dB
+    mManager->Outputs().SetChVolumeSlider(0, false, false, true);  // -3 dB to -2 dB
     mPage.Get("edit_ch_delay_0").SetText("2.25");
-    mManager->SetChDelayEdit(0);  // 1 ms to 2.25 ms
+    mManager->Delays().SetChDelayEdit(0);  // 1 ms to 2.25 ms
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[0].trimAttenuation, 2);
     EXPECT_EQ(Amp().channels[1].trimAttenuation, 9);  // -10 dB + 1 dB
@@ -581,8 +581,8 @@ TEST_F(OutputChannelTest, ReportsForAStoredSceneLeaveTheViewAlone) {
 }
 
 TEST_F(OutputChannelTest, CurrentChannelFollowsTheSelectButton) {
-    mManager->SetCurChannelChange(7);
-    EXPECT_EQ(mManager->CurrentChannel(), 7);
+    mManager->View().SetCurChannelChange(7);
+    EXPECT_EQ(mManager->Outputs().CurrentChannel(), 7);
     EXPECT_TRUE(mPage.Get("ch_enable_7").Selected());
     EXPECT_FALSE(mPage.Get("ch_enable_0").Selected());
     EXPECT_EQ(mPage.Get("label_channel_name").Text(), "CH8");
@@ -615,7 +615,7 @@ TEST_F(OutputChannelTest, TheChartShowsTheComputedResponseOfTheCurrentOutput) {
 
     // Showing another output adds its curve behind the current one.
     mPage.Get("ch_show_9").SetSelected(true, false);
-    mManager->SetChShow(9);
+    mManager->Outputs().SetChShow(9);
     ASSERT_EQ(chart.mShow.size(), 10u);
     EXPECT_NE(chart.mShow[9], 0);
     EXPECT_NEAR(chart.ShownDbAt(9, 40.0), 3.0, 0.5);  // output 9: +3 dB at 40 Hz

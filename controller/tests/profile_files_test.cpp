@@ -53,7 +53,7 @@ TEST_F(ProfileFlowTest, ASceneFileBecomesTheAmplifiersWorkingStateAndTheView) {
     tune.mainVolume = mManager->WorkingProfile().mainVolume == 31 ? 23 : 31;
     ASSERT_TRUE(model::ProfileFile().writeSceneProfile(tune, File("tune.spf"), false));
     mUi.mChosenFile = File("tune.spf").string();
-    ASSERT_TRUE(RunBehindLoading([&] { mManager->LoadSenceConfigFromFile(); }));
+    ASSERT_TRUE(RunBehindLoading([&] { mManager->Files().LoadSenceConfigFromFile(); }));
     ASSERT_TRUE(WaitQueueIdle());
     Settle();
 
@@ -95,9 +95,9 @@ TEST_F(ProfileFlowTest, AWholeConfigurationFillsEverySlotTheNamesAndTheWorkingSt
         std::span<const model::SceneName, 10>(names.data(), 10), File("all.wpf")));
     mUi.mChosenFile = File("all.wpf").string();
     // The loading window stays up while the device stores the scenes.
-    mManager->SetJobWaits({0, 0, 300});
+    mManager->Jobs().SetJobWaits({0, 0, 300});
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(RunBehindLoading([&] { mManager->LoadWholeConfigFromFile(); }));
+    ASSERT_TRUE(RunBehindLoading([&] { mManager->Files().LoadWholeConfigFromFile(); }));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     ASSERT_TRUE(WaitQueueIdle());
     Settle();
@@ -112,7 +112,7 @@ TEST_F(ProfileFlowTest, AWholeConfigurationFillsEverySlotTheNamesAndTheWorkingSt
         // A slot shows the whole name.
         const std::string shown =
             std::string(reinterpret_cast<const char*>(names[static_cast<size_t>(k - 1)].data()));
-        EXPECT_EQ(mManager->SceneName(k - 1), std::u16string(shown.begin(), shown.end()));
+        EXPECT_EQ(mManager->Scenes().SceneName(k - 1), std::u16string(shown.begin(), shown.end()));
     }
     EXPECT_EQ(mDemo.protocol->ValidMask(), 0x3FF);
     EXPECT_EQ(mPage.Get("edit_ch_volume_6").Text(),
@@ -125,7 +125,7 @@ TEST_F(ProfileFlowTest, AWholeConfigurationFillsEverySlotTheNamesAndTheWorkingSt
         }
     }
     EXPECT_EQ(mUi.mFileRequests.at(0).initialPath, "");
-    EXPECT_EQ(mManager->WholeConfigPath(), File("all.wpf").string());
+    EXPECT_EQ(mManager->Files().WholeConfigPath(), File("all.wpf").string());
 }
 
 // The whole write-out of a configuration is the same conversation from one
@@ -143,9 +143,9 @@ TEST_F(ProfileFlowTest, AWholeConfigurationWriteOutSendsTheRecordedFrames) {
         Retuned(30), std::span<const model::Profile, 10>(scenes.data(), 10),
         std::span<const model::SceneName, 10>(names.data(), 10), File("all.wpf")));
     mUi.mChosenFile = File("all.wpf").string();
-    mManager->SetJobWaits({0, 0, 0});
+    mManager->Jobs().SetJobWaits({0, 0, 0});
     mDemo.amplifier->ClearReceived();
-    ASSERT_TRUE(RunBehindLoading([&] { mManager->LoadWholeConfigFromFile(); }));
+    ASSERT_TRUE(RunBehindLoading([&] { mManager->Files().LoadWholeConfigFromFile(); }));
     ASSERT_TRUE(WaitQueueIdle());
     Settle();
     ExpectRecordedFrames(mDemo.amplifier->ReceivedReports(),
@@ -181,7 +181,7 @@ protected:
     const std::string kSevenHanzi = "\xB3\xA1\xBE\xB0\xB3\xA1\xBE\xB0\xB3\xA1\xBE\xB0\xB3\xA1";
     bool Save() {
         mUi.mChosenFile = File("saved.wpf").string();
-        return RunBehindLoading([&] { mManager->SaveWholeConfigToFile(); });
+        return RunBehindLoading([&] { mManager->Files().SaveWholeConfigToFile(); });
     }
 };
 
@@ -231,7 +231,7 @@ TEST_F(SavedWholeConfigTest, ACablePulledDuringTheReadBackWritesNoFile) {
         SCOPED_TRACE(at);
         mDemo.amplifier->UnplugAtReport(at);
         ASSERT_TRUE(Save());
-        mManager->DevicePlugOut(mPath);
+        mManager->Device().DevicePlugOut(mPath);
         Settle();
         EXPECT_FALSE(std::filesystem::exists(File("saved.wpf")));
         EXPECT_EQ(mUi.mMessages.back(), "${tips}|AMP-A was unplugged");
@@ -241,9 +241,9 @@ TEST_F(SavedWholeConfigTest, ACablePulledDuringTheReadBackWritesNoFile) {
         // Plugged back in, the amplifier's real state shows again.
         mDemo.amplifier->Plug();
         const int hidden = mUi.mLoadingHidden;
-        mManager->DevicePlugin(mPath);
-        ASSERT_TRUE(
-            Pump([&] { return mManager->IsSynchronised() && mUi.mLoadingHidden > hidden; }));
+        mManager->Device().DevicePlugin(mPath);
+        ASSERT_TRUE(Pump(
+            [&] { return mManager->Context().IsSynchronised() && mUi.mLoadingHidden > hidden; }));
         EXPECT_EQ(mManager->WorkingProfile().channels[4].gain,
                   -static_cast<float>(Amp(0).channels[4].trimAttenuation));
     }
@@ -266,7 +266,7 @@ TEST_F(SavedWholeConfigTest, AReadBackWithAnUnansweredRequestWritesNoFile) {
         });
     ASSERT_TRUE(RunBehindLoading([&] {
         mUi.mChosenFile = File("saved.wpf").string();
-        mManager->SaveWholeConfigToFile();
+        mManager->Files().SaveWholeConfigToFile();
     }));
     EXPECT_FALSE(std::filesystem::exists(File("saved.wpf")));
     EXPECT_EQ(mUi.mMessages.back(), "${tips}|${profile_create_error}");
@@ -275,7 +275,7 @@ TEST_F(SavedWholeConfigTest, AReadBackWithAnUnansweredRequestWritesNoFile) {
 TEST_F(SavedWholeConfigTest, AFileThatCannotBeWrittenIsReported) {
     ASSERT_TRUE(ConnectAndSync());
     mUi.mChosenFile = (mDir.path() / "no-such-folder" / "x.wpf").string();
-    ASSERT_TRUE(RunBehindLoading([&] { mManager->SaveWholeConfigToFile(); }));
+    ASSERT_TRUE(RunBehindLoading([&] { mManager->Files().SaveWholeConfigToFile(); }));
     EXPECT_EQ(mUi.mMessages.back(), "${tips}|${profile_create_error}");
 }
 
@@ -287,7 +287,7 @@ TEST_F(SavedWholeConfigTest, TheReadBackAsksForTheBandsOfTheLoadedProfile) {
     tune.channels[0].eqSize = 5;
     ASSERT_TRUE(model::ProfileFile().writeSceneProfile(tune, File("five.spf"), false));
     mUi.mChosenFile = File("five.spf").string();
-    ASSERT_TRUE(RunBehindLoading([&] { mManager->LoadSenceConfigFromFile(); }));
+    ASSERT_TRUE(RunBehindLoading([&] { mManager->Files().LoadSenceConfigFromFile(); }));
     ASSERT_TRUE(WaitQueueIdle());
     mDemo.amplifier->ClearReceived();
     ASSERT_TRUE(Save());
@@ -302,7 +302,7 @@ TEST_F(SavedWholeConfigTest, TheReadBackAsksForTheBandsOfTheLoadedProfile) {
 
 TEST_F(SavedWholeConfigTest, WithoutADeviceNothingIsReadAndNoFileWritten) {
     mUi.mChosenFile = File("saved.wpf").string();
-    mManager->SaveWholeConfigToFile();
+    mManager->Files().SaveWholeConfigToFile();
     Settle();
     EXPECT_FALSE(std::filesystem::exists(File("saved.wpf")));
     EXPECT_EQ(mUi.mMessages.back(), "${tips}|${profile_create_error}");
@@ -324,9 +324,9 @@ TEST_F(ProfileFlowTest, ACablePulledDuringAWriteOutEndsItAndTheRealStateShowsAft
         int at;
     };
     const std::vector<Case> cases = {
-        {"tune.spf", [&] { mManager->LoadSenceConfigFromFile(); }, 40},
-        {"all.wpf", [&] { mManager->LoadWholeConfigFromFile(); }, 700},
-        {"all.wpf", [&] { mManager->LoadWholeConfigFromFile(); }, 1900},
+        {"tune.spf", [&] { mManager->Files().LoadSenceConfigFromFile(); }, 40},
+        {"all.wpf", [&] { mManager->Files().LoadWholeConfigFromFile(); }, 700},
+        {"all.wpf", [&] { mManager->Files().LoadWholeConfigFromFile(); }, 1900},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.at));
@@ -336,16 +336,16 @@ TEST_F(ProfileFlowTest, ACablePulledDuringAWriteOutEndsItAndTheRealStateShowsAft
         ASSERT_TRUE(RunBehindLoading(c.load, std::chrono::seconds(8)));
         EXPECT_LT(std::chrono::steady_clock::now() - start,
                   std::chrono::milliseconds(device::kReplyTimeoutMs));
-        mManager->DevicePlugOut(mPath);
+        mManager->Device().DevicePlugOut(mPath);
         Settle();
         EXPECT_EQ(mUi.mMessages.back(), "${tips}|AMP-A was unplugged");
         EXPECT_FALSE(mManager->Link().IsConnected());
 
         mDemo.amplifier->Plug();
         const int hidden = mUi.mLoadingHidden;
-        mManager->DevicePlugin(mPath);
-        ASSERT_TRUE(
-            Pump([&] { return mManager->IsSynchronised() && mUi.mLoadingHidden > hidden; }));
+        mManager->Device().DevicePlugin(mPath);
+        ASSERT_TRUE(Pump(
+            [&] { return mManager->Context().IsSynchronised() && mUi.mLoadingHidden > hidden; }));
         const virtual_device::AmplifierState amp = Amp(0);
         for (int ch = 0; ch < 10; ++ch) {
             EXPECT_EQ(mManager->WorkingProfile().channels[ch].gain,
@@ -382,9 +382,9 @@ TEST_F(ProfileFlowTest, CrossSourceRowsAreReadWhereTheWriteOutsTakeThemFrom) {
     }
     // Sent back from the same rows.
     mUi.mChosenFile = File("same.spf").string();
-    mManager->SaveSenceConfigToFile();
+    mManager->Files().SaveSenceConfigToFile();
     mDemo.protocol->SetState(0, Amp(1));
-    ASSERT_TRUE(RunBehindLoading([&] { mManager->LoadSenceConfigFromFile(); }));
+    ASSERT_TRUE(RunBehindLoading([&] { mManager->Files().LoadSenceConfigFromFile(); }));
     ASSERT_TRUE(WaitQueueIdle());
     for (int s : {0, 2, 4, 5, 6}) {
         const int own = model::Profile::inputChannelCount(s);
@@ -395,10 +395,10 @@ TEST_F(ProfileFlowTest, CrossSourceRowsAreReadWhereTheWriteOutsTakeThemFrom) {
 
 TEST_F(ProfileFlowTest, TheDialogsOfferTheFileTypesOfTheLanguage) {
     mUi.mChosenFile = "";  // the user cancels every dialog
-    mManager->SaveSenceConfigToFile();
-    mManager->LoadSenceConfigFromFile();
-    mManager->SaveWholeConfigToFile();
-    mManager->LoadWholeConfigFromFile();
+    mManager->Files().SaveSenceConfigToFile();
+    mManager->Files().LoadSenceConfigFromFile();
+    mManager->Files().SaveWholeConfigToFile();
+    mManager->Files().LoadWholeConfigFromFile();
     ASSERT_EQ(mUi.mFileRequests.size(), 4u);
     const auto& saveScene = mUi.mFileRequests[0];
     EXPECT_TRUE(saveScene.save);
@@ -415,8 +415,8 @@ TEST_F(ProfileFlowTest, TheDialogsOfferTheFileTypesOfTheLanguage) {
     EXPECT_TRUE(mUi.mMessages.empty());
 
     ASSERT_TRUE(app::WriteSetting("config", "lan", "1"));
-    mManager->SaveSenceConfigToFile();
-    mManager->LoadWholeConfigFromFile();
+    mManager->Files().SaveSenceConfigToFile();
+    mManager->Files().LoadWholeConfigFromFile();
     EXPECT_EQ(mUi.mFileRequests[4].filters,
               (Filters{{"场景配置文件(*.spf)", "*.spf"}, {"所有文件(*.*)", "*.*"}}));
     EXPECT_EQ(mUi.mFileRequests[5].filters,
@@ -426,13 +426,13 @@ TEST_F(ProfileFlowTest, TheDialogsOfferTheFileTypesOfTheLanguage) {
 TEST_F(ProfileFlowTest, SavingASceneFileWritesTheWorkingProfile) {
     ASSERT_TRUE(ConnectAndSync());
     mUi.mChosenFile = File("now.spf").string();
-    mManager->SaveSenceConfigToFile();
+    mManager->Files().SaveSenceConfigToFile();
     EXPECT_EQ(mUi.mMessages.back(), "${tips}|${profile_save_ok}");
     model::Profile read;
     ASSERT_TRUE(model::ProfileFile().readSceneProfile(File("now.spf"), read, false));
     EXPECT_EQ(model::sceneProfileText(read), model::sceneProfileText(mManager->WorkingProfile()));
     mUi.mChosenFile = (mDir.path() / "no-such-folder" / "x.spf").string();
-    mManager->SaveSenceConfigToFile();
+    mManager->Files().SaveSenceConfigToFile();
     EXPECT_EQ(mUi.mMessages.back(), "${tips}|${profile_create_error}");
 }
 
@@ -465,7 +465,7 @@ protected:
         std::vector<std::u16string> namesBefore;
         for (int k = 1; k <= 10; ++k) {
             scenesBefore.push_back(mManager->SceneProfile(k));
-            namesBefore.push_back(mManager->SceneName(k - 1));
+            namesBefore.push_back(mManager->Scenes().SceneName(k - 1));
         }
         const auto viewBefore = mPage.Snapshot();
         const uint64_t reportsBefore = mDemo.amplifier->ReceivedCount();
@@ -473,9 +473,9 @@ protected:
         mUi.mMessages.clear();
         mUi.mChosenFile = path.string();
         if (whole) {
-            mManager->LoadWholeConfigFromFile();
+            mManager->Files().LoadWholeConfigFromFile();
         } else {
-            mManager->LoadSenceConfigFromFile();
+            mManager->Files().LoadSenceConfigFromFile();
         }
         Settle();
         EXPECT_EQ(mUi.mMessages, std::vector<std::string>{"${tips}|" + message});
@@ -483,7 +483,7 @@ protected:
         for (int k = 1; k <= 10; ++k) {
             EXPECT_TRUE(mManager->SceneProfile(k) == scenesBefore[static_cast<size_t>(k - 1)])
                 << "scene " << k;
-            EXPECT_EQ(mManager->SceneName(k - 1), namesBefore[static_cast<size_t>(k - 1)]);
+            EXPECT_EQ(mManager->Scenes().SceneName(k - 1), namesBefore[static_cast<size_t>(k - 1)]);
         }
         EXPECT_TRUE(mPage.Snapshot() == viewBefore);
         EXPECT_EQ(mDemo.amplifier->ReceivedCount(), reportsBefore);

@@ -22,9 +22,9 @@ protected:
         ControllerTest::SetUp();
         // The device's own waits are the benchmark's business; here they
         // only slow the tests down.
-        mManager->SetJobWaits({0, 0, 20});
-        mManager->SetAutoSaveFolder((mDir.path() / "autoSave").string() + "/");
-        mManager->SetLocalClock([this] { return mNow; });
+        mManager->Jobs().SetJobWaits({0, 0, 20});
+        mManager->AutoSaves().SetAutoSaveFolder((mDir.path() / "autoSave").string() + "/");
+        mManager->AutoSaves().SetLocalClock([this] { return mNow; });
     }
 
     std::filesystem::path File(const std::string& name) const { return mDir.path() / name; }
@@ -71,7 +71,7 @@ protected:
         return p;
     }
 
-    controller::EqualizerManager::LocalTime mNow{9, 5};
+    controller::AutoSave::LocalTime mNow{9, 5};
 };
 
 using testkit::ExpectMixerHeld;

@@ -28,9 +28,9 @@ protected:
         mDemo.amplifier->ClearReceived();
     }
     // Runs a job and handles its messages until it hid the loading window.
-    bool RunJob(void (controller::EqualizerManager::*start)()) {
+    bool RunJob(void (controller::SceneSlots::*start)()) {
         const int hidden = mUi.mLoadingHidden;
-        (mManager.get()->*start)();
+        (mManager->Scenes().*start)();
         return Pump([&] { return mUi.mLoadingHidden > hidden; }, std::chrono::seconds(10));
     }
     std::vector<uint8_t> FlashSubCommands() {
@@ -45,9 +45,9 @@ protected:
 };
 
 TEST_F(SceneSlotsTest, TheSceneMenuOpensTheSceneWindowInEachMode) {
-    mManager->LoadSenceConfigFromDSP();
-    mManager->SaveSenceConfigToDSP();
-    mManager->DeleteDSPSenceConfig();
+    mManager->Scenes().LoadSenceConfigFromDSP();
+    mManager->Scenes().SaveSenceConfigToDSP();
+    mManager->Scenes().DeleteDSPSenceConfig();
     EXPECT_EQ(mUi.mSceneWindows,
               (std::vector<SceneWindowMode>{SceneWindowMode::kLoad, SceneWindowMode::kSaveAs,
                                             SceneWindowMode::kDelete}));
@@ -59,8 +59,8 @@ TEST_F(SceneSlotsTest, LoadingBringsTheSlotsTuneIntoTheProfileAndTheViewAndSends
     slot.channels[5].trimAttenuation = 7;
     slot.channels[8].eq[1].gainByte = 18 + 6;
     mDemo.protocol->SetState(2, slot);
-    mManager->SetSceneId(2);
-    ASSERT_TRUE(RunJob(&controller::EqualizerManager::StartLoadSenceThread));
+    mManager->Scenes().SetSceneId(2);
+    ASSERT_TRUE(RunJob(&controller::SceneSlots::StartLoadSenceThread));
     Settle();
 
     EXPECT_EQ(FlashSubCommands().front(), 0x09);
@@ -77,7 +77,7 @@ TEST_F(SceneSlotsTest, LoadingBringsTheSlotsTuneIntoTheProfileAndTheViewAndSends
         << "the view's updates went nowhere";
     EXPECT_TRUE(mManager->Link().IsCmdCtrlEnabled()) << "the user's changes go out again";
     mPage.Get("ch_mute_3").SetSelected(true, false);
-    mManager->SetChMute(3);
+    mManager->Outputs().SetChMute(3);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[3].mute, 1);
 }
@@ -86,9 +86,9 @@ TEST_F(SceneSlotsTest, SavingStoresTheWorkingStateInTheSlotUnderTheName) {
     auto working = Amp();
     working.channels[2].delayMs = 5;
     mDemo.protocol->SetState(0, working);
-    mManager->SetSceneNameToSave(model::SceneNameToBytes(u"Road"));
-    mManager->SetSceneId(5);
-    ASSERT_TRUE(RunJob(&controller::EqualizerManager::StartSaveSenceThread));
+    mManager->Scenes().SetSceneNameToSave(model::SceneNameToBytes(u"Road"));
+    mManager->Scenes().SetSceneId(5);
+    ASSERT_TRUE(RunJob(&controller::SceneSlots::StartSaveSenceThread));
     EXPECT_EQ(FlashSubCommands(), (std::vector<uint8_t>{0x0B, 0x08}));
     EXPECT_EQ(Amp(5).channels[2].delayMs, 5);
     const auto name = mDemo.protocol->Name(5);
@@ -97,12 +97,12 @@ TEST_F(SceneSlotsTest, SavingStoresTheWorkingStateInTheSlotUnderTheName) {
 }
 
 TEST_F(SceneSlotsTest, TheJobTakesTheSceneAsItWasWhenItStarted) {
-    mManager->SetSceneNameToSave(model::SceneNameToBytes(u"Early"));
-    mManager->SetSceneId(7);
+    mManager->Scenes().SetSceneNameToSave(model::SceneNameToBytes(u"Early"));
+    mManager->Scenes().SetSceneId(7);
     const int hidden = mUi.mLoadingHidden;
-    mManager->StartSaveSenceThread();
-    mManager->SetSceneId(1);  // a scene report meanwhile
-    mManager->SetSceneNameToSave({});
+    mManager->Scenes().StartSaveSenceThread();
+    mManager->Scenes().SetSceneId(1);  // a scene report meanwhile
+    mManager->Scenes().SetSceneNameToSave({});
     ASSERT_TRUE(Pump([&] { return mUi.mLoadingHidden > hidden; }, std::chrono::seconds(10)));
     EXPECT_EQ(mDemo.protocol->Name(7)[0], 'E');
     EXPECT_EQ(mDemo.protocol->ValidMask() & (1 << 6), 1 << 6);
@@ -110,8 +110,8 @@ TEST_F(SceneSlotsTest, TheJobTakesTheSceneAsItWasWhenItStarted) {
 }
 
 TEST_F(SceneSlotsTest, DeletingErasesTheSlotAndEndsItsLoadingWindow) {
-    mManager->SetSceneId(2);
-    ASSERT_TRUE(RunJob(&controller::EqualizerManager::StartDeleteSenceThread));
+    mManager->Scenes().SetSceneId(2);
+    ASSERT_TRUE(RunJob(&controller::SceneSlots::StartDeleteSenceThread));
     EXPECT_EQ(FlashSubCommands(), (std::vector<uint8_t>{0x0A}));
     EXPECT_EQ(mDemo.protocol->ValidMask(), 0x0001);
     EXPECT_EQ(mDemo.protocol->Name(2)[0], 0xFF);
@@ -120,19 +120,19 @@ TEST_F(SceneSlotsTest, DeletingErasesTheSlotAndEndsItsLoadingWindow) {
 TEST_F(SceneSlotsTest, APulledCableEndsALoadWithTheQueueClosedAndNoRedraw) {
     // The scene is loaded; the cable goes as its working state is read.
     mDemo.amplifier->UnplugAtFrame(device::CMD_DSP, device::DSP_DELAY_CH, device::OP_GET, 1);
-    mManager->SetSceneId(2);
+    mManager->Scenes().SetSceneId(2);
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(RunJob(&controller::EqualizerManager::StartLoadSenceThread));
+    ASSERT_TRUE(RunJob(&controller::SceneSlots::StartLoadSenceThread));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_FALSE(mManager->Link().IsCmdCtrlEnabled());
 }
 
 TEST_F(SceneSlotsTest, APulledCableEndsASaveAtOnce) {
     mDemo.amplifier->UnplugAtFrame(device::CMD_FLASH, device::FLASH_SCENE_SAVE, device::OP_SET, 1);
-    mManager->SetSceneNameToSave(model::SceneNameToBytes(u"Gone"));
-    mManager->SetSceneId(4);
+    mManager->Scenes().SetSceneNameToSave(model::SceneNameToBytes(u"Gone"));
+    mManager->Scenes().SetSceneId(4);
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(RunJob(&controller::EqualizerManager::StartSaveSenceThread));
+    ASSERT_TRUE(RunJob(&controller::SceneSlots::StartSaveSenceThread));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(mDemo.protocol->ValidMask(), 0x0003);
 }

@@ -36,21 +36,21 @@ TEST_F(ServiceWindows, ScpModeMovesAUsbAudioSourceToScpAndBack) {
     Connect();
     ASSERT_EQ(mManager->WorkingProfile().source, 7);
 
-    mManager->SetUsbMode(true);
+    mManager->Inputs().SetUsbMode(true);
     ASSERT_TRUE(WaitQueueIdle());
-    EXPECT_TRUE(mManager->UsbModeIsScp());
+    EXPECT_TRUE(mManager->Inputs().UsbModeIsScp());
     EXPECT_EQ(mDemo.protocol->Mcu().usbPowerOption, 0) << "SCP is the pin's 0";
     EXPECT_EQ(Amp().sourceCode, kScpCode);
     EXPECT_EQ(mManager->WorkingProfile().source, 8);
 
     // The same choice again (both options of a group report it) moves nothing.
-    mManager->SetUsbMode(true);
+    mManager->Inputs().SetUsbMode(true);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().sourceCode, kScpCode);
 
-    mManager->SetUsbMode(false);
+    mManager->Inputs().SetUsbMode(false);
     ASSERT_TRUE(WaitQueueIdle());
-    EXPECT_FALSE(mManager->UsbModeIsScp());
+    EXPECT_FALSE(mManager->Inputs().UsbModeIsScp());
     EXPECT_EQ(mDemo.protocol->Mcu().usbPowerOption, 1) << "USB audio is the pin's 1";
     EXPECT_EQ(Amp().sourceCode, kUdpCode);
     EXPECT_EQ(mManager->WorkingProfile().source, 7);
@@ -62,7 +62,7 @@ TEST_F(ServiceWindows, TheUsbModeLeavesOtherSourcesWhereTheyAre) {
     ASSERT_NE(source, 7);
     ASSERT_NE(source, 8);
     const uint8_t code = Amp().sourceCode;
-    mManager->SetUsbMode(true);
+    mManager->Inputs().SetUsbMode(true);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(mDemo.protocol->Mcu().usbPowerOption, 0);
     EXPECT_EQ(Amp().sourceCode, code);
@@ -73,9 +73,9 @@ TEST_F(ServiceWindows, ThePowerOffDelayIsKeptAndSentWithinItsLimits) {
     Connect();
     for (auto [asked, kept] : {std::pair{250, 250}, std::pair{1000, 1000}, std::pair{1500, 1000},
                                std::pair{-20, 0}, std::pair{0, 0}, std::pair{999, 999}}) {
-        mManager->SetPowerOffDelay(asked);
+        mManager->Panels().SetPowerOffDelay(asked);
         ASSERT_TRUE(WaitQueueIdle());
-        EXPECT_EQ(mManager->PowerOffDelay(), kept) << asked;
+        EXPECT_EQ(mManager->Panels().PowerOffDelay(), kept) << asked;
         EXPECT_EQ(mManager->WorkingProfile().powerOffDelay, static_cast<uint32_t>(kept));
         EXPECT_EQ(mDemo.protocol->Mcu().powerOffDelayMs, kept) << asked;
     }
@@ -83,7 +83,7 @@ TEST_F(ServiceWindows, ThePowerOffDelayIsKeptAndSentWithinItsLimits) {
 
 TEST_F(ServiceWindows, TheDebugButtonOpensTheMemoryWindow) {
     Connect();
-    mManager->OpenMemoryWindow();
+    mManager->Panels().OpenMemoryWindow();
     EXPECT_EQ(std::count(mUi.mMessages.begin(), mUi.mMessages.end(), "memory window"), 1);
     EXPECT_TRUE(mDemo.amplifier->ReceivedReports().empty()) << "opening it sends nothing";
 }

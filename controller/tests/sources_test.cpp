@@ -37,13 +37,13 @@ protected:
     // The user ticks or clears a routing option.
     void Route(int input, int output, bool on) {
         Row(input, output).SetSelected(on, false);
-        mManager->SetInputIn(input, output);
+        mManager->Inputs().SetInputIn(input, output);
     }
     // Ticks of GET_MAIN_VOLUME_TIMER until it stops or the count is spent.
     int TickPolls(int most) {
         int ticks = 0;
         while (ticks < most && mPage.TimerRunning(controller::GET_MAIN_VOLUME_TIMER)) {
-            mManager->OnMainVolumeTimer();
+            mManager->Volume().OnMainVolumeTimer();
             ++ticks;
             EXPECT_TRUE(WaitQueueIdle());
             Settle();
@@ -65,7 +65,7 @@ TEST_F(Sources, TheListOffersTheSourcesWithInputs) {
     EXPECT_EQ(mPage.Get("btn_source").Text(), "${source_low}");
 
     list.SelectItem(3, false);  // high level
-    mManager->SetInputSource();
+    mManager->Inputs().SetInputSource();
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Profile().source, 5);
     EXPECT_EQ(Amp().sourceCode, 86);
@@ -73,7 +73,7 @@ TEST_F(Sources, TheListOffersTheSourcesWithInputs) {
 }
 
 TEST_F(Sources, RoutingRowsFollowTheSourcesInputs) {
-    mManager->SetInputSourceTo(4);
+    mManager->Inputs().SetInputSourceTo(4);
     for (int o = 0; o < 10; ++o) {
         const uint32_t mask = static_cast<uint32_t>(Profile().inputs[4][o]);
         for (int i = 1; i <= 8; ++i) {
@@ -82,7 +82,7 @@ TEST_F(Sources, RoutingRowsFollowTheSourcesInputs) {
             EXPECT_EQ(Row(i, o).Selected(), (mask >> (i - 1) & 1u) != 0) << i << "," << o;
         }
     }
-    mManager->SetInputSourceTo(0);  // optical: two inputs
+    mManager->Inputs().SetInputSourceTo(0);  // optical: two inputs
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().sourceCode, 81);
     EXPECT_EQ(mPage.Get("btn_source").Text(), "${source_opt}");
@@ -99,24 +99,24 @@ TEST_F(Sources, RoutingRowsFollowTheSourcesInputs) {
         }
     }
     // An unknown source counts as high level.
-    mManager->SetInputSourceTo(12);
+    mManager->Inputs().SetInputSourceTo(12);
     EXPECT_EQ(Profile().source, 5);
 }
 
 TEST_F(Sources, AfterASwitchTheVolumeIsReadBackUntilTheDeviceTellsIt) {
     // The amplifier plays low level at -12 dB; optical was never played (0 dB).
-    mManager->SetInputSourceTo(0);
+    mManager->Inputs().SetInputSourceTo(0);
     EXPECT_TRUE(mPage.TimerRunning(controller::GET_MAIN_VOLUME_TIMER));
     EXPECT_EQ(TickPolls(10), 1);
     EXPECT_FALSE(mPage.TimerRunning(controller::GET_MAIN_VOLUME_TIMER));
     EXPECT_EQ(VolumeRequests(), 1u);
     EXPECT_EQ(mPage.Get("slider_main_volume").Value(), 28);
     EXPECT_EQ(Profile().mainVolume, 28);
-    mManager->OnMainVolumeTimer();  // a late tick asks nothing more
+    mManager->Volume().OnMainVolumeTimer();  // a late tick asks nothing more
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(VolumeRequests(), 1u);
 
-    mManager->SetInputSourceTo(4);
+    mManager->Inputs().SetInputSourceTo(4);
     TickPolls(10);
     EXPECT_EQ(Amp().volumeAttenuation, 18);
     EXPECT_EQ(mPage.Get("slider_main_volume").Value(), 14);
@@ -131,20 +131,20 @@ TEST_F(Sources, WithoutAnAnswerTheVolumeIsAskedTenTimes) {
         [](const virtual_device::HostFrame& frame, virtual_device::Replies& replies) {
             replies.Frame(frame.type, frame.subCommand, device::OP_ACK, {0x0A});
         });
-    mManager->SetInputSourceTo(2);
+    mManager->Inputs().SetInputSourceTo(2);
     EXPECT_EQ(TickPolls(20), 11);  // ten requests, and the tick that stops the timer
     EXPECT_EQ(VolumeRequests(), 10u);
     EXPECT_FALSE(mPage.TimerRunning(controller::GET_MAIN_VOLUME_TIMER));
     // A new switch asks ten times again.
-    mManager->SetInputSourceTo(4);
+    mManager->Inputs().SetInputSourceTo(4);
     TickPolls(20);
     EXPECT_EQ(VolumeRequests(), 20u);
 }
 
 TEST_F(Sources, NothingIsSwitchedWhileDisconnected) {
-    mManager->DisconnectDevice();
+    mManager->Device().DisconnectDevice();
     mDemo.amplifier->ClearReceived();
-    mManager->SetInputSourceTo(0);
+    mManager->Inputs().SetInputSourceTo(0);
     EXPECT_EQ(Profile().source, 0);
     EXPECT_EQ(mPage.Get("btn_source").Text(), "${source_opt}");
     EXPECT_FALSE(mPage.TimerRunning(controller::GET_MAIN_VOLUME_TIMER));
@@ -154,7 +154,7 @@ TEST_F(Sources, NothingIsSwitchedWhileDisconnected) {
 }
 
 TEST_F(Sources, TheMenuMarksTheCurrentSourceAndOffersWhatTheModelHas) {
-    mManager->SetInputSourceTo(5);
+    mManager->Inputs().SetInputSourceTo(5);
     std::map<std::string, std::unique_ptr<test_support::FakeControl>> items;
     const std::vector<std::string> names = {
         "source_item_opt", "source_item_coax", "source_item_bt",  "source_item_aux",
@@ -165,7 +165,7 @@ TEST_F(Sources, TheMenuMarksTheCurrentSourceAndOffersWhatTheModelHas) {
     }
     items.at("source_item_low")->SetImage("right.png");  // from an earlier opening
     items.at("source_item_low")->SetSelected(true, false);
-    mManager->PrepareSourceMenu([&](const std::string& name) -> toolkit::ControlHandle* {
+    mManager->Inputs().PrepareSourceMenu([&](const std::string& name) -> toolkit::ControlHandle* {
         auto at = items.find(name);
         return at != items.end() ? at->second.get() : nullptr;
     });
@@ -182,7 +182,7 @@ TEST_F(Sources, TheMenuMarksTheCurrentSourceAndOffersWhatTheModelHas) {
 }
 
 TEST_F(Sources, SwitchingAnInputOnStartsItsMixerLevelAt100) {
-    mManager->SetInputSourceTo(4);
+    mManager->Inputs().SetInputSourceTo(4);
     ASSERT_TRUE(WaitQueueIdle());
     mDemo.amplifier->ClearReceived();
     // An input output 3 does not hear yet, at mixer level 0.
@@ -223,7 +223,7 @@ TEST_F(Sources, SwitchingAnInputOnStartsItsMixerLevelAt100) {
 }
 
 TEST_F(Sources, RowsTheSourceDoesNotHaveSendNothing) {
-    mManager->SetInputSourceTo(0);  // optical: inputs 1 and 2
+    mManager->Inputs().SetInputSourceTo(0);  // optical: inputs 1 and 2
     ASSERT_TRUE(WaitQueueIdle());
     mDemo.amplifier->ClearReceived();
     const model::Profile before = Profile();
@@ -236,10 +236,10 @@ TEST_F(Sources, RowsTheSourceDoesNotHaveSendNothing) {
 }
 
 TEST_F(Sources, TheDevicesUsbOptionIsAnsweredAndKeepsTheOfferedSources) {
-    mManager->ReadMcuValueCallback(device::MCU_USB_POWER_PIN, 1, nullptr);
+    mManager->Reports().ReadMcuValueCallback(device::MCU_USB_POWER_PIN, 1, nullptr);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(mDemo.protocol->Mcu().usbPowerOption, 1);
-    mManager->ReadMcuValueCallback(device::MCU_USB_POWER_PIN, 0, nullptr);
+    mManager->Reports().ReadMcuValueCallback(device::MCU_USB_POWER_PIN, 0, nullptr);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(mDemo.protocol->Mcu().usbPowerOption, 0);
     // This model has no USB audio or SCP inputs: the list stays as it was.

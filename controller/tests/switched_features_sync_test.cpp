@@ -164,9 +164,9 @@ protected:
         ASSERT_TRUE(ConnectAndSync());
         mManager->Link().SetSceneWnd(1);
     }
-    bool RunJob(void (controller::EqualizerManager::*start)()) {
+    bool RunJob(void (controller::SceneSlots::*start)()) {
         const int hidden = mUi.mLoadingHidden;
-        (mManager.get()->*start)();
+        (mManager->Scenes().*start)();
         return Pump([&] { return mUi.mLoadingHidden > hidden; }, std::chrono::seconds(10));
     }
     // What the compressor window sends for one output.
@@ -182,22 +182,22 @@ protected:
 };
 
 TEST_F(SceneKeepingTest, ASceneSavedAndLoadedKeepsTheCompressors) {
-    mManager->SetCompressorOn(4, false);
+    mManager->Panels().SetCompressorOn(4, false);
     SetCompressor(7, -30.0f, 120, 1500);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[4].compressorOn, 0);
     EXPECT_EQ(Amp().channels[7].compressor2.thresholdInteger, -30);
 
-    mManager->SetSceneId(6);
-    ASSERT_TRUE(RunJob(&controller::EqualizerManager::StartSaveSenceThread));
+    mManager->Scenes().SetSceneId(6);
+    ASSERT_TRUE(RunJob(&controller::SceneSlots::StartSaveSenceThread));
     EXPECT_EQ(Amp(6).channels[4].compressorOn, 0);
     EXPECT_EQ(Amp(6).channels[7].compressor2.attack, 120);
 
-    mManager->SetCompressorOn(4, true);
+    mManager->Panels().SetCompressorOn(4, true);
     SetCompressor(7, -5.0f, 10, 500);
     ASSERT_TRUE(WaitQueueIdle());
-    mManager->SetSceneId(6);
-    ASSERT_TRUE(RunJob(&controller::EqualizerManager::StartLoadSenceThread));
+    mManager->Scenes().SetSceneId(6);
+    ASSERT_TRUE(RunJob(&controller::SceneSlots::StartLoadSenceThread));
     Settle();
 
     const model::Profile& p = mManager->WorkingProfile();

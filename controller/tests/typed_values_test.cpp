@@ -26,7 +26,7 @@ protected:
     size_t SetCount(uint8_t subCommand) { return SetsOf(subCommand).size(); }
     void UseUnit(int unit) {
         mPage.Get("comb_ch_unit").SelectItem(unit, false);
-        mManager->OnDelayUnitChanged();
+        mManager->Delays().OnDelayUnitChanged();
     }
     float DelayOf(int channel) { return mManager->WorkingProfile().channels[channel].delay; }
 };
@@ -35,7 +35,7 @@ TEST_F(TypedValues, ATrimEditWithoutANumberKeepsTheTrimAndSendsNothing) {
     // The demo tune plays output 4 at -3 dB; full level would be 0 dB.
     for (const char* text : {"abc", "", "  ", "-", "dB"}) {
         mPage.Get("edit_ch_volume_4").SetText(text);
-        mManager->SetChVolumeEdit(4);
+        mManager->Outputs().SetChVolumeEdit(4);
         ASSERT_TRUE(WaitQueueIdle());
         EXPECT_EQ(SetCount(device::DSP_TRIM_CH), 0u) << '"' << text << '"';
         EXPECT_FLOAT_EQ(mManager->WorkingProfile().channels[4].gain, -3.0f) << '"' << text << '"';
@@ -44,7 +44,7 @@ TEST_F(TypedValues, ATrimEditWithoutANumberKeepsTheTrimAndSendsNothing) {
     }
     // A number still goes through.
     mPage.Get("edit_ch_volume_4").SetText("-7");
-    mManager->SetChVolumeEdit(4);
+    mManager->Outputs().SetChVolumeEdit(4);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[4].trimAttenuation, 7);
 }
@@ -55,7 +55,7 @@ TEST_F(TypedValues, ADelayEditWithoutANumberKeepsTheDelay) {
         UseUnit(unit);
         const std::string shown = mPage.Get("edit_ch_delay_9").Text();
         mPage.Get("edit_ch_delay_9").SetText("xyz");
-        mManager->SetChDelayEdit(9);
+        mManager->Delays().SetChDelayEdit(9);
         ASSERT_TRUE(WaitQueueIdle());
         EXPECT_EQ(SetCount(device::DSP_DELAY_CH), 0u) << "unit " << unit;
         EXPECT_EQ(mPage.Get("edit_ch_delay_9").Text(), shown);
@@ -70,7 +70,7 @@ TEST_F(TypedValues, ASpeakerDelayWithoutANumberKeepsTheDelay) {
     const std::string name = "spk_delay_" + std::to_string(type);
     const std::string shown = mPage.Get(name).Text();
     mPage.Get(name).SetText("");
-    mManager->SetSpeakerDelayEdit(type);
+    mManager->Delays().SetSpeakerDelayEdit(type);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(SetCount(device::DSP_DELAY_CH), 0u);
     EXPECT_FLOAT_EQ(DelayOf(9), 2.0f);
@@ -79,20 +79,20 @@ TEST_F(TypedValues, ASpeakerDelayWithoutANumberKeepsTheDelay) {
 
 TEST_F(TypedValues, DelayStepsMoveOneInchOrCentimetre) {
     UseUnit(model::kDelayUnitInch);
-    mManager->SetChDelayUp(3, true);  // output 3 starts at 0
+    mManager->Delays().SetChDelayUp(3, true);  // output 3 starts at 0
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_NEAR(DelayOf(3), kMsPerInch, 5e-4);
     EXPECT_EQ(mPage.Get("edit_ch_delay_3").Text(), "1 in");
     EXPECT_EQ(Amp().channels[3].delayThousandths, 74);  // 73.5 us, as the device takes it
-    mManager->SetChDelayUp(3, true);
-    mManager->SetChDelayUp(3, false);
-    mManager->SetChDelayUp(3, true);
+    mManager->Delays().SetChDelayUp(3, true);
+    mManager->Delays().SetChDelayUp(3, false);
+    mManager->Delays().SetChDelayUp(3, true);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(mPage.Get("edit_ch_delay_3").Text(), "2 in");
     EXPECT_EQ(SetCount(device::DSP_DELAY_CH), 4u);
 
     UseUnit(model::kDelayUnitCm);
-    mManager->SetChDelayUp(3, false);  // 2 in = 5.08 cm shows as 5 cm; one down is 4
+    mManager->Delays().SetChDelayUp(3, false);  // 2 in = 5.08 cm shows as 5 cm; one down is 4
     EXPECT_NEAR(DelayOf(3), 4 * kMsPerCm, 5e-4);
     EXPECT_EQ(mPage.Get("edit_ch_delay_3").Text(), "4 cm");
 }
@@ -101,16 +101,16 @@ TEST_F(TypedValues, DelayButtonsOfTheCarPictureStepTheCurrentChannel) {
     UseUnit(model::kDelayUnitInch);
     const int type = mManager->WorkingProfile().outputs[2];
     ASSERT_GT(type, 0);
-    mManager->SetCurChannelChange(2);
-    ASSERT_EQ(mManager->CurrentSpeakerPosition(), type);
-    mManager->StepSpeakerDelay(type, true);
-    mManager->StepSpeakerDelay(type, true);
+    mManager->View().SetCurChannelChange(2);
+    ASSERT_EQ(mManager->Delays().CurrentSpeakerPosition(), type);
+    mManager->Delays().StepSpeakerDelay(type, true);
+    mManager->Delays().StepSpeakerDelay(type, true);
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_NEAR(DelayOf(2), 2 * kMsPerInch, 5e-4);
     EXPECT_EQ(mPage.Get("spk_delay_" + std::to_string(type)).Text(), "2");
-    mManager->StepSpeakerDelay(type, false);
-    mManager->StepSpeakerDelay(type, false);
-    mManager->StepSpeakerDelay(type, false);  // already at 0: nothing more
+    mManager->Delays().StepSpeakerDelay(type, false);
+    mManager->Delays().StepSpeakerDelay(type, false);
+    mManager->Delays().StepSpeakerDelay(type, false);  // already at 0: nothing more
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(DelayOf(2), 0.0f);
     EXPECT_EQ(SetCount(device::DSP_DELAY_CH), 4u);

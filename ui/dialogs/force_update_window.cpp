@@ -100,7 +100,7 @@ void CForceUpdateWnd::BeginUpdate() {
     mStageFailed = false;
     const bool mcu = mUpgStage == 1;
     ShowTips(mcu ? "${update_check_mcu}" : "${update_check_flash}");
-    mWorker.StartTransfer(mLink, mManager.UpgradeSetupForDevice(),
+    mWorker.StartTransfer(mLink, mManager.Firmware().UpgradeSetupForDevice(),
                           mcu ? mMcuImagePath : mFlashImagePath, Handle(),
                           mcu ? controller::WM_UPG_START_MCU : controller::WM_UPG_START_FLASH);
 }

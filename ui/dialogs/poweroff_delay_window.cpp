@@ -36,9 +36,9 @@ void CPowerOffDelayWnd::Prepare(toolkit::Window* owner) {
     CreateOver(owner, "XML_POWEROFF_DELAY");
     if (toolkit::Control* slider = Find(kSlider)) {
         slider->SetRange(0, kPowerOffDelayMaxMs);
-        slider->SetValue(mManager.PowerOffDelay());
+        slider->SetValue(mManager.Panels().PowerOffDelay());
     }
-    ShowDelay(mManager.PowerOffDelay());
+    ShowDelay(mManager.Panels().PowerOffDelay());
     ShowProblem(false);
 }
 
@@ -80,7 +80,7 @@ void CPowerOffDelayWnd::ApplyEdit() {
         edit != nullptr ? model::leadingNumber(edit->Text()) : std::nullopt;
     if (!typed) {
         app::Log("%s: no number, nothing sent\n", kEdit);
-        ShowDelay(mManager.PowerOffDelay());
+        ShowDelay(mManager.Panels().PowerOffDelay());
         ShowProblem(true);
         return;
     }
@@ -94,7 +94,7 @@ void CPowerOffDelayWnd::Step(int by) {
     const std::optional<double> shown =
         edit != nullptr ? model::leadingNumber(edit->Text()) : std::nullopt;
     // A text without a number steps from the delay the amplifier has.
-    const int from = shown ? static_cast<int>(*shown) : mManager.PowerOffDelay();
+    const int from = shown ? static_cast<int>(*shown) : mManager.Panels().PowerOffDelay();
     const int delay = Limited(static_cast<double>(from) + by);
     app::Log("on input threshold edit change to %d dB\n", delay);
     Apply(delay, true);
@@ -112,7 +112,7 @@ void CPowerOffDelayWnd::ApplySlider() {
 
 void CPowerOffDelayWnd::Apply(int milliseconds, bool moveSlider) {
     ShowProblem(false);
-    mManager.SetPowerOffDelay(milliseconds);
+    mManager.Panels().SetPowerOffDelay(milliseconds);
     ShowDelay(milliseconds);
     if (toolkit::Control* slider = Find(kSlider); slider != nullptr && moveSlider) {
         slider->SetValue(milliseconds);

@@ -26,10 +26,10 @@ CPreferenceWnd::CPreferenceWnd(controller::EqualizerManager& manager)
 
 void CPreferenceWnd::Prepare(toolkit::Window* owner) {
     CreateOver(owner, "XML_PREFERENCE");
-    ShowSelected(*this, "ch_link_phase", mManager.LinksPhase());
-    ShowSelected(*this, "ch_link_mute", mManager.LinksMute());
-    ShowSelected(*this, "ch_usb_udp", !mManager.UsbModeIsScp());
-    ShowSelected(*this, "ch_usb_scp", mManager.UsbModeIsScp());
+    ShowSelected(*this, "ch_link_phase", mManager.Rules().LinksPhase());
+    ShowSelected(*this, "ch_link_mute", mManager.Rules().LinksMute());
+    ShowSelected(*this, "ch_usb_udp", !mManager.Inputs().UsbModeIsScp());
+    ShowSelected(*this, "ch_usb_scp", mManager.Inputs().UsbModeIsScp());
 }
 
 void CPreferenceWnd::Notify(const toolkit::Notification& notification) {
@@ -49,15 +49,15 @@ void CPreferenceWnd::OnOptionChanged(const toolkit::Notification& notification) 
              notification.userDataInt);
     const bool selected = notification.sender != nullptr && notification.sender->Selected();
     if (NameIs(notification, "ch_link_phase")) {
-        mManager.SetLinkOptions(mManager.LinksMute(), selected);
+        mManager.Rules().SetLinkOptions(mManager.Rules().LinksMute(), selected);
         app::Log("m_pEqualizerManager->mLinkPhase %d\n", selected ? 1 : 0);
     } else if (NameIs(notification, "ch_link_mute")) {
-        mManager.SetLinkOptions(selected, mManager.LinksPhase());
+        mManager.Rules().SetLinkOptions(selected, mManager.Rules().LinksPhase());
         app::Log("m_pEqualizerManager->mLinkMute %d\n", selected ? 1 : 0);
     } else if (NameIs(notification, "ch_usb_udp")) {
-        mManager.SetUsbMode(!selected);
+        mManager.Inputs().SetUsbMode(!selected);
     } else if (NameIs(notification, "ch_usb_scp")) {
-        mManager.SetUsbMode(selected);
+        mManager.Inputs().SetUsbMode(selected);
     }
 }
 

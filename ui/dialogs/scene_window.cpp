@@ -144,8 +144,8 @@ void CSceneWnd::Prepare(toolkit::Window* owner) {
     for (int row = 0; row < kSceneRows; ++row) {
         ShowRowLook(row);
     }
-    if (mManager.SceneId() >= 1) {
-        UpdateCurrentScene(mManager.SceneId() - 1);
+    if (mManager.Scenes().SceneId() >= 1) {
+        UpdateCurrentScene(mManager.Scenes().SceneId() - 1);
     }
     mManager.Link().SetSceneWnd(Handle());
     // The answer comes back later as WM_FLASH_SCENE_ID.
@@ -192,7 +192,7 @@ void CSceneWnd::ShowRowName(int row, const std::u16string& name) {
 
 void CSceneWnd::FillRows() {
     for (int row = 0; row < kSceneRows; ++row) {
-        ShowRowName(row, mManager.SceneName(row));
+        ShowRowName(row, mManager.Scenes().SceneName(row));
     }
 }
 
@@ -304,9 +304,9 @@ void CSceneWnd::ActOnSelection(bool fromRow) {
 
 bool CSceneWnd::Save(int scene) {
     app::Log("SaveSence\n");
-    mManager.SetSceneNameToSave({});
+    mManager.Scenes().SetSceneNameToSave({});
     const int slot = scene - 1;
-    const std::u16string before = mManager.SceneName(slot);
+    const std::u16string before = mManager.Scenes().SceneName(slot);
     std::u16string name = before;
     if (!before.empty() &&
         ShowConfirmBox(this, "${tips}", Format("${save_scene_overwrite}", scene)) != kBoxConfirm) {
@@ -315,60 +315,60 @@ bool CSceneWnd::Save(int scene) {
     if (ShowNameBox(this, name) != kBoxConfirm) {
         return false;
     }
-    mManager.SetSceneNameToSave(model::SceneNameToBytes(name));
+    mManager.Scenes().SetSceneNameToSave(model::SceneNameToBytes(name));
     if (!name.empty()) {
         for (int other = 0; other < kSceneRows; ++other) {
-            if (other == slot || mManager.SceneName(other) != name) {
+            if (other == slot || mManager.Scenes().SceneName(other) != name) {
                 continue;
             }
             const std::string format = toolkit::Translate("${same_name_tips}");
             char text[512];
             std::snprintf(text, sizeof text, format.c_str(), Utf8(name).c_str(), other + 1,
-                          Utf8(mManager.SceneName(other)).c_str());
+                          Utf8(mManager.Scenes().SceneName(other)).c_str());
             ShowMessage(this, toolkit::Translate("${tips}"), text);
             // The amplifier keeps the slot's old name: so does the list.
-            mManager.SetSceneNameToSave({});
+            mManager.Scenes().SetSceneNameToSave({});
             return false;
         }
     }
-    mManager.SetSceneName(slot, name);
+    mManager.Scenes().SetSceneName(slot, name);
     ShowRowName(slot, name);
     platform::PostMessage(Handle(), controller::WM_SHOW_LOADING, 0, 0);
-    mManager.SetSceneId(scene);
+    mManager.Scenes().SetSceneId(scene);
     mManager.Link().SetSceneWnd(Handle());
-    mManager.StartSaveSenceThread();
+    mManager.Scenes().StartSaveSenceThread();
     return true;
 }
 
 bool CSceneWnd::Load(int scene) {
     app::Log("LoadSence\n");
-    const std::u16string& name = mManager.SceneName(scene - 1);
+    const std::u16string& name = mManager.Scenes().SceneName(scene - 1);
     const std::string question = name.empty() ? Format("${load_scene_tips2}", scene)
                                               : Format("${load_scene_tips1}", scene, &name);
     if (ShowConfirmBox(this, "${tips}", question) != kBoxConfirm) {
         return false;
     }
     platform::PostMessage(Handle(), controller::WM_SHOW_LOADING, 0, 0);
-    mManager.SetSceneId(scene);
+    mManager.Scenes().SetSceneId(scene);
     mManager.Link().SetSceneWnd(Handle());
-    mManager.StartLoadSenceThread();
+    mManager.Scenes().StartLoadSenceThread();
     return true;
 }
 
 bool CSceneWnd::Delete(int scene) {
     app::Log("DeleteSence\n");
-    const std::u16string name = mManager.SceneName(scene - 1);
+    const std::u16string name = mManager.Scenes().SceneName(scene - 1);
     const std::string question = name.empty() ? Format("${delete_scene_tips2}", scene)
                                               : Format("${delete_scene_tips1}", scene, &name);
     if (ShowConfirmBox(this, "${delete_scene}", question) != kBoxConfirm) {
         return false;
     }
     platform::PostMessage(Handle(), controller::WM_SHOW_LOADING, 0, 0);
-    mManager.SetSceneId(scene);
+    mManager.Scenes().SetSceneId(scene);
     mManager.Link().SetSceneWnd(Handle());
-    mManager.SetSceneName(scene - 1, u"");
+    mManager.Scenes().SetSceneName(scene - 1, u"");
     FillRows();
-    mManager.StartDeleteSenceThread();
+    mManager.Scenes().StartDeleteSenceThread();
     return true;
 }
 
@@ -400,7 +400,7 @@ void CSceneWnd::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam,
             break;
         case device::WM_FLASH_SCENE_ID: {
             const int scene = static_cast<int>(lParam);
-            mManager.SetSceneId(scene);
+            mManager.Scenes().SetSceneId(scene);
             app::Log("FLASH_SCENE_ID/mSceneId %d\n", scene);
             if (scene >= 1) {
                 UpdateCurrentScene(scene - 1);

@@ -96,7 +96,8 @@ void CUpdateFwWnd::BeginUpdate() {
     link.DisableCmdCtrl();
     ShowTips("${loading_fw}");
     mRunning = true;
-    mWorker.StartTransfer(link, mManager.UpgradeSetupForDevice(), mUpgImagePath, Handle(), 0);
+    mWorker.StartTransfer(link, mManager.Firmware().UpgradeSetupForDevice(), mUpgImagePath,
+                          Handle(), 0);
     EnableControls(false);
 }
 

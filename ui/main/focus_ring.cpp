@@ -14,7 +14,7 @@ namespace ui {
 // volume, the current output's band frequencies, Qs and gains, then every
 // output's trim and delay.
 void CMainWnd::MoveFocusAlongTheEdits(const std::string& from, bool forward) {
-    const int bands = mManager->WorkingProfile().bandCount(mManager->CurrentChannel());
+    const int bands = mManager->WorkingProfile().bandCount(mManager->Outputs().CurrentChannel());
     const int outputs = app::CurrentModelCfg().mOUT_CHANNEL_NUMBER;
     std::vector<std::string> ring = {"hp_freq", "lp_freq", "edit_main_volume"};
     for (const char* column : {"eq_freq_%d", "eq_q_%d", "eq_gain_%d"}) {

@@ -88,7 +88,7 @@ bool CMainWnd::IsBusyForRestart() const {
 }
 
 CMainWnd::~CMainWnd() {
-    if (mManager && toolkit::CurrentUserActionObserver() == &mManager->History()) {
+    if (mManager && toolkit::CurrentUserActionObserver() == &mManager->Tuning().History()) {
         toolkit::SetUserActionObserver(nullptr);
     }
     mUsbMonitor.reset();
@@ -125,9 +125,9 @@ bool CMainWnd::Start() {
     CenterOnScreen();
     Show();
 
-    mManager->UpdateDeviceList();
-    mManager->SelectFirstDevice();
-    mManager->ConnectDevice(false);
+    mManager->Device().UpdateDeviceList();
+    mManager->Device().SelectFirstDevice();
+    mManager->Device().ConnectDevice(false);
     mUsbMonitor = std::make_unique<UsbMonitor>(Handle());
     if (!mUsbMonitor->IsWatching()) {
         app::Log("RegisterDeviceNotification");
@@ -140,7 +140,7 @@ void CMainWnd::OnCreate() {
     mFactoryEq = app::ReadSettingInt("config", "factoryEQ", 0);
     mManager->Init(*this, *this);
     // Every user action in any window is a possible step of the tuning.
-    toolkit::SetUserActionObserver(&mManager->History());
+    toolkit::SetUserActionObserver(&mManager->Tuning().History());
     AddKeyCommand("Ctrl+Z", "btn_undo");
     AddKeyCommand("Ctrl+Shift+Z", "btn_redo");
     AddKeyCommand("Ctrl+Y", "btn_redo");
@@ -317,15 +317,15 @@ void CMainWnd::OnCloseRequest() {
 // its file first, and the user is told where it is; when it cannot be
 // written the user may stay and save it elsewhere.
 bool CMainWnd::KeepOfflineTuneBeforeClosing() {
-    using Keeping = controller::EqualizerManager::OfflineKeeping;
-    const Keeping keeping = mManager->KeepUnsentOfflineTune();
+    using Keeping = controller::TuningHistory::OfflineKeeping;
+    const Keeping keeping = mManager->Tuning().KeepUnsentOfflineTune();
     if (keeping == Keeping::kNothingToKeep) {
         return true;
     }
     const bool kept = keeping == Keeping::kKept;
     const std::string format =
         toolkit::Translate(kept ? "${offline_kept_tips}" : "${offline_not_kept_tips}");
-    const std::string path = mManager->OfflineTuneFileShown();
+    const std::string path = mManager->Tuning().OfflineTuneFileShown();
     const size_t at = format.find("%s");
     const std::string text =
         at == std::string::npos ? format : format.substr(0, at) + path + format.substr(at + 2);
@@ -341,8 +341,8 @@ void CMainWnd::CloseProgram() {
         return;
     }
     mClosing = true;
-    mManager->KeepUnsentOfflineTune();
-    mManager->DisconnectDevice();
+    mManager->Tuning().KeepUnsentOfflineTune();
+    mManager->Device().DisconnectDevice();
     CloseBoxesOverMainWindow();
     Close(0);
     if (mOnClosed) {
@@ -394,11 +394,14 @@ void CMainWnd::OnTimer(int id) {
     };
     // Timer 7698 ticks while a connection is set up and does nothing.
     static const TimerRoute kTimers[] = {
-        {controller::CACHE_CH_VOLUME_TIMER, [](CMainWnd& w) { w.mManager->OnChVolumeTimer(); }},
+        {controller::CACHE_CH_VOLUME_TIMER,
+         [](CMainWnd& w) { w.mManager->Outputs().OnChVolumeTimer(); }},
         {controller::CACHE_MAIN_VOLUME_TIMER,
-         [](CMainWnd& w) { w.mManager->OnMainVolumeTimerTick(); }},
-        {controller::GET_MAIN_VOLUME_TIMER, [](CMainWnd& w) { w.mManager->OnMainVolumeTimer(); }},
-        {controller::STATUS_ATUO_SAVE_TIMER, [](CMainWnd& w) { w.mManager->OnAutoSaveTimer(); }},
+         [](CMainWnd& w) { w.mManager->Volume().OnMainVolumeTimerTick(); }},
+        {controller::GET_MAIN_VOLUME_TIMER,
+         [](CMainWnd& w) { w.mManager->Volume().OnMainVolumeTimer(); }},
+        {controller::STATUS_ATUO_SAVE_TIMER,
+         [](CMainWnd& w) { w.mManager->AutoSaves().OnAutoSaveTimer(); }},
     };
     for (const TimerRoute& route : kTimers) {
         if (route.id == id) {
@@ -428,13 +431,13 @@ void CMainWnd::OnDeviceChange(uintptr_t event,
     // A restarting device leaves the bus on its own: its "restarting" box
     // stays until it is back.
     // An update window stays: the device restarts during an update.
-    if (event == DBT_DEVICEARRIVAL || !mManager->IsRebootExpected()) {
+    if (event == DBT_DEVICEARRIVAL || !mManager->Context().IsRebootExpected()) {
         CloseBoxesOverMainWindow(false);
     }
     if (event == DBT_DEVICEARRIVAL) {
-        mManager->DevicePlugin(notice->path);
+        mManager->Device().DevicePlugin(notice->path);
     } else {
-        mManager->DevicePlugOut(notice->path);
+        mManager->Device().DevicePlugOut(notice->path);
     }
 }
 

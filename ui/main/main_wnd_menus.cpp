@@ -60,7 +60,8 @@ void CMainWnd::OpenSourceMenu(const toolkit::Control& button) {
     if (!LoadMenu("xml/source_menu.xml")) {
         return;
     }
-    mManager->PrepareSourceMenu([this](const std::string& name) { return mMenu->FindItem(name); });
+    mManager->Inputs().PrepareSourceMenu(
+        [this](const std::string& name) { return mMenu->FindItem(name); });
     OpenMenuBelow(button);
 }
 
@@ -113,9 +114,9 @@ void CMainWnd::OpenAdvanceMenu(const toolkit::Control& button) {
 // on a model that has only those.
 void CMainWnd::OpenCompressorFromMenu() {
     if (Cfg().mENABLE_COMPRESSOR || Cfg().mENABLE_COMPRESSOR2) {
-        mManager->OpenCompressorWindow();
+        mManager->Panels().OpenCompressorWindow();
     } else {
-        mManager->OpenCompressorsOnWindow();
+        mManager->Panels().OpenCompressorsOnWindow();
     }
 }
 
@@ -249,10 +250,10 @@ void CMainWnd::OpenOutputMenu(int channel, const toolkit::Control& button) {
 std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
     // The item's name is the language key of its output type.
     static constexpr auto kOutputType = [](CMainWnd& w, const toolkit::MenuClick& item) {
-        w.mManager->SetOutputValue(w.mMenuChannel, item.name, false);
+        w.mManager->Outputs().SetOutputValue(w.mMenuChannel, item.name, false);
         if (w.mManager->WorkingProfile().bridgeOutputs[static_cast<size_t>(w.mMenuChannel / 2)] !=
             0) {
-            w.mManager->SetOutputValue(w.mMenuChannel ^ 1, item.name, false);
+            w.mManager->Outputs().SetOutputValue(w.mMenuChannel ^ 1, item.name, false);
         }
     };
     static const ByMenuItem kItems[] = {
@@ -262,7 +263,7 @@ std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
          [](CMainWnd& w, const toolkit::MenuClick& item) {
              const int source = std::atoi(item.userData.c_str());
              app::Log("source:%d\n", source);
-             w.mManager->SetInputSourceTo(source);
+             w.mManager->Inputs().SetInputSourceTo(source);
          }},
         {"link_group_*",
          [](CMainWnd& w, const toolkit::MenuClick& item) {
@@ -270,7 +271,7 @@ std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
              char* end = nullptr;
              const long group = std::strtol(item.userData.c_str(), &end, 10);
              if (end != item.userData.c_str()) {
-                 w.mManager->SetLinkGroup(w.mMenuChannel, static_cast<int>(group));
+                 w.mManager->Linking().SetLinkGroup(w.mMenuChannel, static_cast<int>(group));
              }
          }},
         {"delay_link_group_*",
@@ -279,13 +280,17 @@ std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
              char* end = nullptr;
              const long group = std::strtol(item.userData.c_str(), &end, 10);
              if (end != item.userData.c_str()) {
-                 w.mManager->SetDelayLinkGroup(w.mMenuChannel, static_cast<int>(group));
+                 w.mManager->Linking().SetDelayLinkGroup(w.mMenuChannel, static_cast<int>(group));
              }
          }},
         {"option_item_reset_default*",
-         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->ResetMcuFactoryDefault(); }},
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Panels().ResetMcuFactoryDefault();
+         }},
         {"option_item_firmware_upgrade*",
-         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->OpenFirmwareUpdate(); }},
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Firmware().OpenFirmwareUpdate();
+         }},
         {"option_item_about*", [](CMainWnd& w, const toolkit::MenuClick&) { w.OpenAbout(); }},
         // The languages: each item switches to its own unless it is current;
         // the toggle goes from Chinese to English and from any other to Chinese.
@@ -315,42 +320,58 @@ std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
         {"advance_item_autocal",
          [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->RunAutoCalibration(); }},
         {"advance_item_mixer",
-         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->OpenMixer(); }},
+         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->Panels().OpenMixer(); }},
         {"advance_item_distances",
          [](CMainWnd& w, const toolkit::MenuClick&) { w.OpenDistancesWindow(); }},
         // The scene menu: the amplifier's scene slots.
         {"scene_item_load_scene",
-         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->LoadSenceConfigFromDSP(); }},
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Scenes().LoadSenceConfigFromDSP();
+         }},
         {"scene_item_saveas_scene",
-         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->SaveSenceConfigToDSP(); }},
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Scenes().SaveSenceConfigToDSP();
+         }},
         {"scene_item_delete_scene",
-         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->DeleteDSPSenceConfig(); }},
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Scenes().DeleteDSPSenceConfig();
+         }},
         {"scene_item_load_file",
-         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->LoadSenceConfigFromFile(); }},
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Files().LoadSenceConfigFromFile();
+         }},
         {"scene_item_save_file",
-         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->SaveSenceConfigToFile(); }},
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Files().SaveSenceConfigToFile();
+         }},
         {"scene_item_load_whole",
-         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->LoadWholeConfigFromFile(); }},
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Files().LoadWholeConfigFromFile();
+         }},
         {"scene_item_save_whole",
-         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->SaveWholeConfigToFile(); }},
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Files().SaveWholeConfigToFile();
+         }},
         // Filter files of the current output.
         {"scene_item_import_filters",
-         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->ImportFilters(); }},
+         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->Filters().ImportFilters(); }},
         {"scene_item_export_filters",
-         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->ExportFilters(); }},
+         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->Filters().ExportFilters(); }},
         // The advance menu.
         {"advance_item_noise_threshold",
          [](CMainWnd& w, const toolkit::MenuClick&) { w.OpenNoiseThresholdWindow(); }},
         // Offered only by models whose record has these features; the
         // controller checks the record again before opening a window.
         {"advance_item_compressors_on",
-         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->OpenCompressorsOnWindow(); }},
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Panels().OpenCompressorsOnWindow();
+         }},
         {"advance_item_compressor",
          [](CMainWnd& w, const toolkit::MenuClick&) { w.OpenCompressorFromMenu(); }},
         {"advance_item_ktv",
-         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->OpenKtvWindow(); }},
+         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->Panels().OpenKtvWindow(); }},
         {"advance_item_cs_auto",
-         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->OpenCsAutoWindow(); }},
+         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->Panels().OpenCsAutoWindow(); }},
     };
     return kItems;
 }

@@ -94,7 +94,7 @@ void CMainWnd::Notify(const Notification& n) {
         app::Log("on %s DUI_MSGTYPE_ITEMSELECT\n", n.name.c_str());
         OnItemSelect(n);
     } else if (type == toolkit::kNotifyWindowSize) {
-        mManager->UpdateEqualizer(0);
+        mManager->Chart().UpdateEqualizer(0);
     } else {
         RunRoute(MainWndRoutes::Charts(), n.name, *this, n, IndexOf(n));
     }
@@ -120,9 +120,9 @@ bool CMainWnd::OnClick(const Notification& n) {
 }
 
 void CMainWnd::StepCurrentSpeakerDelay(bool up) {
-    const int position = mManager->CurrentSpeakerPosition();
+    const int position = mManager->Delays().CurrentSpeakerPosition();
     if (position > 0) {
-        mManager->StepSpeakerDelay(position, up);
+        mManager->Delays().StepSpeakerDelay(position, up);
     }
 }
 
@@ -163,24 +163,24 @@ void CMainWnd::OnSetFocus(const Notification& n) {
     const int index = IndexOf(n);
     if (!StartsWith(name, "edit_ch_delay_") && !StartsWith(name, "slider_ch_delay_")) {
         app::Log("on mSliderChDelay SetVisible false\n");
-        mManager->HideDelaySliders();
+        mManager->Delays().HideDelaySliders();
     } else {
-        mManager->ShowDelaySlider(index);
+        mManager->Delays().ShowDelaySlider(index);
     }
     if (StartsWith(name, "eq_freq_") || StartsWith(name, "eq_q_") || StartsWith(name, "eq_gain_")) {
         app::Log("on eq %s setfocus index %d\n", name.c_str(), index);
-        mManager->UpdateEqualizer(index);
+        mManager->Chart().UpdateEqualizer(index);
     } else if (StartsWith(name, "spk_delay_")) {
-        mManager->SetSpeakerFocus(index);
+        mManager->Delays().SetSpeakerFocus(index);
     } else if (StartsWith(name, "edit_ch_volume_") || StartsWith(name, "edit_ch_delay_") ||
                StartsWith(name, "slider_ch_volume_") || StartsWith(name, "slider_ch_delay_")) {
-        if (index != mManager->CurrentChannel()) {
+        if (index != mManager->Outputs().CurrentChannel()) {
             char option[32];
             std::snprintf(option, sizeof option, "ch_enable_%d", index);
             if (toolkit::Control* select = Find(option)) {
                 select->Activate();  // as if clicked: the channel becomes current
             } else {
-                mManager->SetCurChannelChange(index);
+                mManager->View().SetCurChannelChange(index);
             }
         }
     }
@@ -202,7 +202,7 @@ void CMainWnd::OnChartNotification(const Notification& n) {
         if (entry.kind == 0 && index < 0) {
             return;
         }
-        mManager->EqualizerCallback(index, entry.kind, entry.released);
+        mManager->Eq().EqualizerCallback(index, entry.kind, entry.released);
         return;
     }
 }
@@ -220,61 +220,65 @@ std::span<const MainWndRoutes::ByNotification> MainWndRoutes::Clicks() {
              }
          }},
         {"btnConnect",
-         [](CMainWnd& w, const Notification&, int) { w.mManager->ConnectDevice(true); }},
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Device().ConnectDevice(true); }},
         // The buttons and the window's keys (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y).
-        {"btn_undo", [](CMainWnd& w, const Notification&, int) { w.mManager->Undo(); }},
-        {"btn_redo", [](CMainWnd& w, const Notification&, int) { w.mManager->Redo(); }},
+        {"btn_undo", [](CMainWnd& w, const Notification&, int) { w.mManager->Tuning().Undo(); }},
+        {"btn_redo", [](CMainWnd& w, const Notification&, int) { w.mManager->Tuning().Redo(); }},
         {"btn_debug",
-         [](CMainWnd& w, const Notification&, int) { w.mManager->OpenMemoryWindow(); }},
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Panels().OpenMemoryWindow(); }},
         {"btn_irc",
          [](CMainWnd& w, const Notification&, int) { w.mManager->RunAutoCalibration(); }},
         {"ch_select_0",
-         [](CMainWnd& w, const Notification&, int) { w.mManager->ShowChannelPage(0); }},
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Outputs().ShowChannelPage(0); }},
         {"ch_select_1",
-         [](CMainWnd& w, const Notification&, int) { w.mManager->ShowChannelPage(1); }},
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Outputs().ShowChannelPage(1); }},
         {"btn_reset_eq",
-         [](CMainWnd& w, const Notification&, int) { w.mManager->SetOutputEqReset(); }},
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Eq().SetOutputEqReset(); }},
         {"btn_bypass",
-         [](CMainWnd& w, const Notification&, int) { w.mManager->SetOutputBypass(); }},
-        {"btn_arg_eq", [](CMainWnd& w, const Notification&, int) { w.mManager->TogglePeqMode(); }},
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Eq().SetOutputBypass(); }},
+        {"btn_arg_eq",
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Eq().TogglePeqMode(); }},
         {"btn_link_output",
-         [](CMainWnd& w, const Notification&, int) { w.mManager->SetOutputLink(); }},
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Linking().SetOutputLink(); }},
         {"btn_lock_output",
-         [](CMainWnd& w, const Notification&, int) { w.mManager->SetOutpuLock(); }},
-        {"btn_reset_link", [](CMainWnd& w, const Notification&, int) { w.mManager->ResetLinks(); }},
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Linking().SetOutpuLock(); }},
+        {"btn_reset_link",
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Linking().ResetLinks(); }},
         {"btn_reset_output",
-         [](CMainWnd& w, const Notification&, int) { w.mManager->SetOutputReset(); }},
-        {"ch_enable_",
-         [](CMainWnd& w, const Notification&, int i) { w.mManager->SetCurChannelChange(i); }},
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Reset().SetOutputReset(); }},
+        {"ch_enable_", [](CMainWnd& w, const Notification&,
+                          int i) { w.mManager->View().SetCurChannelChange(i); }},
         {"ch_bridge_",
-         [](CMainWnd& w, const Notification&, int i) { w.mManager->ToggleBridge(i); }},
+         [](CMainWnd& w, const Notification&, int i) { w.mManager->Bridging().ToggleBridge(i); }},
         {"bridge_checkbox_",
-         [](CMainWnd& w, const Notification&, int i) { w.mManager->ToggleBridge(i); }},
+         [](CMainWnd& w, const Notification&, int i) { w.mManager->Bridging().ToggleBridge(i); }},
         {"speaker_",
-         [](CMainWnd& w, const Notification&, int i) { w.mManager->SetSpeakerFocus(i); }},
+         [](CMainWnd& w, const Notification&, int i) { w.mManager->Delays().SetSpeakerFocus(i); }},
         {"pt_enable_",
-         [](CMainWnd& w, const Notification&, int i) { w.mManager->ToggleEqEnable(i); }},
+         [](CMainWnd& w, const Notification&, int i) { w.mManager->Eq().ToggleEqEnable(i); }},
         {"btn_delay_down",
          [](CMainWnd& w, const Notification&, int) { w.StepCurrentSpeakerDelay(false); }},
         {"btn_delay_up",
          [](CMainWnd& w, const Notification&, int) { w.StepCurrentSpeakerDelay(true); }},
-        {"btn_amp_onoff", [](CMainWnd& w, const Notification&, int) { w.mManager->ToggleAmp(); }},
+        {"btn_amp_onoff",
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Switches().ToggleAmp(); }},
         {"btn_rem_out1_onoff",
-         [](CMainWnd& w, const Notification&, int) { w.mManager->ToggleRemOut1(); }},
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Switches().ToggleRemOut1(); }},
         {"btn_rem_out2_onoff",
-         [](CMainWnd& w, const Notification&, int) { w.mManager->ToggleRemOut2(); }},
-        {"btn_2ohm_spk", [](CMainWnd& w, const Notification&, int) { w.mManager->ToggleSpkOhm(); }},
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Switches().ToggleRemOut2(); }},
+        {"btn_2ohm_spk",
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Switches().ToggleSpkOhm(); }},
         {"btn_2ohm_spk_13",
-         [](CMainWnd& w, const Notification&, int) { w.mManager->ToggleSpkOhm13(); }},
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Switches().ToggleSpkOhm13(); }},
         {"btn_2ohm_spk_21",
-         [](CMainWnd& w, const Notification&, int) { w.mManager->ToggleSpkOhm21(); }},
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Switches().ToggleSpkOhm21(); }},
         {"btn_noise_gate",
-         [](CMainWnd& w, const Notification&, int) { w.mManager->ToggleNoiseGate(); }},
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Switches().ToggleNoiseGate(); }},
         {"win_btn_noise_gate",
          [](CMainWnd& w, const Notification&, int) { w.OpenNoiseGateWindow(); }},
         // Only on models with compressors; the controller checks the record.
-        {"btn_compressor",
-         [](CMainWnd& w, const Notification&, int) { w.mManager->OpenCompressorWindow(); }},
+        {"btn_compressor", [](CMainWnd& w, const Notification&,
+                              int) { w.mManager->Panels().OpenCompressorWindow(); }},
         {"btn_source",
          [](CMainWnd& w, const Notification& n, int) {
              if (const toolkit::Control* button = w.Find(n.name)) {
@@ -304,7 +308,7 @@ std::span<const MainWndRoutes::ByNotification> MainWndRoutes::Clicks() {
          [](CMainWnd& w, const Notification& n, int) {
              const std::string label = n.sender != nullptr ? n.sender->Text() : "";
              if (label != "--:--") {
-                 w.mManager->LoadAutoSavedScene(label);
+                 w.mManager->AutoSaves().LoadAutoSavedScene(label);
              }
          }},
     };
@@ -313,17 +317,24 @@ std::span<const MainWndRoutes::ByNotification> MainWndRoutes::Clicks() {
 
 std::span<const MainWndRoutes::ByNotification> MainWndRoutes::Selections() {
     static const ByNotification kSelections[] = {
-        {"ch_show_", [](CMainWnd& w, const Notification&, int i) { w.mManager->SetChShow(i); }},
-        {"ch_mute", [](CMainWnd& w, const Notification&, int) { w.mManager->SetChMute(-1); }},
-        {"ch_mute_", [](CMainWnd& w, const Notification&, int i) { w.mManager->SetChMute(i); }},
-        {"ch_phase", [](CMainWnd& w, const Notification&, int) { w.mManager->SetChPhase(-1); }},
-        {"ch_phase_", [](CMainWnd& w, const Notification&, int i) { w.mManager->SetChPhase(i); }},
-        {"ch_solo_", [](CMainWnd& w, const Notification&, int i) { w.mManager->SetChSolo(i); }},
-        {"main_mute*", [](CMainWnd& w, const Notification&, int) { w.mManager->SetMainMute(); }},
+        {"ch_show_",
+         [](CMainWnd& w, const Notification&, int i) { w.mManager->Outputs().SetChShow(i); }},
+        {"ch_mute",
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Outputs().SetChMute(-1); }},
+        {"ch_mute_",
+         [](CMainWnd& w, const Notification&, int i) { w.mManager->Outputs().SetChMute(i); }},
+        {"ch_phase",
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Outputs().SetChPhase(-1); }},
+        {"ch_phase_",
+         [](CMainWnd& w, const Notification&, int i) { w.mManager->Outputs().SetChPhase(i); }},
+        {"ch_solo_",
+         [](CMainWnd& w, const Notification&, int i) { w.mManager->Outputs().SetChSolo(i); }},
+        {"main_mute*",
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Volume().SetMainMute(); }},
         {"enableAutoSave",
          [](CMainWnd& w, const Notification&, int) {
              const toolkit::Control* option = w.Find("enableAutoSave");
-             w.mManager->SetAutoSave(option != nullptr && option->Selected());
+             w.mManager->AutoSaves().SetAutoSave(option != nullptr && option->Selected());
          }},
         {"ch_synchronize_",
          [](CMainWnd& w, const Notification&, int i) {
@@ -333,7 +344,7 @@ std::span<const MainWndRoutes::ByNotification> MainWndRoutes::Selections() {
              if (app::CurrentModelCfg().mHAS_LINK_GROUP) {
                  w.OpenLinkGroupMenu(i);
              } else {
-                 w.mManager->ToggleLinkGroup(i);
+                 w.mManager->Linking().ToggleLinkGroup(i);
              }
          }},
         {"delay_link_",
@@ -348,7 +359,7 @@ std::span<const MainWndRoutes::ByNotification> MainWndRoutes::Selections() {
              int input = -1;
              int output = -1;
              if (std::sscanf(n.name.c_str(), "option_ch_in%d_%d", &input, &output) == 2) {
-                 w.mManager->SetInputIn(input, output);
+                 w.mManager->Inputs().SetInputIn(input, output);
              }
          }},
     };
@@ -357,34 +368,41 @@ std::span<const MainWndRoutes::ByNotification> MainWndRoutes::Selections() {
 
 std::span<const MainWndRoutes::ByIndex> MainWndRoutes::Sliders() {
     static const ByIndex kSliders[] = {
-        {"eq_slider_", [](CMainWnd& w, int i) { w.mManager->SetEqSlider(i); }},
+        {"eq_slider_", [](CMainWnd& w, int i) { w.mManager->Eq().SetEqSlider(i); }},
         {"slider_ch_volume",
-         [](CMainWnd& w, int) { w.mManager->SetChVolumeSlider(-1, true, false, false); }},
+         [](CMainWnd& w, int) { w.mManager->Outputs().SetChVolumeSlider(-1, true, false, false); }},
         {"slider_ch_volume_",
-         [](CMainWnd& w, int i) { w.mManager->SetChVolumeSlider(i, true, false, false); }},
-        {"slider_ch_delay_", [](CMainWnd& w, int i) { w.mManager->SetChDelaySlider(i); }},
-        {"slider_main_volume*", [](CMainWnd& w, int) { w.mManager->SetMainVolumeSlider(); }},
-        {"slider_acc*", [](CMainWnd& w, int) { w.mManager->SetAccSlider(); }},
+         [](CMainWnd& w, int i) {
+             w.mManager->Outputs().SetChVolumeSlider(i, true, false, false);
+         }},
+        {"slider_ch_delay_", [](CMainWnd& w, int i) { w.mManager->Delays().SetChDelaySlider(i); }},
+        {"slider_main_volume*",
+         [](CMainWnd& w, int) { w.mManager->Volume().SetMainVolumeSlider(); }},
+        {"slider_acc*", [](CMainWnd& w, int) { w.mManager->Volume().SetAccSlider(); }},
     };
     return kSliders;
 }
 
 std::span<const MainWndRoutes::ByIndexAndFlag> MainWndRoutes::Steps() {
     static const ByIndexAndFlag kSteps[] = {
-        {"eq_freq_", [](CMainWnd& w, int i, bool up) { w.mManager->SetEqFreqUp(i, up); }},
-        {"eq_q_", [](CMainWnd& w, int i, bool up) { w.mManager->SetEqQUp(i, up); }},
-        {"eq_gain_", [](CMainWnd& w, int i, bool up) { w.mManager->SetEqGainUp(i, up); }},
-        {"hp_freq", [](CMainWnd& w, int, bool up) { w.mManager->SetHpFreqUp(up); }},
-        {"lp_freq", [](CMainWnd& w, int, bool up) { w.mManager->SetLpFreqUp(up); }},
+        {"eq_freq_", [](CMainWnd& w, int i, bool up) { w.mManager->Eq().SetEqFreqUp(i, up); }},
+        {"eq_q_", [](CMainWnd& w, int i, bool up) { w.mManager->Eq().SetEqQUp(i, up); }},
+        {"eq_gain_", [](CMainWnd& w, int i, bool up) { w.mManager->Eq().SetEqGainUp(i, up); }},
+        {"hp_freq", [](CMainWnd& w, int, bool up) { w.mManager->Eq().SetHpFreqUp(up); }},
+        {"lp_freq", [](CMainWnd& w, int, bool up) { w.mManager->Eq().SetLpFreqUp(up); }},
         {"edit_ch_volume",
          [](CMainWnd& w, int, bool up) {
-             w.mManager->SetChVolumeUp(w.mManager->CurrentChannel(), up);
+             w.mManager->Outputs().SetChVolumeUp(w.mManager->Outputs().CurrentChannel(), up);
          }},
-        {"edit_ch_volume_", [](CMainWnd& w, int i, bool up) { w.mManager->SetChVolumeUp(i, up); }},
-        {"edit_ch_delay_", [](CMainWnd& w, int i, bool up) { w.mManager->SetChDelayUp(i, up); }},
-        {"spk_delay_", [](CMainWnd& w, int i, bool up) { w.mManager->StepSpeakerDelay(i, up); }},
-        {"edit_main_volume*", [](CMainWnd& w, int, bool up) { w.mManager->SetMainVolumeUp(up); }},
-        {"edit_acc*", [](CMainWnd& w, int, bool up) { w.mManager->SetAccUp(up); }},
+        {"edit_ch_volume_",
+         [](CMainWnd& w, int i, bool up) { w.mManager->Outputs().SetChVolumeUp(i, up); }},
+        {"edit_ch_delay_",
+         [](CMainWnd& w, int i, bool up) { w.mManager->Delays().SetChDelayUp(i, up); }},
+        {"spk_delay_",
+         [](CMainWnd& w, int i, bool up) { w.mManager->Delays().StepSpeakerDelay(i, up); }},
+        {"edit_main_volume*",
+         [](CMainWnd& w, int, bool up) { w.mManager->Volume().SetMainVolumeUp(up); }},
+        {"edit_acc*", [](CMainWnd& w, int, bool up) { w.mManager->Volume().SetAccUp(up); }},
     };
     return kSteps;
 }
@@ -395,10 +413,11 @@ std::span<const MainWndRoutes::ByIndex> MainWndRoutes::BandReturns() {
         {"eq_q_", [](CMainWnd& w, int i) { w.FocusBandEdit("eq_gain_%d", i); }},
         {"eq_gain_",
          [](CMainWnd& w, int i) {
-             const int bands = w.mManager->WorkingProfile().bandCount(w.mManager->CurrentChannel());
+             const int bands =
+                 w.mManager->WorkingProfile().bandCount(w.mManager->Outputs().CurrentChannel());
              // In GEQ editing the frequency edits are disabled and take no
              // focus: the next gain edit does, so the focus loss commits.
-             w.FocusBandEdit(w.mManager->IsPeqMode() ? "eq_freq_%d" : "eq_gain_%d",
+             w.FocusBandEdit(w.mManager->Eq().IsPeqMode() ? "eq_freq_%d" : "eq_gain_%d",
                              i + 1 < bands ? i + 1 : 0);
          }},
     };
@@ -407,44 +426,52 @@ std::span<const MainWndRoutes::ByIndex> MainWndRoutes::BandReturns() {
 
 std::span<const MainWndRoutes::ByIndexAndFlag> MainWndRoutes::Commits() {
     static const ByIndexAndFlag kCommits[] = {
-        {"eq_freq_", [](CMainWnd& w, int i, bool) { w.mManager->SetChEqEdit(i); }},
-        {"eq_q_", [](CMainWnd& w, int i, bool) { w.mManager->SetChEqEdit(i); }},
-        {"eq_gain_", [](CMainWnd& w, int i, bool) { w.mManager->SetChEqEdit(i); }},
-        {"hp_freq",
-         [](CMainWnd& w, int, bool isReturn) { w.mManager->SetCrossoverFreqEdit(true, isReturn); }},
+        {"eq_freq_", [](CMainWnd& w, int i, bool) { w.mManager->Eq().SetChEqEdit(i); }},
+        {"eq_q_", [](CMainWnd& w, int i, bool) { w.mManager->Eq().SetChEqEdit(i); }},
+        {"eq_gain_", [](CMainWnd& w, int i, bool) { w.mManager->Eq().SetChEqEdit(i); }},
+        {"hp_freq", [](CMainWnd& w, int,
+                       bool isReturn) { w.mManager->Eq().SetCrossoverFreqEdit(true, isReturn); }},
         {"lp_freq", [](CMainWnd& w, int,
-                       bool isReturn) { w.mManager->SetCrossoverFreqEdit(false, isReturn); }},
-        {"edit_ch_delay_",
-         [](CMainWnd& w, int i, bool isReturn) { w.mManager->SetChDelayEdit(i, isReturn); }},
+                       bool isReturn) { w.mManager->Eq().SetCrossoverFreqEdit(false, isReturn); }},
+        {"edit_ch_delay_", [](CMainWnd& w, int i,
+                              bool isReturn) { w.mManager->Delays().SetChDelayEdit(i, isReturn); }},
         {"edit_ch_volume",
-         [](CMainWnd& w, int, bool isReturn) { w.mManager->SetChVolumeEdit(-1, isReturn); }},
+         [](CMainWnd& w, int, bool isReturn) {
+             w.mManager->Outputs().SetChVolumeEdit(-1, isReturn);
+         }},
         {"edit_ch_volume_",
-         [](CMainWnd& w, int i, bool isReturn) { w.mManager->SetChVolumeEdit(i, isReturn); }},
+         [](CMainWnd& w, int i, bool isReturn) {
+             w.mManager->Outputs().SetChVolumeEdit(i, isReturn);
+         }},
         {"spk_delay_",
          [](CMainWnd& w, int i, bool isReturn) {
              if (isReturn) {
-                 w.mManager->SetSpeakerDelayEdit(i);  // focus loss commits only on other models
+                 w.mManager->Delays().SetSpeakerDelayEdit(
+                     i);  // focus loss commits only on other models
              }
          }},
         {"edit_main_volume",
-         [](CMainWnd& w, int, bool isReturn) { w.mManager->SetMainVolumeEdit(isReturn); }},
-        {"edit_acc", [](CMainWnd& w, int, bool isReturn) { w.mManager->SetAccEdit(isReturn); }},
-        {"edit_device_name_", [](CMainWnd& w, int, bool) { w.mManager->CommitDeviceName(); }},
-        {"edit_device_name", [](CMainWnd& w, int, bool) { w.mManager->CommitDeviceName(); }},
+         [](CMainWnd& w, int, bool isReturn) { w.mManager->Volume().SetMainVolumeEdit(isReturn); }},
+        {"edit_acc",
+         [](CMainWnd& w, int, bool isReturn) { w.mManager->Volume().SetAccEdit(isReturn); }},
+        {"edit_device_name_",
+         [](CMainWnd& w, int, bool) { w.mManager->Device().CommitDeviceName(); }},
+        {"edit_device_name",
+         [](CMainWnd& w, int, bool) { w.mManager->Device().CommitDeviceName(); }},
     };
     return kCommits;
 }
 
 std::span<const MainWndRoutes::ByIndex> MainWndRoutes::ItemSelections() {
     static const ByIndex kItems[] = {
-        {"comb_ch_unit", [](CMainWnd& w, int) { w.mManager->OnDelayUnitChanged(); }},
-        {"comb_eq_type", [](CMainWnd& w, int) { w.mManager->SetEqType(); }},
-        {"hp_type", [](CMainWnd& w, int) { w.mManager->SetCrossoverType(true); }},
-        {"lp_type", [](CMainWnd& w, int) { w.mManager->SetCrossoverType(false); }},
-        {"hp_slop", [](CMainWnd& w, int) { w.mManager->SetCrossoverSlope(true); }},
-        {"lp_slop", [](CMainWnd& w, int) { w.mManager->SetCrossoverSlope(false); }},
-        {"btn_devices", [](CMainWnd& w, int) { w.mManager->SetDevice(); }},
-        {"btn_input_source", [](CMainWnd& w, int) { w.mManager->SetInputSource(); }},
+        {"comb_ch_unit", [](CMainWnd& w, int) { w.mManager->Delays().OnDelayUnitChanged(); }},
+        {"comb_eq_type", [](CMainWnd& w, int) { w.mManager->Eq().SetEqType(); }},
+        {"hp_type", [](CMainWnd& w, int) { w.mManager->Eq().SetCrossoverType(true); }},
+        {"lp_type", [](CMainWnd& w, int) { w.mManager->Eq().SetCrossoverType(false); }},
+        {"hp_slop", [](CMainWnd& w, int) { w.mManager->Eq().SetCrossoverSlope(true); }},
+        {"lp_slop", [](CMainWnd& w, int) { w.mManager->Eq().SetCrossoverSlope(false); }},
+        {"btn_devices", [](CMainWnd& w, int) { w.mManager->Device().SetDevice(); }},
+        {"btn_input_source", [](CMainWnd& w, int) { w.mManager->Inputs().SetInputSource(); }},
     };
     return kItems;
 }
@@ -452,7 +479,7 @@ std::span<const MainWndRoutes::ByIndex> MainWndRoutes::ItemSelections() {
 std::span<const MainWndRoutes::ByNotification> MainWndRoutes::DoubleClicks() {
     static const ByNotification kDoubleClicks[] = {
         {"btn_devices",
-         [](CMainWnd& w, const Notification&, int) { w.mManager->EditDeviceName(); }},
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Device().EditDeviceName(); }},
     };
     return kDoubleClicks;
 }

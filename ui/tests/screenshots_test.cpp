@@ -184,9 +184,9 @@ TEST_P(Screenshots, SceneWindow) {
         u"Daily", u"低音炮",           u"Бас и ВЧ",         u"Road 77", u"", u"Evening Tune Pro",
         u"",      u"WWWWWWWWWWWWWWWW", u"中文名字测试八字", u"Вечерний"};
     for (int slot = 0; slot < kSceneRows; ++slot) {
-        manager.SetSceneName(slot, kNames[slot]);
+        manager.Scenes().SetSceneName(slot, kNames[slot]);
     }
-    manager.SetSceneId(1);
+    manager.Scenes().SetSceneId(1);
     for (const auto& [mode, what] : kModes) {
         CSceneWnd named(mode, manager);
         named.Prepare(nullptr);

@@ -202,8 +202,9 @@ TEST_F(AutoCalFaultsTest, TheCablePulledMidRunClosesTheWindowAndSaysSo) {
     EXPECT_FALSE(mWindow->Manager().Link().IsConnected());
     // Plugged in again, the program reconnects and a new run completes.
     mDemo.amplifier->Plug();
-    ASSERT_TRUE(
-        WaitFor([&] { return mWindow->Manager().IsSynchronised() && !mWindow->IsLoadingShown(); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return mWindow->Manager().Context().IsSynchronised() && !mWindow->IsLoadingShown();
+    }));
     ASSERT_TRUE(InCalibrationWindow([&](CAutoCalWnd& window) {
         SetOption(window, "ch_checkbox_1", false);
         Start(window, boxes);
@@ -253,8 +254,9 @@ TEST_F(AutoCalFaultsTest, TheCablePulledWhileTheResultIsAppliedLeavesTheAmplifie
     }));
     EXPECT_TRUE(WaitFor([&] { return boxes.Saw("AMP-UI"); }, 10000));
     mDemo.amplifier->Plug();
-    ASSERT_TRUE(
-        WaitFor([&] { return mWindow->Manager().IsSynchronised() && !mWindow->IsLoadingShown(); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return mWindow->Manager().Context().IsSynchronised() && !mWindow->IsLoadingShown();
+    }));
     const virtual_device::AmplifierState after = Amp();
     for (int c = 0; c < 8; ++c) {
         for (int b = 0; b < 11; ++b) {

@@ -83,7 +83,7 @@ protected:
     bool ReadTheAmplifierAgain() {
         return WaitFor([&] {
             return !Frames(device::DSP_SOURCE_SWITCH, device::OP_GET).empty() &&
-                   mWindow->Manager().IsSynchronised() && !mWindow->IsLoadingShown();
+                   mWindow->Manager().Context().IsSynchronised() && !mWindow->IsLoadingShown();
         });
     }
 

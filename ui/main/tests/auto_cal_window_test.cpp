@@ -254,7 +254,7 @@ TEST_F(AutoCalWindowTest, ClosingWithoutARunDiscardsAndKeepsTheConnection) {
     }));
     Idle();
     EXPECT_TRUE(Frames(device::DSP_SOURCE_SWITCH, device::OP_GET).empty());
-    EXPECT_TRUE(mWindow->Manager().IsSynchronised());
+    EXPECT_TRUE(mWindow->Manager().Context().IsSynchronised());
 }
 
 TEST_F(AutoCalWindowTest, StoppingARunTellsTheAmplifierAndOffersNoResult) {

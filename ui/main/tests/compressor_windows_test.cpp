@@ -177,7 +177,7 @@ TEST_F(CompressorWindowsTest, TheCompressorWindowSendsEveryChangeOfTheCurrentOut
                           EXPECT_EQ(SetsOf(device::DSP_COMPRESSOR_SETTING), beforeClick);
                           Click(window, "confirm_btn");
                       }}},
-                    [&] { mWindow->Manager().OpenCompressorWindow(); }));
+                    [&] { mWindow->Manager().Panels().OpenCompressorWindow(); }));
     // Only output 2 changed.
     const auto after = Amp();
     EXPECT_EQ(after.channels[1].compressor.attack, before.channels[1].compressor.attack);
@@ -207,7 +207,7 @@ TEST_F(CompressorWindowsTest, ABypassedOutputShowsItsCurveGreyed) {
                           testing::SaveScreenshot(window, "compressor_bypassed_en_100");
                           Click(window, "closebtn");
                       }}},
-                    [&] { mWindow->Manager().OpenCompressorWindow(); }));
+                    [&] { mWindow->Manager().Panels().OpenCompressorWindow(); }));
 }
 
 TEST_F(CompressorWindowsTest, TheColumnsWindowSendsEachColumnsValues) {
@@ -271,7 +271,7 @@ TEST_F(CompressorWindowsTest, TheColumnsWindowSendsEachColumnsValues) {
                           EXPECT_TRUE(Focused(window, "edit_attack_time_0"));
                           Click(window, "confirm_btn");
                       }}},
-                    [&] { mWindow->Manager().OpenCompressorsOnWindow(); }));
+                    [&] { mWindow->Manager().Panels().OpenCompressorsOnWindow(); }));
     EXPECT_EQ(OpenCompressorsOnWnd(), nullptr);
 }
 
@@ -373,7 +373,7 @@ TEST_F(EightOutputCompressorsTest, HidesTheColumnsPastTheOutputs) {
               EXPECT_EQ(Kept2(7).thresholdTenths, -5);
               Click(window, "closebtn");
           }}},
-        [&] { mWindow->Manager().OpenCompressorsOnWindow(); }));
+        [&] { mWindow->Manager().Panels().OpenCompressorsOnWindow(); }));
 }
 
 // This model's own record switches the compressors off: neither window opens.
@@ -393,8 +393,8 @@ TEST_F(CompressorsOffTest, TheModelsOwnRecordKeepsTheWindowsShut) {
                       opened = true;
                       window.Close(0);
                   }}});
-    mWindow->Manager().OpenCompressorWindow();
-    mWindow->Manager().OpenCompressorsOnWindow();
+    mWindow->Manager().Panels().OpenCompressorWindow();
+    mWindow->Manager().Panels().OpenCompressorsOnWindow();
     Idle();
     EXPECT_FALSE(opened);
     EXPECT_EQ(OpenCompressorsOnWnd(), nullptr);

@@ -125,7 +125,7 @@ TEST_F(DisplayRestartTest, ANewCopyThatCannotStartLeavesThisOneOpenAndSaysSo) {
     EXPECT_TRUE(log.Has("restart after display change failed: no such file\n"));
     EXPECT_TRUE(mWindow->Widget()->isVisible());
     EXPECT_TRUE(mWindow->Manager().Link().IsConnected());
-    EXPECT_TRUE(mWindow->Manager().IsSynchronised());
+    EXPECT_TRUE(mWindow->Manager().Context().IsSynchronised());
 
     // The next change tries again, and a start that works closes the window.
     mWindow->SetRestartStarter(Recording(true));

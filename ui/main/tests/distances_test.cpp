@@ -32,7 +32,7 @@ protected:
     void Start(int unit = model::kDelayUnitCm) {
         ASSERT_TRUE(StartAndSync());
         // The tests share one settings file: each starts without kept distances.
-        for (const std::string& section : {mWindow->Manager().DistancesSection(),
+        for (const std::string& section : {mWindow->Manager().Device().DistancesSection(),
                                            std::string(controller::kNoDeviceDistancesSection)}) {
             controller::KeepDistances(section, std::vector<std::string>(10));
         }
@@ -300,7 +300,7 @@ TEST_F(DistancesTest, TheDistancesComeBackForTheirAmplifier) {
     ChooseDistancesItem();
     ASSERT_TRUE(PlayedAll());
 
-    mWindow->Manager().DisconnectDevice();
+    mWindow->Manager().Device().DisconnectDevice();
     ASSERT_TRUE(WaitFor([&] { return !mWindow->Manager().Link().IsConnected(); }));
     mDemo.amplifier->ClearReceived();
     Play({{kWindow, [&](toolkit::Window& window) {

@@ -110,8 +110,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow->Widget()));
     }
     bool Synchronised() {
-        return WaitFor(
-            [&] { return mWindow->Manager().IsSynchronised() && !mWindow->IsLoadingShown(); });
+        return WaitFor([&] {
+            return mWindow->Manager().Context().IsSynchronised() && !mWindow->IsLoadingShown();
+        });
     }
 
     // Picks the item from the menu of the main page's button, as the user does.
@@ -142,14 +143,14 @@ protected:
             }
             ASSERT_EQ(manager.WorkingProfile().linkMode, 1);
             if (groups) {
-                manager.SetOutputLink();  // groups need the link off
+                manager.Linking().SetOutputLink();  // groups need the link off
                 Idle();
                 Click(*mWindow, "ch_synchronize_2");
                 Click(*mWindow, "ch_synchronize_3");
-                manager.SetDelayLinkGroup(4, 1);
-                manager.SetDelayLinkGroup(5, 1);
-                manager.SetDelayLinkGroup(8, 2);
-                manager.SetDelayLinkGroup(9, 2);
+                manager.Linking().SetDelayLinkGroup(4, 1);
+                manager.Linking().SetDelayLinkGroup(5, 1);
+                manager.Linking().SetDelayLinkGroup(8, 2);
+                manager.Linking().SetDelayLinkGroup(9, 2);
                 Idle();
                 ASSERT_EQ(manager.WorkingProfile().linkGroup[3], 1);
                 ASSERT_EQ(manager.WorkingProfile().delayLinkGroup[9], 2);
@@ -182,9 +183,9 @@ protected:
         }
         controller::EqualizerManager& manager = mWindow->Manager();
         manager.WorkingProfile().showOutChEqualizer.fill(1);
-        manager.UpdateEqualizer(-1);
+        manager.Chart().UpdateEqualizer(-1);
         for (int c = 0; c < 10; ++c) {
-            manager.UpdateCurveOf(c);
+            manager.Chart().UpdateCurveOf(c);
         }
         if (manager.WorkingProfile().peqMode != peq) {
             EXPECT_TRUE(testing::InModalWindow(

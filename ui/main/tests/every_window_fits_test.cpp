@@ -80,13 +80,14 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
         {"OfflineTuneQuestion",
          [](EveryTextFits& t) {
              if (t.NewMainWindow()) {
-                 t.mWindow->Manager().SetAutoSaveFolder(t.mDir.path().string() + "/");
+                 t.mWindow->Manager().AutoSaves().SetAutoSaveFolder(t.mDir.path().string() + "/");
              }
              t.Activate();
              Click(*t.mWindow, "btnConnect");
-             ASSERT_TRUE(WaitFor([&] { return !t.mWindow->Manager().IsSynchronised(); }, 5000));
+             ASSERT_TRUE(
+                 WaitFor([&] { return !t.mWindow->Manager().Context().IsSynchronised(); }, 5000));
              Type(*t.mWindow, "edit_ch_volume_3", "-9");
-             ASSERT_TRUE(t.mWindow->Manager().HasOfflineTune());
+             ASSERT_TRUE(t.mWindow->Manager().Tuning().HasOfflineTune());
              // The question comes while the program connects, over its loading window.
              testing::BoxAnswerer boxes(t.mWindow.get());
              boxes.Expect(0, {"check_box_1", "confirm_btn"}, [&] {  // the amplifier's tune
@@ -149,16 +150,17 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
         {"OfflineTuneKeptNotice",
          [](EveryTextFits& t) {
              if (t.NewMainWindow()) {
-                 t.mWindow->Manager().SetAutoSaveFolder(t.mDir.path().string() + "/");
+                 t.mWindow->Manager().AutoSaves().SetAutoSaveFolder(t.mDir.path().string() + "/");
              }
              t.Activate();
-             if (t.mWindow->Manager().IsSynchronised()) {
+             if (t.mWindow->Manager().Context().IsSynchronised()) {
                  Click(*t.mWindow, "btnConnect");
-                 ASSERT_TRUE(WaitFor([&] { return !t.mWindow->Manager().IsSynchronised(); }));
+                 ASSERT_TRUE(
+                     WaitFor([&] { return !t.mWindow->Manager().Context().IsSynchronised(); }));
              }
              const bool nine = t.mWindow->Manager().WorkingProfile().channels[3].gain == -9.0f;
              Type(*t.mWindow, "edit_ch_volume_3", nine ? "-8" : "-9");
-             ASSERT_TRUE(t.mWindow->Manager().HasOfflineTune());
+             ASSERT_TRUE(t.mWindow->Manager().Tuning().HasOfflineTune());
              EXPECT_TRUE(testing::InModalWindow(
                  "msgwnd", [&] { EXPECT_TRUE(t.mWindow->KeepOfflineTuneBeforeClosing()); },
                  [&](toolkit::Window& box) {

@@ -334,7 +334,7 @@ TEST_F(FilterImportTest, AnExportedOutputImportedIntoAnotherGivesTheSameBands) {
 
     qobject_cast<QAbstractButton*>(Control("ch_enable_2").Widget())->click();
     Idle();
-    ASSERT_EQ(mWindow->Manager().CurrentChannel(), 2);
+    ASSERT_EQ(mWindow->Manager().Outputs().CurrentChannel(), 2);
     Import(exported + ".txt", "apply_btn");
     const virtual_device::AmplifierState amp = Amp();
     ASSERT_EQ(Profile().bandCount(2), Profile().bandCount(0));

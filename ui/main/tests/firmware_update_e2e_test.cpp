@@ -355,7 +355,7 @@ TEST_F(FirmwareUpdateEndToEndTest, AForcedWindowWaitingForAnAbsentAmplifierCanBe
     ASSERT_TRUE(PlayedAll(kTransferPatienceMs));
     EXPECT_TRUE(failed);
     EXPECT_TRUE(buttonsWait) << "the buttons wait for the amplifier";
-    EXPECT_FALSE(mWindow->Manager().IsForceUpdatePending());
+    EXPECT_FALSE(mWindow->Manager().Firmware().IsForceUpdatePending());
 }
 
 }  // namespace

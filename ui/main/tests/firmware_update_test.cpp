@@ -147,7 +147,7 @@ TEST_F(FirmwareWindowsTest, TheForcedUpdateAsksWithBothVersionsAndShowsTheImages
                EXPECT_TRUE(std::filesystem::is_regular_file(mcu));
                EXPECT_TRUE(std::filesystem::is_regular_file(flash));
                EXPECT_TRUE(window.Find("check_box_facotry")->Visible());
-               EXPECT_TRUE(mWindow->Manager().IsForceUpdatePending());
+               EXPECT_TRUE(mWindow->Manager().Firmware().IsForceUpdatePending());
                for (const char* name : {"update_btn", "cancel_btn", "closebtn"}) {
                    EXPECT_TRUE(Enabled(window, name)) << name;
                }
@@ -159,7 +159,7 @@ TEST_F(FirmwareWindowsTest, TheForcedUpdateAsksWithBothVersionsAndShowsTheImages
     EXPECT_TRUE(windowSeen);
     EXPECT_NE(question.find("1.20"), std::string::npos) << question;
     EXPECT_NE(question.find("1.32"), std::string::npos) << question;
-    EXPECT_FALSE(mWindow->Manager().IsForceUpdatePending());
+    EXPECT_FALSE(mWindow->Manager().Firmware().IsForceUpdatePending());
     ASSERT_TRUE(WaitFor([&] { return Synchronised(); }));
     EXPECT_TRUE(UpgradeFrames(*mOldAmplifier).empty()) << "cancelled before anything was sent";
     EXPECT_TRUE(std::filesystem::is_empty(mDirectory / "tmp")) << "the images' folder is gone";

@@ -93,7 +93,7 @@ protected:
         AnnounceVirtualPlugging(*mOldAmplifier, mOldPath, mWindow->Handle());
         firmware::UpgradeTimings timings;
         timings.rebootWaitMs = kRestartMs * 2;
-        mWindow->Manager().SetUpgradeTimings(timings);
+        mWindow->Manager().Firmware().SetUpgradeTimings(timings);
     }
 
     void Start() {
@@ -173,7 +173,7 @@ protected:
         return path.string();
     }
     bool Synchronised() {
-        return mWindow->Manager().IsSynchronised() && !mWindow->IsLoadingShown() &&
+        return mWindow->Manager().Context().IsSynchronised() && !mWindow->IsLoadingShown() &&
                mWindow->Manager().Link().IsCmdCtrlEnabled();
     }
 

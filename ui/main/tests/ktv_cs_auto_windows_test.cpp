@@ -150,7 +150,7 @@ protected:
 
 TEST_F(KaraokeReportedAtConnection, TheKaraokeWindowShowsWhatTheAmplifierReported) {
     const bool ran = InWindow(
-        kKtvTitle, [&] { Manager().OpenKtvWindow(); },
+        kKtvTitle, [&] { Manager().Panels().OpenKtvWindow(); },
         [&](toolkit::Window& ktv) {
             EXPECT_EQ(ktv.ClassName(), "KtvWnd");
             EXPECT_TRUE(ktv.Find("option_howling_control")->Selected());
@@ -176,7 +176,7 @@ TEST_F(KaraokeReportedAtConnection, TheKaraokeWindowShowsWhatTheAmplifierReporte
 
 TEST_F(KtvCsAutoWindowsTest, TheKaraokeWindowSetsTheAmplifiersKaraoke) {
     const bool ran = InWindow(
-        kKtvTitle, [&] { Manager().OpenKtvWindow(); },
+        kKtvTitle, [&] { Manager().Panels().OpenKtvWindow(); },
         [&](toolkit::Window& ktv) {
             // The profile's defaults.
             EXPECT_EQ(Text(ktv, "edit_mic_volume"), "60dB");
@@ -243,7 +243,7 @@ TEST_F(KtvCsAutoWindowsTest, TheKaraokeEditsFormARingForTheSideArrows) {
         "edit_treble",     "edit_bass",           "edit_echo_level",
         "edit_echo_delay", "edit_reverb_level",   "edit_reverb_time"};
     const bool ran = InWindow(
-        kKtvTitle, [&] { Manager().OpenKtvWindow(); },
+        kKtvTitle, [&] { Manager().Panels().OpenKtvWindow(); },
         [&](toolkit::Window& ktv) {
             Widget(ktv, ring[0])->setFocus();
             for (size_t i = 1; i <= ring.size(); ++i) {
@@ -297,7 +297,7 @@ TEST_F(KtvCsAutoWindowsTest, EveryWayOfClosingTheKaraokeWindow) {
 
 TEST_F(KtvCsAutoWindowsTest, TheUpmixWindowSendsTheWholeBlockOnEveryChange) {
     const bool ran = InWindow(
-        kCsAutoTitle, [&] { Manager().OpenCsAutoWindow(); },
+        kCsAutoTitle, [&] { Manager().Panels().OpenCsAutoWindow(); },
         [&](toolkit::Window& cs) {
             EXPECT_EQ(cs.ClassName(), "CSAutoWnd");
             EXPECT_EQ(Text(cs, "edit_auto_0"), "1.000");
@@ -309,7 +309,7 @@ TEST_F(KtvCsAutoWindowsTest, TheUpmixWindowSendsTheWholeBlockOnEveryChange) {
             Click(cs, "btn_auto_3");
             Idle();
             ASSERT_EQ(UpmixBlocks(), 1u);
-            const auto sent = Manager().CsAutoSettings().Bytes();
+            const auto sent = Manager().Panels().CsAutoSettings().Bytes();
             EXPECT_EQ(Amp().csAuto[0], Manager().WorkingProfile().scene);
             EXPECT_TRUE(std::equal(sent.begin(), sent.end(), Amp().csAuto.begin()));
             EXPECT_EQ(Amp().csAuto[1 + 3], 0);
@@ -359,7 +359,7 @@ TEST_F(KtvCsAutoWindowsTest, TheUpmixWindowSendsTheWholeBlockOnEveryChange) {
             Idle();
             EXPECT_EQ(Amp().csAuto[48], 1);
             EXPECT_EQ(Amp().csAuto[51], 4);
-            EXPECT_EQ(Manager().CsAutoSettings().subwoofer, 4);
+            EXPECT_EQ(Manager().Panels().CsAutoSettings().subwoofer, 4);
             Click(cs, "confirm_btn");
         });
     EXPECT_TRUE(ran);
@@ -367,7 +367,7 @@ TEST_F(KtvCsAutoWindowsTest, TheUpmixWindowSendsTheWholeBlockOnEveryChange) {
 
 TEST_F(KtvCsAutoWindowsTest, TheUpmixRestoreAsksFirst) {
     const bool ran = InWindow(
-        kCsAutoTitle, [&] { Manager().OpenCsAutoWindow(); },
+        kCsAutoTitle, [&] { Manager().Panels().OpenCsAutoWindow(); },
         [&](toolkit::Window& cs) {
             Click(cs, "btn_auto_0");
             Type(cs, "edit_auto_4", "0.3");
@@ -467,8 +467,8 @@ TEST_F(OwnRecordWindowsTest, NeitherWindowOpensUnderThisModelsRecord) {
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] { opened = opened || TopModal() != nullptr; });
     watch.start(5);
-    Manager().OpenKtvWindow();
-    Manager().OpenCsAutoWindow();
+    Manager().Panels().OpenKtvWindow();
+    Manager().Panels().OpenCsAutoWindow();
     Idle();
     EXPECT_FALSE(opened);
     ASSERT_TRUE(WaitQueueIdle());

@@ -109,7 +109,7 @@ TEST_F(LinksWindowTest, TheLinkButtonPairsOutputsAndTheLockButtonUnpairsThem) {
     EXPECT_EQ(Amp().lock, 1);
     EXPECT_TRUE(Control("btn_link_output").Selected()) << "Link shows the link mode";
     EXPECT_TRUE(Control("btn_lock_output").Selected()) << "Lock shows the lock";
-    mWindow->Manager().SetCurChannelChange(0);
+    mWindow->Manager().View().SetCurChannelChange(0);
     EXPECT_TRUE(Control("ch_enable_0").Selected()) << "the current output";
     EXPECT_TRUE(Control("ch_enable_1").Selected()) << "and its link partner show together";
     EXPECT_FALSE(Control("ch_enable_2").Selected());
@@ -180,7 +180,7 @@ TEST_F(LinksWindowTest, LinkOptionsGroupOutputsAndTheResetUngroupsThem) {
 }
 
 TEST_F(LinksWindowTest, TheDelayLinkMenuPutsABridgedPairIntoAGroup) {
-    mWindow->Manager().ToggleBridge(3);  // outputs 6 and 7
+    mWindow->Manager().Bridging().ToggleBridge(3);  // outputs 6 and 7
     ASSERT_TRUE(WaitFor([&] { return !mWindow->IsLoadingShown(); }, 5000));
     Click("delay_link_6");
     ASSERT_NE(mWindow->OpenMenu(), nullptr);

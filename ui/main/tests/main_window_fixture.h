@@ -243,8 +243,9 @@ protected:
         if (!mWindow->Start()) {
             return false;
         }
-        return WaitFor(
-            [&] { return mWindow->Manager().IsSynchronised() && !mWindow->IsLoadingShown(); });
+        return WaitFor([&] {
+            return mWindow->Manager().Context().IsSynchronised() && !mWindow->IsLoadingShown();
+        });
     }
     // Connected and synchronised, with the window active for typing.
     void StartActive() {
@@ -273,12 +274,13 @@ protected:
             return false;
         }
         button->click();
-        if (!WaitFor([&] { return !mWindow->Manager().IsSynchronised(); })) {
+        if (!WaitFor([&] { return !mWindow->Manager().Context().IsSynchronised(); })) {
             return false;
         }
         button->click();
-        return WaitFor(
-            [&] { return mWindow->Manager().IsSynchronised() && !mWindow->IsLoadingShown(); });
+        return WaitFor([&] {
+            return mWindow->Manager().Context().IsSynchronised() && !mWindow->IsLoadingShown();
+        });
     }
     bool WaitQueueIdle() { return DrainEvents(mWindow->Manager().Link()); }
     // Handles what the program posted and waits until it sent what it

@@ -21,12 +21,13 @@ TEST_F(MainWindowTest, ShowsTheAmplifiersStateAfterConnecting) {
     SaveScreenshot(*mWindow, "main_before_connecting");
 
     mDemo.amplifier->Plug();
-    mWindow->Manager().UpdateDeviceList();
-    mWindow->Manager().SelectFirstDevice();
+    mWindow->Manager().Device().UpdateDeviceList();
+    mWindow->Manager().Device().SelectFirstDevice();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Control("btnConnect").Widget()->isVisible(); }));
     static_cast<QAbstractButton*>(Control("btnConnect").Widget())->click();
-    ASSERT_TRUE(
-        WaitFor([&] { return mWindow->Manager().IsSynchronised() && !mWindow->IsLoadingShown(); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return mWindow->Manager().Context().IsSynchronised() && !mWindow->IsLoadingShown();
+    }));
     EXPECT_EQ(Control("btnConnect").Text(), "${btn_connected}");
     EXPECT_EQ(Control("edit_ch_volume_4").Text(), "-3dB");
     SaveScreenshot(*mWindow, "main_connected");
@@ -82,8 +83,9 @@ TEST_F(MainWindowTest, PullingTheCableShowsTheUnplugNoticeAndReplugReconnects) {
     ASSERT_TRUE(WaitFor([&] { return noticeSeen; }, 5000));
     EXPECT_EQ(Control("btnConnect").Text(), "${btn_disconnected}");
     mDemo.amplifier->Plug();
-    ASSERT_TRUE(
-        WaitFor([&] { return mWindow->Manager().IsSynchronised() && !mWindow->IsLoadingShown(); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return mWindow->Manager().Context().IsSynchronised() && !mWindow->IsLoadingShown();
+    }));
     EXPECT_EQ(Control("edit_ch_volume_4").Text(), "-3dB");
 }
 
@@ -128,7 +130,7 @@ TEST_F(MainWindowTest, ADeviceNoticeOfAnotherProductIsIgnored) {
     platform::PostMessage(mWindow->Handle(), WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, 0,
                           platform::MakeRecord(other));
     Idle();
-    EXPECT_TRUE(mWindow->Manager().IsSynchronised());
+    EXPECT_TRUE(mWindow->Manager().Context().IsSynchronised());
     EXPECT_TRUE(mWindow->Manager().Link().IsConnected());
 }
 
@@ -178,7 +180,7 @@ TEST_F(MainWindowTest, TheOutputMenuSetsTheTypeOfTheOutputAndItsBridgePartner) {
     mWindow->OpenMenu()->CloseMenu();
 
     // Bridge outputs 6 and 7, then choose a type for 6 from the menu.
-    mWindow->Manager().ToggleBridge(3);
+    mWindow->Manager().Bridging().ToggleBridge(3);
     WaitFor([&] { return !mWindow->IsLoadingShown(); }, 5000);
     toolkit::MenuClick click{"output_menu_center_low_freq", "20", "${center_woofer}"};
     platform::PostMessage(mWindow->Handle(), toolkit::WM_MENU_CLICK, 0, 0,

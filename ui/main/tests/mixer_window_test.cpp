@@ -161,7 +161,7 @@ TEST_F(MixerWindowTest, OpensForTheCurrentSourceWithItsRowsAndTheWindowSizedForT
         Click(mixer, "closebtn");
         EXPECT_EQ(mixer.Result(), 0);
     }));
-    mWindow->Manager().SetInputSourceTo(kBt);
+    mWindow->Manager().Inputs().SetInputSourceTo(kBt);
     ASSERT_TRUE(WaitQueueIdle());
     ASSERT_TRUE(InMixer([&](CMixerWnd& mixer) {
         EXPECT_EQ(mixer.Mixer().Source(), kBt);
@@ -426,7 +426,7 @@ TEST_F(MixerWindowTest, APulledCableClosesThePollingMixerAndTellsTheUser) {
 
 TEST_F(MixerWindowTest, ConnectingAgainClosesAnOpenMixer) {
     ASSERT_TRUE(InMixer([&](CMixerWnd& mixer) {
-        mWindow->Manager().DisconnectDevice();
+        mWindow->Manager().Device().DisconnectDevice();
         EXPECT_FALSE(Shown(mixer));
         EXPECT_EQ(mixer.Result(), 1) << "closed from outside";
     }));

@@ -233,7 +233,7 @@ TEST_F(NoiseWindowsTest, ASourceWithTwoInputsShowsTwoRowsInANarrowerWindow) {
             fullWidth = noise.Widget()->width();
             Click(noise, "closebtn");
         });
-    mWindow->Manager().SetInputSourceTo(2);  // Bluetooth
+    mWindow->Manager().Inputs().SetInputSourceTo(2);  // Bluetooth
     ASSERT_TRUE(WaitQueueIdle());
     const bool ran = InWindow(
         "msgwnd", [&] { mWindow->OpenNoiseThresholdWindow(); },
@@ -252,7 +252,7 @@ TEST_F(NoiseWindowsTest, ASourceWithTwoInputsShowsTwoRowsInANarrowerWindow) {
 }
 
 TEST_F(NoiseWindowsTest, WithoutAnAmplifierTheBarsStayEmpty) {
-    mWindow->Manager().DisconnectDevice();
+    mWindow->Manager().Device().DisconnectDevice();
     ASSERT_TRUE(WaitFor([&] { return !mWindow->Manager().Link().IsConnected(); }));
     mDemo.amplifier->ClearReceived();
     InWindow(
@@ -313,7 +313,7 @@ TEST_F(NoiseWindowsTest, AReportAfterTheWindowClosedGoesNowhere) {
                                {0, 1, 30, 0, 31, 0});
     mWindow->Manager().Link().Get_Source();
     Idle();
-    EXPECT_TRUE(mWindow->Manager().IsSynchronised());
+    EXPECT_TRUE(mWindow->Manager().Context().IsSynchronised());
 }
 
 TEST_F(NoiseWindowsTest, TheAdvanceMenusItemIsHiddenInThisModelButRouted) {

@@ -27,7 +27,7 @@ class OfflineTuneTest : public MainWindowTest {
 protected:
     void Connect() {
         ASSERT_TRUE(StartAndSync());
-        mWindow->Manager().SetAutoSaveFolder(mFolder.path().toStdString() + "/");
+        mWindow->Manager().AutoSaves().SetAutoSaveFolder(mFolder.path().toStdString() + "/");
         QApplication::setActiveWindow(mWindow->Widget());
         ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow->Widget()));
     }
@@ -39,14 +39,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow->Widget()));
         mBefore = Amp();
         testing::dialog::Click(*mWindow, "btnConnect");
-        ASSERT_TRUE(WaitFor([&] { return !mWindow->Manager().IsSynchronised(); }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return !mWindow->Manager().Context().IsSynchronised(); }, 5000));
         testing::dialog::Type(*mWindow, "edit_ch_volume_3", "-9");
         testing::dialog::Type(*mWindow, "eq_gain_4", "3.5");
         QApplication::processEvents();
         ASSERT_EQ(mWindow->Manager().WorkingProfile().channels[3].gain, -9.0f);
         ASSERT_FLOAT_EQ(mWindow->Manager().WorkingProfile().eqArray(3)[4].eqGain, 3.5f);
         ASSERT_TRUE(Amp() == mBefore) << "nothing reaches an amplifier that is not connected";
-        ASSERT_TRUE(mWindow->Manager().HasOfflineTune());
+        ASSERT_TRUE(mWindow->Manager().Tuning().HasOfflineTune());
     }
     // Connects again and answers the question.
     void ConnectAndAnswer(int answer) {
@@ -56,12 +56,12 @@ protected:
                      [] { return testing::TopModalWindow() != nullptr; });
         testing::dialog::Click(*mWindow, "btnConnect");
         ASSERT_TRUE(WaitFor([&] {
-            return boxes.Answered(1) && mWindow->Manager().IsSynchronised() &&
+            return boxes.Answered(1) && mWindow->Manager().Context().IsSynchronised() &&
                    !mWindow->IsLoadingShown();
         }));
         ASSERT_TRUE(WaitQueueIdle());
         EXPECT_TRUE(boxes.Saw(toolkit::Translate("${offline_tune_question}")));
-        EXPECT_FALSE(mWindow->Manager().HasOfflineTune());
+        EXPECT_FALSE(mWindow->Manager().Tuning().HasOfflineTune());
     }
     size_t AllSets() {
         size_t sets = 0;
@@ -98,7 +98,8 @@ TEST_F(OfflineTuneTest, SendingMyTuneSendsOnlyWhatDiffers) {
     EXPECT_NE(now.channels[3].eq[4], mBefore.channels[3].eq[4]);
     EXPECT_EQ(AllSets(), 2u) << "one trim and one band";
     EXPECT_EQ(Control("edit_ch_volume_3").Text(), "-9dB");
-    EXPECT_FALSE(mWindow->Manager().CanUndo()) << "the amplifier's state starts a new history";
+    EXPECT_FALSE(mWindow->Manager().Tuning().CanUndo())
+        << "the amplifier's state starts a new history";
 }
 
 TEST_F(OfflineTuneTest, KeepingTheAmplifiersSendsNothingAndKeepsMyTuneInAFile) {
@@ -109,15 +110,15 @@ TEST_F(OfflineTuneTest, KeepingTheAmplifiersSendsNothingAndKeepsMyTuneInAFile) {
     EXPECT_EQ(AllSets(), 0u);
     EXPECT_NE(Control("edit_ch_volume_3").Text(), "-9dB");
     auto kept = std::make_unique<model::Profile>();
-    ASSERT_TRUE(
-        model::ProfileFile().readSceneProfile(mWindow->Manager().OfflineTuneFile(), *kept, false));
+    ASSERT_TRUE(model::ProfileFile().readSceneProfile(mWindow->Manager().Tuning().OfflineTuneFile(),
+                                                      *kept, false));
     EXPECT_EQ(kept->channels[3].gain, -9.0f);
     EXPECT_FLOAT_EQ(kept->eqArray(3)[4].eqGain, 3.5f);
 }
 
 TEST_F(OfflineTuneTest, ClosingWithNoTuneMadeOfflineWritesNoFile) {
     Connect();
-    const std::string file = mWindow->Manager().OfflineTuneFile();
+    const std::string file = mWindow->Manager().Tuning().OfflineTuneFile();
     mWindow->CloseProgram();  // connected, no tune made offline: no file
     EXPECT_FALSE(std::filesystem::exists(file));
 }
@@ -127,11 +128,11 @@ TEST_F(OfflineTuneTest, ClosingTheProgramAfterTuningOfflineKeepsTheTune) {
     TuneOffline();
     mWindow->CloseProgram();
     auto kept = std::make_unique<model::Profile>();
-    ASSERT_TRUE(
-        model::ProfileFile().readSceneProfile(mWindow->Manager().OfflineTuneFile(), *kept, false));
+    ASSERT_TRUE(model::ProfileFile().readSceneProfile(mWindow->Manager().Tuning().OfflineTuneFile(),
+                                                      *kept, false));
     EXPECT_EQ(kept->channels[3].gain, -9.0f);
     EXPECT_FLOAT_EQ(kept->eqArray(3)[4].eqGain, 3.5f);
-    EXPECT_FALSE(mWindow->Manager().HasOfflineTune());
+    EXPECT_FALSE(mWindow->Manager().Tuning().HasOfflineTune());
 }
 
 // The user closes the window: the tune made offline is written first, and
@@ -143,7 +144,7 @@ TEST_F(OfflineTuneTest, ClosingTheWindowAfterTuningOfflineSaysWhereTheTuneIsKept
     boxes.Expect(1, {"confirm_btn"});
     testing::dialog::Click(*mWindow, "closebtn");
     ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }));
-    const std::string file = mWindow->Manager().OfflineTuneFileShown();
+    const std::string file = mWindow->Manager().Tuning().OfflineTuneFileShown();
     EXPECT_TRUE(std::filesystem::path(file).is_absolute()) << file;
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_NE(boxes.Texts()[0].find(file), std::string::npos) << boxes.Texts()[0];
@@ -159,8 +160,9 @@ TEST_F(OfflineTuneTest, ATuneUndoneOfflineToTheAmplifiersAsksNothing) {
     Keys(Qt::Key_Z, Qt::ControlModifier);
     testing::BoxAnswerer boxes(mWindow.get());
     testing::dialog::Click(*mWindow, "btnConnect");
-    ASSERT_TRUE(
-        WaitFor([&] { return mWindow->Manager().IsSynchronised() && !mWindow->IsLoadingShown(); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return mWindow->Manager().Context().IsSynchronised() && !mWindow->IsLoadingShown();
+    }));
     Idle();
     EXPECT_TRUE(boxes.Texts().empty()) << "the tune is the amplifier's again";
     EXPECT_TRUE(Amp() == mBefore);

@@ -77,7 +77,7 @@ protected:
         QApplication::processEvents();
     }
     void TuneOutputFour() {
-        mWindow->Manager().SetCurChannelChange(4);
+        mWindow->Manager().View().SetCurChannelChange(4);
         TypeAndEnter("edit_ch_volume_4", "-7");
         ASSERT_TRUE(WaitQueueIdle());
         ASSERT_EQ(Amp().channels[4].trimAttenuation, 7);
@@ -98,8 +98,8 @@ protected:
         return false;
     }
     bool Reconnected() {
-        return mWindow->Manager().IsSynchronised() && mWindow->Manager().Link().IsConnected() &&
-               !mWindow->IsLoadingShown();
+        return mWindow->Manager().Context().IsSynchronised() &&
+               mWindow->Manager().Link().IsConnected() && !mWindow->IsLoadingShown();
     }
 
     std::unique_ptr<BoxAnswerer> mBoxes;
@@ -117,7 +117,7 @@ TEST_F(OptionMenuTest, OffersOnlyWhatItCanDo) {
     ChooseOption("option_item_about");
     ASSERT_TRUE(WaitFor([&] { return mBoxes->Answered(1); }, 5000)) << "no about window";
 
-    mWindow->Manager().DisconnectDevice();
+    mWindow->Manager().Device().DisconnectDevice();
     QAction* reset = OptionItem("option_item_reset_default");
     ASSERT_NE(reset, nullptr);
     EXPECT_FALSE(reset->isEnabled()) << "no amplifier, no factory default";
@@ -201,7 +201,7 @@ TEST_F(OptionMenuTest, AValueTypedWithTheLanguagesUnitIsTaken) {
     ChooseOption("option_item_language_ru");
     EXPECT_EQ(Control("edit_ch_volume_4").Widget()->property("text").toString().right(2),
               QString::fromUtf8("дБ"));
-    mWindow->Manager().SetCurChannelChange(4);
+    mWindow->Manager().View().SetCurChannelChange(4);
     auto* edit = qobject_cast<QLineEdit*>(Control("edit_ch_volume_4").Widget());
     ASSERT_NE(edit, nullptr);
     edit->setFocus();

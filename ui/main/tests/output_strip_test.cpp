@@ -163,7 +163,7 @@ TEST_F(OutputStripTest, TheConnectButtonIsReadableInEveryLook) {
     QApplication::processEvents();
     EXPECT_EQ(Control("btnConnect").Text(), "${btn_connected}");
     EXPECT_GE(testing::TextContrast(*mWindow, Control("btnConnect")), 4.5);
-    mWindow->Manager().DisconnectDevice();
+    mWindow->Manager().Device().DisconnectDevice();
     QApplication::processEvents();
     EXPECT_EQ(Control("btnConnect").Text(), "${btn_disconnected}");
     EXPECT_EQ(Control("btnConnect").TextColor(), 0xFFFF0000u);

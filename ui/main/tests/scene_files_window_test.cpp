@@ -54,8 +54,8 @@ protected:
         if (!StartAndSync()) {
             return false;
         }
-        mWindow->Manager().SetJobWaits({0, 0, 20});
-        mWindow->Manager().SetAutoSaveFolder((mDir.path() / "autoSave").string() + "/");
+        mWindow->Manager().Jobs().SetJobWaits({0, 0, 20});
+        mWindow->Manager().AutoSaves().SetAutoSaveFolder((mDir.path() / "autoSave").string() + "/");
         return true;
     }
     void ClickMenuItem(const char* name) {
@@ -100,13 +100,14 @@ TEST_F(SceneFilesWindowTest, TheSceneMenuLoadsASceneFileIntoTheAmplifierAndTheVi
     ASSERT_TRUE(model::ProfileFile().writeSceneProfile(tune, mDir.path() / "tune.spf", false));
     mChosen = (mDir.path() / "tune.spf").string();
     qobject_cast<QAbstractButton*>(Control("ch_mute_2").Widget())->click();
-    ASSERT_TRUE(mWindow->Manager().CanUndo());
+    ASSERT_TRUE(mWindow->Manager().Tuning().CanUndo());
     Idle();
     const virtual_device::AmplifierState beforeLoad = Amp();
     ClickMenuItem("scene_item_load_file");
     ASSERT_TRUE(WaitForJob());
     Idle();
-    EXPECT_TRUE(mWindow->Manager().CanUndo()) << "the load is a step the user can take back";
+    EXPECT_TRUE(mWindow->Manager().Tuning().CanUndo())
+        << "the load is a step the user can take back";
     for (int c = 0; c < 10; ++c) {
         EXPECT_EQ(Amp().channels[c].trimAttenuation, static_cast<int>(-tune.channels[c].gain));
         EXPECT_EQ(Amp().channels[c].delayMs * 1000 + Amp().channels[c].delayThousandths,
@@ -118,7 +119,7 @@ TEST_F(SceneFilesWindowTest, TheSceneMenuLoadsASceneFileIntoTheAmplifierAndTheVi
     EXPECT_FALSE(mRequests[0].save);
     EXPECT_TRUE(mBoxes.empty());
 
-    mWindow->Manager().Undo();
+    mWindow->Manager().Tuning().Undo();
     ASSERT_TRUE(WaitForJob());
     Idle();
     EXPECT_TRUE(Amp().channels == beforeLoad.channels) << "undo brings back the tune of before";
@@ -184,8 +185,8 @@ TEST_F(SceneFilesWindowTest, ABadSceneFileIsRefusedAndTheViewStays) {
 TEST_F(SceneFilesWindowTest, TheAutoSaveOptionSavesEveryTickAndASlotButtonLoadsIt) {
     ASSERT_TRUE(Synchronised());
     int minute = 5;
-    mWindow->Manager().SetLocalClock([&] {
-        return controller::EqualizerManager::LocalTime{9, minute++};
+    mWindow->Manager().AutoSaves().SetLocalClock([&] {
+        return controller::AutoSave::LocalTime{9, minute++};
     });
     EXPECT_FALSE(Control("autoSave0").Enabled()) << "an empty slot offers nothing to load";
     auto* option = qobject_cast<QAbstractButton*>(Control("enableAutoSave").Widget());
@@ -206,7 +207,7 @@ TEST_F(SceneFilesWindowTest, TheAutoSaveOptionSavesEveryTickAndASlotButtonLoadsI
     EXPECT_TRUE(std::filesystem::exists(mDir.path() / "autoSave" / "0906.spf"));
 
     // Change a trim, then go back to the scene saved at 09:05.
-    mWindow->Manager().SetChVolumeUp(2, false);
+    mWindow->Manager().Outputs().SetChVolumeUp(2, false);
     ASSERT_TRUE(WaitQueueIdle());
     ASSERT_NE(Amp().channels[2].trimAttenuation, static_cast<int>(-saved.channels[2].gain));
     auto* slot = qobject_cast<QAbstractButton*>(Control("autoSave0").Widget());
@@ -244,7 +245,7 @@ protected:
         mWindow->SetFileChooser([this](const controller::FileDialogRequest&) {
             return (mDir.path() / "all.wpf").string();
         });
-        mWindow->Manager().SetJobWaits({0, 0, 2000});
+        mWindow->Manager().Jobs().SetJobWaits({0, 0, 2000});
     }
     void LoadWholeConfiguration() {
         toolkit::MenuClick click{"scene_item_load_whole", "", ""};
@@ -282,7 +283,7 @@ TEST_F(SceneFilesWholeLoadTest, NoKeepsTheAmplifiersScenesAndSendsNothing) {
     EXPECT_FALSE(boxes.SawLoading());
     EXPECT_EQ(mDemo.amplifier->ReceivedCount(), sent);
     EXPECT_TRUE(mWindow->Manager().WorkingProfile() == before);
-    EXPECT_EQ(mWindow->Manager().SceneName(1), u"Bass Boost");
+    EXPECT_EQ(mWindow->Manager().Scenes().SceneName(1), u"Bass Boost");
 }
 
 TEST_F(SceneFilesWholeLoadTest, YesStoresTheScenesAndTheWaitSaysWhatTheAmplifierDoes) {

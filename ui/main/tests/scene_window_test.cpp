@@ -217,7 +217,7 @@ TEST_F(SceneWindowTest, ASceneIsSavedUnderANameLoadedBackAndDeleted) {
     EXPECT_EQ(FlashCommands(), (std::vector<uint8_t>{0x0A}));
     EXPECT_EQ(mDemo.protocol->ValidMask(), 0x0003);
     EXPECT_EQ(mDemo.protocol->Name(4)[0], 0xFF);
-    EXPECT_EQ(mWindow->Manager().SceneName(3), u"");
+    EXPECT_EQ(mWindow->Manager().Scenes().SceneName(3), u"");
 }
 
 // The amplifier keeps 16 bytes of a name: the name box takes 16 Latin
@@ -238,7 +238,7 @@ TEST_F(SceneWindowTest, ANameIsSavedAsLongAsTheAmplifierKeepsIt) {
     EXPECT_EQ(Name(5), "Evening Tune Pro");
     // The eight characters in the amplifier's code page (GBK).
     EXPECT_EQ(Name(6), "\xcd\xed\xbc\xe4\xb5\xf7\xd2\xf4\xb5\xcd\xd2\xf4\xbc\xd3\xc7\xbf");
-    EXPECT_EQ(mWindow->Manager().SceneName(5), u"晚间调音低音加强");
+    EXPECT_EQ(mWindow->Manager().Scenes().SceneName(5), u"晚间调音低音加强");
 }
 
 TEST_F(SceneWindowTest, ANameInUseIsRefusedWithCaseAndTheSlotKeepsItsName) {
@@ -259,8 +259,8 @@ TEST_F(SceneWindowTest, ANameInUseIsRefusedWithCaseAndTheSlotKeepsItsName) {
     EXPECT_EQ(FlashCommands(), (std::vector<uint8_t>{0x0B, 0x08})) << "only the second save";
     EXPECT_EQ(Name(2), "daily");
     EXPECT_EQ(mDemo.protocol->Name(3)[0], 0xFF) << "slot 3 untouched";
-    EXPECT_EQ(mWindow->Manager().SceneName(2), u"");
-    EXPECT_EQ(mWindow->Manager().SceneName(1), u"daily");
+    EXPECT_EQ(mWindow->Manager().Scenes().SceneName(2), u"");
+    EXPECT_EQ(mWindow->Manager().Scenes().SceneName(1), u"daily");
 }
 
 TEST_F(SceneWindowTest, ARefusedNameLeavesANamedSlotAsItWas) {
@@ -271,7 +271,7 @@ TEST_F(SceneWindowTest, ARefusedNameLeavesANamedSlotAsItWas) {
           })});
     ChooseSceneItem("scene_item_saveas_scene");
     ASSERT_TRUE(PlayedAll());
-    EXPECT_EQ(mWindow->Manager().SceneName(1), u"Bass Boost");
+    EXPECT_EQ(mWindow->Manager().Scenes().SceneName(1), u"Bass Boost");
     EXPECT_TRUE(FlashCommands().empty());
 }
 
@@ -316,7 +316,7 @@ TEST_F(SceneWindowTest, TheCurrentSceneIsHighlightedInTheGivenColour) {
     ChooseSceneItem("scene_item_load_scene");
     ASSERT_TRUE(PlayedAll());
     EXPECT_EQ(mDemo.protocol->CurrentSceneId(), 2);
-    EXPECT_EQ(mWindow->Manager().SceneId(), 2);
+    EXPECT_EQ(mWindow->Manager().Scenes().SceneId(), 2);
     Play({InScene([](CSceneWnd& scene) {
         EXPECT_EQ(scene.HighlightedRow(), 1);
         QImage picture = Row(scene, 1)->grab().toImage();
@@ -387,13 +387,14 @@ TEST_F(SceneWindowTest, APulledCableDuringASaveEndsItAndReplugShowsTheAmplifiers
     state.channels[4].trimAttenuation = 8;
     mDemo.protocol->SetState(0, state);
     mDemo.amplifier->Plug();
-    ASSERT_TRUE(
-        WaitFor([&] { return mWindow->Manager().IsSynchronised() && !mWindow->IsLoadingShown(); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return mWindow->Manager().Context().IsSynchronised() && !mWindow->IsLoadingShown();
+    }));
     EXPECT_EQ(Control("edit_ch_volume_4").Text(), "-8dB");
     // The name had reached the amplifier before the cable went: it is read
     // back as the amplifier has it, with the slot still not stored.
-    EXPECT_EQ(mWindow->Manager().SceneName(5), u"Lost");
-    EXPECT_EQ(mWindow->Manager().SceneValidMask(), 0x0003u);
+    EXPECT_EQ(mWindow->Manager().Scenes().SceneName(5), u"Lost");
+    EXPECT_EQ(mWindow->Manager().Scenes().SceneValidMask(), 0x0003u);
 }
 
 TEST_F(SceneWindowTest, APulledCableDuringALoadEndsItAndReplugShowsTheAmplifiersState) {
@@ -415,8 +416,9 @@ TEST_F(SceneWindowTest, APulledCableDuringALoadEndsItAndReplugShowsTheAmplifiers
     EXPECT_EQ(notice, UnplugNotice());
     EXPECT_EQ(Control("btnConnect").Text(), "${btn_disconnected}");
     mDemo.amplifier->Plug();
-    ASSERT_TRUE(
-        WaitFor([&] { return mWindow->Manager().IsSynchronised() && !mWindow->IsLoadingShown(); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return mWindow->Manager().Context().IsSynchronised() && !mWindow->IsLoadingShown();
+    }));
     // Scene 2 is the amplifier's working state now: its subwoofer band.
     EXPECT_FLOAT_EQ(mWindow->Manager().WorkingProfile().eqBands[8][1].eqGain, 6.0f);
     EXPECT_EQ(mDemo.protocol->CurrentSceneId(), 2);

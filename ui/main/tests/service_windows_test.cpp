@@ -194,8 +194,8 @@ TEST_F(ServiceWindowsTest, LinkedOutputsFollowMuteAndPhaseOnlyWhenChosen) {
            }}});
     ChooseOption("option_item_preference");
     ASSERT_TRUE(PlayedAll());
-    EXPECT_TRUE(mWindow->Manager().LinksMute());
-    EXPECT_FALSE(mWindow->Manager().LinksPhase());
+    EXPECT_TRUE(mWindow->Manager().Rules().LinksMute());
+    EXPECT_FALSE(mWindow->Manager().Rules().LinksPhase());
 
     Click("ch_mute_2");
     Click("ch_phase_2");
@@ -247,7 +247,7 @@ TEST_F(ServiceWindowsTest, ChoosingScpMovesTheUsbAudioSourceToScpAndBack) {
            }}});
     ChooseOption("option_item_preference");
     ASSERT_TRUE(PlayedAll());
-    EXPECT_TRUE(mWindow->Manager().UsbModeIsScp());
+    EXPECT_TRUE(mWindow->Manager().Inputs().UsbModeIsScp());
     EXPECT_EQ(mWindow->Manager().WorkingProfile().source, 8);
 
     Play({{"prefwnd", [&](toolkit::Window& pref) {
@@ -260,7 +260,7 @@ TEST_F(ServiceWindowsTest, ChoosingScpMovesTheUsbAudioSourceToScpAndBack) {
            }}});
     ChooseOption("option_item_preference");
     ASSERT_TRUE(PlayedAll());
-    EXPECT_FALSE(mWindow->Manager().UsbModeIsScp());
+    EXPECT_FALSE(mWindow->Manager().Inputs().UsbModeIsScp());
 }
 
 // The two modes are radio buttons: one click switches one on and the other
@@ -445,8 +445,8 @@ TEST_F(ServiceWindowsTest, ACablePulledWhileTheMemoryWindowIsOpen) {
     mDemo.amplifier->Plug();
     EXPECT_TRUE(WaitFor(
         [&] {
-            return mWindow->Manager().Link().IsConnected() && mWindow->Manager().IsSynchronised() &&
-                   !mWindow->IsLoadingShown();
+            return mWindow->Manager().Link().IsConnected() &&
+                   mWindow->Manager().Context().IsSynchronised() && !mWindow->IsLoadingShown();
         },
         20000));
 }

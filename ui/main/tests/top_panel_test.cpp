@@ -122,12 +122,13 @@ TEST_F(TopPanelTest, WithNoAmplifierTheMainVolumeShowsWhereItsSliderIs) {
     MakeWindow();
     ASSERT_TRUE(mWindow->Start());
     QApplication::processEvents();
-    ASSERT_FALSE(mWindow->Manager().IsSynchronised());
+    ASSERT_FALSE(mWindow->Manager().Context().IsSynchronised());
     QSlider* slider = Slider("slider_main_volume");
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(Control("edit_main_volume").Text(), std::to_string(slider->value()));
     EXPECT_EQ(mWindow->Manager().WorkingProfile().mainVolume, slider->value());
-    EXPECT_FALSE(mWindow->Manager().HasOfflineTune()) << "showing it is no tune of the user's";
+    EXPECT_FALSE(mWindow->Manager().Tuning().HasOfflineTune())
+        << "showing it is no tune of the user's";
 }
 
 TEST_F(TopPanelTest, TheMainVolumeFromWheelKeysAndTypedText) {
@@ -269,7 +270,7 @@ TEST_F(TopPanelTest, RoutingOptionsFollowTheSourceAndRouteInputs) {
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().sources[4].mixMask[2], before);
 
-    mWindow->Manager().SetInputSourceTo(0);  // optical: two inputs
+    mWindow->Manager().Inputs().SetInputSourceTo(0);  // optical: two inputs
     QApplication::processEvents();
     EXPECT_TRUE(Button("option_ch_in2_2")->isVisible());
     EXPECT_FALSE(Button("option_ch_in3_2")->isVisible());

@@ -1,0 +1,70 @@
+// The device's reports: each value the device reports, as the link posts
+// it, stored in the working profile or a stored scene and shown by the part
+// that owns its control.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "controller/controller_context.h"
+#include "device/device_records.h"
+#include "platform/message_post.h"
+
+namespace controller {
+
+class ResponseChart;
+class MainVolume;
+class AmpSwitches;
+class EqEditing;
+class OutputDelays;
+class OutputStrips;
+class Sources;
+class Bridges;
+class ServicePanels;
+class Connection;
+
+class DeviceReports {
+public:
+    DeviceReports(ControllerContext& ctx, ResponseChart& responseChart, MainVolume& mainVolume,
+                  AmpSwitches& ampSwitches, EqEditing& eqEditing, OutputDelays& outputDelays,
+                  OutputStrips& outputStrips, Sources& sources, Bridges& bridges,
+                  ServicePanels& servicePanels, Connection& connection);
+    DeviceReports(const DeviceReports&) = delete;
+    DeviceReports& operator=(const DeviceReports&) = delete;
+
+    void ReadDspValueCallback(uint8_t subCommand, intptr_t value,
+                              const std::unique_ptr<platform::PostedRecord>& record);
+    void ReadMcuValueCallback(uint8_t subCommand, intptr_t value,
+                              const std::unique_ptr<platform::PostedRecord>& record);
+    void ReadSenceValueCallback(uint8_t subCommand,
+                                const std::unique_ptr<platform::PostedRecord>& record);
+    void ReadKtvValueCallback(uint8_t subCommand, intptr_t value);
+
+private:
+    ControllerContext& mCtx;
+    ResponseChart& mResponseChart;
+    MainVolume& mMainVolume;
+    AmpSwitches& mAmpSwitches;
+    EqEditing& mEqEditing;
+    OutputDelays& mOutputDelays;
+    OutputStrips& mOutputStrips;
+    Sources& mSources;
+    Bridges& mBridges;
+    ServicePanels& mServicePanels;
+    Connection& mConnection;
+    // device reports
+    void OnSourceReport(int value);
+    void OnFilterReport(const device::FilterRecord& record);
+    void OnEqBandReport(const device::EqBandRecord& record);
+    void OnTrimReport(int channel, float trimDb);
+    void OnTypeReport(int channel, int type);
+    void OnLinkReport(const device::LinkRecord& record);
+    void OnMixMaskReport(const device::MixMaskRecord& record);
+    void OnInputMixTrimReport(const device::InputMixTrimRecord& record);
+    void OnCrossMixReport(const device::CrossMixRecord& record, bool cs47048);
+    void OnInputClipReport(const device::InputDistortRecord& record);
+    void OnOutputClipReport(const device::OutputDistortRecord& record);
+    void OnBridgeReport(const device::BridgeRecord& record);
+};
+
+}  // namespace controller

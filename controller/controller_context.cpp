@@ -1,0 +1,43 @@
+// The shared helpers of the controller's parts.
+#include "controller/controller_context.h"
+
+#include <span>
+
+#include "app/model_record.h"
+
+namespace controller {
+
+using app::Cfg;
+
+model::Profile* ControllerContext::ProfileOfScene(int scene) {
+    if (scene == 0) {
+        return &profile;
+    }
+    if (scene >= 1 && scene <= 10) {
+        return &scenes.profiles[static_cast<size_t>(scene)];
+    }
+    return nullptr;
+}
+jobs::ReplyTargets ControllerContext::ReportTargets() {
+    return {&profile, std::span<model::Profile, model::kStoredScenes>(scenes.profiles.data() + 1,
+                                                                      model::kStoredScenes)};
+}
+bool ControllerContext::IsOutput(int channel) const {
+    return channel >= 0 && channel < Cfg().mOUT_CHANNEL_NUMBER;
+}
+bool ControllerContext::AskToConfirm(const std::string& text) {
+    return ui != nullptr && ui->Confirm("${tips}", text);
+}
+device::ChannelRange ControllerContext::RangeOf(int channel) const {
+    const uint8_t c = static_cast<uint8_t>(channel);
+    return {static_cast<uint8_t>(profile.scene), 0, c, c};
+}
+model::ProfileFile ControllerContext::ProfileFiles() {
+    return model::ProfileFile([this](const char* key) {
+        if (ui != nullptr) {
+            ui->ShowMessage("${tips}", key);
+        }
+    });
+}
+
+}  // namespace controller

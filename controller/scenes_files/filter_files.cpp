@@ -1,0 +1,119 @@
+// Filter text files of the current output: its bands written for the
+// measurement software, and a filter list from it applied to the bands. The
+// import shows what will be taken and what not before anything changes; the
+// bands it applies are stored, passed to the linked outputs and sent as the
+// user's band edits are.
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/log.h"
+#include "app/settings.h"
+#include "controller/eq/eq_editing.h"
+#include "controller/eq/response_chart.h"
+#include "controller/scenes_files/filter_files.h"
+#include "model/file_bytes.h"
+#include "model/filter_file.h"
+#include "model/filter_import_summary.h"
+
+namespace controller {
+namespace {
+
+constexpr int kChineseLanguage = 1;
+
+std::vector<std::pair<std::string, std::string>> FilterFileFilters(bool chinese) {
+    if (chinese) {
+        return {{"滤波器文件(*.txt)", "*.txt"}, {"所有文件(*.*)", "*.*"}};
+    }
+    return {{"Filter File(*.txt)", "*.txt"}, {"All Files(*.*)", "*.*"}};
+}
+
+// A band that changes nothing: peaking at 0 dB and on, as a reset leaves
+// it; where it sits and its Q stay as the user had them.
+model::EqBand Flat(model::EqBand band) {
+    band.eqGain = 0.0f;
+    band.enable = true;
+    band.type = 0;
+    return band;
+}
+
+}  // namespace
+
+FilterFiles::FilterFiles(ControllerContext& ctx, ResponseChart& responseChart, EqEditing& eqEditing)
+    : mCtx(ctx), mResponseChart(responseChart), mEqEditing(eqEditing) {}
+std::string FilterFiles::ChooseFilterFile(bool save) {
+    if (mCtx.ui == nullptr) {
+        return {};
+    }
+    FileDialogRequest request;
+    request.save = save;
+    request.filters = FilterFileFilters(app::ReadLanguageSetting() == kChineseLanguage);
+    if (save) {
+        request.defaultExtension = "txt";
+    }
+    return mCtx.ui->ChooseFile(request);
+}
+void FilterFiles::ExportFilters() {
+    const int channel = mCtx.profile.currOutChannel;
+    app::Log("%s output %d\n", "EqualizerManager::ExportFilters", channel);
+    if (mCtx.ui == nullptr || !mCtx.IsOutput(channel) || mCtx.profile.eqArray(channel) == nullptr) {
+        return;
+    }
+    const std::string path = ChooseFilterFile(true);
+    if (path.empty()) {
+        return;
+    }
+    // Written beside the file and renamed over it: a failed save leaves no
+    // half-written list behind.
+    const bool written =
+        model::writeFileReplacing(path, model::FormatFilterFile(mCtx.profile, channel));
+    app::Log("filter file %s %s\n", path.c_str(), written ? "written" : "not written");
+    mCtx.ui->ShowMessage("${tips}", written ? "${filter_export_ok}" : "${filter_export_error}");
+}
+void FilterFiles::ImportFilters() {
+    const int channel = mCtx.profile.currOutChannel;
+    app::Log("%s output %d\n", "EqualizerManager::ImportFilters", channel);
+    if (mCtx.ui == nullptr || !mCtx.IsOutput(channel) || mCtx.profile.eqArray(channel) == nullptr) {
+        return;
+    }
+    const std::string path = ChooseFilterFile(false);
+    if (path.empty()) {
+        return;
+    }
+    const model::FilterFileRead read = model::ReadFilterFile(path);
+    if (read.error != model::FilterFileError::None) {
+        app::Log("filter file %s refused\n", path.c_str());
+        mCtx.ui->ShowMessage("${tips}", model::filterFileErrorKey(read.error));
+        return;
+    }
+    const int bandCount = mCtx.profile.bandCount(channel);
+    const model::FilterFit fit = model::FitFiltersToOutput(read.list, bandCount);
+    const model::FilterImportSummary summary = model::SummariseFilterImport(
+        std::filesystem::path(path).filename().string(), channel, bandCount, read.list, fit);
+    if (!mCtx.ui->AskToApplyFilters(summary) || fit.bands.empty()) {
+        app::Log("filter file %s: nothing applied\n", path.c_str());
+        return;
+    }
+    // The window was modal; the output the summary was made for is still
+    // the current one, but the amplifier may have gone meanwhile.
+    if (mCtx.profile.eqArray(channel) == nullptr || mCtx.profile.bandCount(channel) != bandCount) {
+        return;
+    }
+    ApplyImportedBands(channel, fit.bands);
+}
+void FilterFiles::ApplyImportedBands(int channel, const std::vector<model::EqBand>& fitted) {
+    const int count = mCtx.profile.bandCount(channel);
+    app::Log("filter file: %d bands of %d on output %d\n", static_cast<int>(fitted.size()), count,
+             channel);
+    for (int b = 0; b < count; ++b) {
+        const size_t index = static_cast<size_t>(b);
+        const model::EqBand value =
+            index < fitted.size() ? fitted[index] : Flat(mCtx.profile.eqArray(channel)[b]);
+        mEqEditing.ApplyBand(channel, b, value, true);
+    }
+    mEqEditing.ShowEqBands(channel);
+    mResponseChart.UpdateEqualizer(-1);
+}
+
+}  // namespace controller

@@ -1,0 +1,40 @@
+// Scene profiles (.spf) and whole configurations (.wpf) read from and
+// written to files the user picks; a load is sent behind the loading window.
+#pragma once
+
+#include <string>
+
+#include "controller/controller_context.h"
+
+namespace controller {
+
+class DeviceJobs;
+class TuningHistory;
+
+class TuneFiles {
+public:
+    TuneFiles(ControllerContext& ctx, DeviceJobs& deviceJobs, TuningHistory& tuningHistory);
+    TuneFiles(const TuneFiles&) = delete;
+    TuneFiles& operator=(const TuneFiles&) = delete;
+
+    // The scene menu's file items: a scene profile (.spf) or a whole
+    // configuration (.wpf) from or to a file the user picks. Loads send what
+    // was read to the device behind the loading window.
+    void LoadSenceConfigFromFile();
+    void SaveSenceConfigToFile();
+    void LoadWholeConfigFromFile();
+    void SaveWholeConfigToFile();
+    const std::string& WholeConfigPath() const { return mWholeConfigPath; }
+    void WriteWholeConfigFile();
+    bool ReadSceneFileInto(const std::string& path, bool showMessages);
+
+private:
+    ControllerContext& mCtx;
+    DeviceJobs& mDeviceJobs;
+    TuningHistory& mTuningHistory;
+    void OnProfileFileRead();
+    std::string ChooseProfileFile(bool whole, bool save);
+    std::string mWholeConfigPath;
+};
+
+}  // namespace controller
