@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "controller/edit_history.h"
-#include "controller/tuning_parts.h"
+#include "controller/core/edit_history.h"
+#include "controller/core/tuning_parts.h"
 
 namespace {
 

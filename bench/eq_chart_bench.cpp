@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/model_cfg.h"
-#include "controller/eq_chart.h"
+#include "controller/core/eq_chart.h"
 #include "dsp_math/channel_response.h"
 #include "model/profile.h"
 #include "ui/controls/ui_equalizer.h"

@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "controller/eq_chart.h"
-#include "controller/ui_services.h"
+#include "controller/core/eq_chart.h"
+#include "controller/core/ui_services.h"
 #include "model/profile.h"
 
 namespace bench {

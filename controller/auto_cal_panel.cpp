@@ -5,7 +5,7 @@
 
 #include "app/log.h"
 #include "app/model_record.h"
-#include "controller/sentences.h"
+#include "controller/core/sentences.h"
 #include "model/output_type.h"
 
 namespace controller {

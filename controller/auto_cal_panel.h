@@ -18,7 +18,7 @@
 #include "controller/auto_cal_curves.h"
 #include "controller/auto_cal_worker.h"
 #include "controller/calibration_chart.h"
-#include "controller/control_lookup.h"
+#include "controller/core/control_lookup.h"
 #include "device/device_link.h"
 #include "model/profile.h"
 #include "toolkit/control_access.h"

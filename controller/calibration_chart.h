@@ -9,7 +9,7 @@
 #include <array>
 #include <span>
 
-#include "controller/eq_chart.h"
+#include "controller/core/eq_chart.h"
 
 namespace controller {
 

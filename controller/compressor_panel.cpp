@@ -5,7 +5,6 @@
 
 #include "app/log.h"
 #include "app/model_cfg.h"
-#include "controller/equalizer_manager.h"
 
 namespace controller {
 namespace {
@@ -57,13 +56,13 @@ void LogNumber(const char* format, const ParameterSpec& spec, double value) {
 
 }  // namespace
 
-CompressorPanel::CompressorPanel(EqualizerManager& manager, toolkit::ControlAccess& window,
+CompressorPanel::CompressorPanel(ControllerContext& ctx, toolkit::ControlAccess& window,
                                  CompressorChart* chart)
-    : CompressorValueEditor(manager, window), mChart(chart) {}
+    : CompressorValueEditor(ctx, window), mChart(chart) {}
 
 void CompressorPanel::Open() {
     const int outputs = std::min(app::CurrentModelCfg().mOUT_CHANNEL_NUMBER, model::kOutputSlots);
-    mChannel = std::clamp(mManager.WorkingProfile().currOutChannel, 0, std::max(outputs - 1, 0));
+    mChannel = std::clamp(mCtx.profile.currOutChannel, 0, std::max(outputs - 1, 0));
     ShowBypass();
     for (const Row& row : kRows) {
         ShowValue({row.parameter, mChannel, row.slider, row.edit});
@@ -73,7 +72,7 @@ void CompressorPanel::Open() {
 }
 
 void CompressorPanel::ShowBypass() {
-    const bool on = mManager.WorkingProfile().compressorBypass[static_cast<size_t>(mChannel)] != 0;
+    const bool on = mCtx.profile.compressorBypass[static_cast<size_t>(mChannel)] != 0;
     toolkit::ControlHandle& button = mControls(kBypass);
     button.SetSelected(on, false);
     button.SetText(on ? "${ui_compressor_bypass_on}" : "${ui_compressor_bypass_off}");
@@ -81,7 +80,7 @@ void CompressorPanel::ShowBypass() {
 }
 
 CompressorView CompressorPanel::View() {
-    const model::Profile& p = mManager.WorkingProfile();
+    const model::Profile& p = mCtx.profile;
     const auto c = static_cast<size_t>(mChannel);
     const ParameterSpec& threshold = SpecOf(Parameter::kThreshold);
     const Positions range = RangeOf(mControls(kRows[0].slider), threshold);
@@ -121,13 +120,13 @@ void CompressorPanel::LogStep(const ValueTarget& target, bool up) {
 }
 
 void CompressorPanel::Send(const ValueTarget&) {
-    const model::Profile& p = mManager.WorkingProfile();
+    const model::Profile& p = mCtx.profile;
     const auto c = static_cast<size_t>(mChannel);
-    mManager.Link().Compressor_Ctrl(
-        static_cast<uint8_t>(p.scene), static_cast<uint8_t>(p.source),
-        static_cast<uint8_t>(mChannel), static_cast<uint8_t>(p.compressorBypass[c]),
-        p.compressorNoise[c], p.compressorRatio[c], p.compressorAttack[c], p.compressorRelease[c],
-        p.compressorSoftKnee[c], false);
+    mCtx.link.Compressor_Ctrl(static_cast<uint8_t>(p.scene), static_cast<uint8_t>(p.source),
+                              static_cast<uint8_t>(mChannel),
+                              static_cast<uint8_t>(p.compressorBypass[c]), p.compressorNoise[c],
+                              p.compressorRatio[c], p.compressorAttack[c], p.compressorRelease[c],
+                              p.compressorSoftKnee[c], false);
     ShowCurve();
 }
 

@@ -8,14 +8,14 @@
 
 #include "controller/compressor_chart.h"
 #include "controller/compressor_value_editor.h"
+#include "controller/core/controller_context.h"
 
 namespace controller {
 
 class CompressorPanel final : public CompressorValueEditor {
 public:
     // chart may be null (a layout without the curve).
-    CompressorPanel(EqualizerManager& manager, toolkit::ControlAccess& window,
-                    CompressorChart* chart);
+    CompressorPanel(ControllerContext& ctx, toolkit::ControlAccess& window, CompressorChart* chart);
 
     // Takes the working profile's current output and shows its values.
     void Open();

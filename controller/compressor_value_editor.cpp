@@ -3,22 +3,20 @@
 #include <algorithm>
 #include <array>
 
-#include "controller/equalizer_manager.h"
 #include "model/units.h"
 
 namespace controller {
 
 using namespace compressor;
 
-CompressorValueEditor::CompressorValueEditor(EqualizerManager& manager,
-                                             toolkit::ControlAccess& window)
-    : mManager(manager) {
+CompressorValueEditor::CompressorValueEditor(ControllerContext& ctx, toolkit::ControlAccess& window)
+    : mCtx(ctx) {
     mControls.Bind(&window);
 }
 
 void CompressorValueEditor::ShowValue(const ValueTarget& target) {
     const ParameterSpec& spec = SpecOf(target.parameter);
-    const double value = ValueOf(mManager.WorkingProfile(), target.channel, target.parameter);
+    const double value = ValueOf(mCtx.profile, target.channel, target.parameter);
     mControls(target.edit).SetText(EditText(spec, value));
     mControls(target.slider).SetValue(PositionOf(spec, value));
 }
@@ -30,7 +28,7 @@ void CompressorValueEditor::FocusEdit(const std::string& edit) {
 }
 
 void CompressorValueEditor::StoreAndSend(const ValueTarget& target, double value) {
-    Store(mManager.WorkingProfile(), target.channel, target.parameter, value);
+    Store(mCtx.profile, target.channel, target.parameter, value);
     Send(target);
 }
 
@@ -74,7 +72,7 @@ void CompressorValueEditor::Step(const ValueTarget& target, bool up) {
 }
 
 bool CompressorValueEditor::ShowsStoredValue(const ValueTarget& target) {
-    const double value = ValueOf(mManager.WorkingProfile(), target.channel, target.parameter);
+    const double value = ValueOf(mCtx.profile, target.channel, target.parameter);
     return mControls(target.edit).Text() == EditText(SpecOf(target.parameter), value);
 }
 

@@ -11,12 +11,11 @@
 #include <string>
 
 #include "controller/compressor_parameters.h"
-#include "controller/control_lookup.h"
+#include "controller/core/control_lookup.h"
+#include "controller/core/controller_context.h"
 #include "toolkit/control_access.h"
 
 namespace controller {
-
-class EqualizerManager;
 
 namespace compressor {
 
@@ -39,7 +38,7 @@ public:
 protected:
     using ValueTarget = compressor::ValueTarget;
 
-    CompressorValueEditor(EqualizerManager& manager, toolkit::ControlAccess& window);
+    CompressorValueEditor(ControllerContext& ctx, toolkit::ControlAccess& window);
 
     // The profile's value in the edit and on the slider.
     void ShowValue(const ValueTarget& target);
@@ -56,7 +55,7 @@ protected:
     // for any other.
     bool HandleValue(const ValueTarget& target, const toolkit::Notification& notification);
 
-    EqualizerManager& mManager;
+    ControllerContext& mCtx;
     ControlLookup mControls;
 
 private:

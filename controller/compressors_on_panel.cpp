@@ -7,7 +7,7 @@
 
 #include "app/log.h"
 #include "app/model_cfg.h"
-#include "controller/equalizer_manager.h"
+#include "controller/panels/service_panels.h"
 
 namespace controller {
 namespace {
@@ -53,8 +53,9 @@ bool StartsWith(const std::string& text, const char* prefix) {
 
 }  // namespace
 
-CompressorsOnPanel::CompressorsOnPanel(EqualizerManager& manager, toolkit::ControlAccess& window)
-    : CompressorValueEditor(manager, window) {}
+CompressorsOnPanel::CompressorsOnPanel(ControllerContext& ctx, ServicePanels& servicePanels,
+                                       toolkit::ControlAccess& window)
+    : CompressorValueEditor(ctx, window), mServicePanels(servicePanels) {}
 
 int CompressorsOnPanel::Columns() {
     return std::clamp(app::CurrentModelCfg().mMIXER_MAX_OUTPUT_CH, 0, model::kOutputSlots);
@@ -65,7 +66,7 @@ int CompressorsOnPanel::ShownColumns() {
 }
 
 void CompressorsOnPanel::Open() {
-    const model::Profile& profile = mManager.WorkingProfile();
+    const model::Profile& profile = mCtx.profile;
     for (int i = 0; i < Columns(); ++i) {
         mControls.Indexed("column_%d", i).SetVisible(i < ShownColumns());
         mControls.Indexed("box_enable_%d", i)
@@ -103,7 +104,7 @@ bool CompressorsOnPanel::HandleEnableBox(const toolkit::Notification& n) {
         return false;
     }
     const bool on = n.sender != nullptr ? n.sender->Selected() : mControls(n.name).Selected();
-    mManager.Panels().SetCompressorOn(static_cast<int>(column), on);
+    mServicePanels.SetCompressorOn(static_cast<int>(column), on);
     return true;
 }
 
@@ -131,13 +132,13 @@ void CompressorsOnPanel::LogStep(const ValueTarget& target, bool) {
 }
 
 void CompressorsOnPanel::Send(const ValueTarget& target) {
-    const model::Profile& p = mManager.WorkingProfile();
+    const model::Profile& p = mCtx.profile;
     const auto c = static_cast<size_t>(target.channel);
     const device::Compressor2Entry entry{
         p.compressorNoise[c], p.compressorAttack[c],
         static_cast<uint32_t>(std::max(p.compressorRelease[c], 0))};
     const auto column = static_cast<uint8_t>(target.channel);
-    mManager.Link().Compressor_Ctrl2(
+    mCtx.link.Compressor_Ctrl2(
         {static_cast<uint8_t>(p.scene), static_cast<uint8_t>(p.source), column, column},
         std::span(&entry, 1), false);
 }

@@ -8,12 +8,16 @@
 #pragma once
 
 #include "controller/compressor_value_editor.h"
+#include "controller/core/controller_context.h"
 
 namespace controller {
 
+class ServicePanels;
+
 class CompressorsOnPanel final : public CompressorValueEditor {
 public:
-    CompressorsOnPanel(EqualizerManager& manager, toolkit::ControlAccess& window);
+    CompressorsOnPanel(ControllerContext& ctx, ServicePanels& servicePanels,
+                       toolkit::ControlAccess& window);
 
     // Shows every column; notifications are acted upon only afterwards.
     void Open();
@@ -35,6 +39,7 @@ private:
     void Send(const ValueTarget& target) override;
     std::optional<ValueTarget> Neighbour(const ValueTarget& target, bool right) override;
 
+    ServicePanels& mServicePanels;
     bool mOpen = false;
 };
 

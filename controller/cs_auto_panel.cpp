@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "app/log.h"
-#include "controller/equalizer_manager.h"
-#include "controller/ui_services.h"
+#include "controller/core/ui_services.h"
+#include "controller/panels/service_panels.h"
 #include "model/units.h"
 
 namespace controller {
@@ -70,17 +70,18 @@ int PositionOf(double level) {
 
 }  // namespace
 
-CsAutoPanel::CsAutoPanel(EqualizerManager& manager, UiServices& ui, toolkit::ControlAccess& window)
-    : mManager(manager), mUi(ui) {
+CsAutoPanel::CsAutoPanel(ControllerContext& ctx, ServicePanels& servicePanels, UiServices& ui,
+                         toolkit::ControlAccess& window)
+    : mCtx(ctx), mServicePanels(servicePanels), mUi(ui) {
     mControls.Bind(&window);
 }
 
 model::CsAutoSettings& CsAutoPanel::Block() {
-    return mManager.Panels().CsAutoSettings();
+    return mServicePanels.CsAutoSettings();
 }
 
 void CsAutoPanel::Open() {
-    Block().scene = static_cast<uint8_t>(mManager.WorkingProfile().scene);
+    Block().scene = static_cast<uint8_t>(mCtx.profile.scene);
     ShowBlock();
     mOpen = true;
 }
@@ -104,7 +105,7 @@ void CsAutoPanel::ShowLevel(int index, float level) {
 }
 
 void CsAutoPanel::Send() {
-    mManager.Panels().SendCsAutoSettings();
+    mServicePanels.SendCsAutoSettings();
 }
 
 void CsAutoPanel::ApplySwitch(int index) {

@@ -8,13 +8,14 @@
 
 #include <string>
 
-#include "controller/control_lookup.h"
+#include "controller/core/control_lookup.h"
+#include "controller/core/controller_context.h"
 #include "model/cs_auto_settings.h"
 #include "toolkit/control_access.h"
 
 namespace controller {
 
-class EqualizerManager;
+class ServicePanels;
 class UiServices;
 
 namespace cs_auto {
@@ -32,7 +33,8 @@ int IndexAfter(const std::string& name, const std::string& prefix, int count);
 
 class CsAutoPanel {
 public:
-    CsAutoPanel(EqualizerManager& manager, UiServices& ui, toolkit::ControlAccess& window);
+    CsAutoPanel(ControllerContext& ctx, ServicePanels& servicePanels, UiServices& ui,
+                toolkit::ControlAccess& window);
 
     // Takes the working profile's scene into the block and shows the block.
     // Notifications before it are not acted on.
@@ -62,7 +64,8 @@ private:
     void ShowLevel(int index, float level);
     void Send();
 
-    EqualizerManager& mManager;
+    ControllerContext& mCtx;
+    ServicePanels& mServicePanels;
     UiServices& mUi;
     ControlLookup mControls;
     bool mOpen = false;

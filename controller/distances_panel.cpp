@@ -6,9 +6,10 @@
 
 #include "app/log.h"
 #include "app/model_cfg.h"
-#include "controller/distance_settings.h"
-#include "controller/equalizer_manager.h"
-#include "controller/ui_services.h"
+#include "controller/connection/connection.h"
+#include "controller/core/distance_settings.h"
+#include "controller/core/ui_services.h"
+#include "controller/outputs/output_delays.h"
 #include "model/output_type.h"
 #include "model/units.h"
 
@@ -54,20 +55,21 @@ int DistanceUnitFor(int delayUnit) {
 
 }  // namespace
 
-DistancesPanel::DistancesPanel(EqualizerManager& manager, UiServices& ui,
+DistancesPanel::DistancesPanel(ControllerContext& ctx, OutputDelays& outputDelays,
+                               Connection& connection, UiServices& ui,
                                toolkit::ControlAccess& window)
-    : mManager(manager), mUi(ui) {
+    : mCtx(ctx), mOutputDelays(outputDelays), mConnection(connection), mUi(ui) {
     mControls.Bind(&window);
 }
 
 void DistancesPanel::Open() {
     mOutputs = std::min(app::CurrentModelCfg().mOUT_CHANNEL_NUMBER, model::kOutputSlots);
-    mDistanceUnit = DistanceUnitFor(mManager.Delays().ShownDelayUnit());
+    mDistanceUnit = DistanceUnitFor(mOutputDelays.ShownDelayUnit());
     const std::string unitText =
         mDistanceUnit == model::kDelayUnitInch ? "${distances_unit_in}" : "${distances_unit_cm}";
     const std::vector<std::string> kept =
-        ReadKeptDistances(mManager.Device().DistancesSection(), mOutputs);
-    const model::Profile& profile = mManager.WorkingProfile();
+        ReadKeptDistances(mConnection.DistancesSection(), mOutputs);
+    const model::Profile& profile = mCtx.profile;
     // The layout has a row for as many outputs as any model has.
     for (int c = mOutputs; mControls.Exists(Indexed(kEditPrefix, c)); ++c) {
         for (const char* part : kRowParts) {
@@ -95,7 +97,7 @@ void DistancesPanel::Open() {
 }
 
 bool DistancesPanel::FollowsPartner(int output) const {
-    const model::Profile& profile = mManager.WorkingProfile();
+    const model::Profile& profile = mCtx.profile;
     return output % 2 == 1 && output < mOutputs &&
            profile.bridgeOutputs[static_cast<size_t>(output / 2)] != 0;
 }
@@ -121,7 +123,7 @@ DistancesPanel::Reading DistancesPanel::ReadAll() {
 std::string DistancesPanel::OutputName(int output) {
     char number[16];
     std::snprintf(number, sizeof number, "CH%d", output + 1);
-    const int type = mManager.WorkingProfile().outputs[static_cast<size_t>(output)];
+    const int type = mCtx.profile.outputs[static_cast<size_t>(output)];
     return std::string(number) + " " + mUi.Translate(TypeKey(type));
 }
 
@@ -138,8 +140,7 @@ std::string DistancesPanel::LimitedText(const DistanceAlignment& alignment) {
     for (int c : alignment.limited) {
         names += (names.empty() ? "CH" : ", CH") + std::to_string(c + 1);
     }
-    const std::string largest =
-        mManager.Delays().ShownDelayText(app::CurrentModelCfg().mMAX_DELAY_MS);
+    const std::string largest = mOutputDelays.ShownDelayText(app::CurrentModelCfg().mMAX_DELAY_MS);
     return Filled(mUi.Translate("${distances_limited}"), {largest, names});
 }
 
@@ -161,8 +162,8 @@ void DistancesPanel::ShowResults() {
 // unit; "-" while a distance cannot be read.
 void DistancesPanel::ShowDelays(const std::optional<DistanceAlignment>& alignment,
                                 bool unreadable) {
-    const model::Profile& profile = mManager.WorkingProfile();
-    const int unit = mManager.Delays().ShownDelayUnit();
+    const model::Profile& profile = mCtx.profile;
+    const int unit = mOutputDelays.ShownDelayUnit();
     for (int c = 0; c < mOutputs; ++c) {
         toolkit::ControlHandle& label = mControls(Indexed("dist_delay_", c));
         const int source = FollowsPartner(c) ? c - 1 : c;
@@ -177,7 +178,7 @@ void DistancesPanel::ShowDelays(const std::optional<DistanceAlignment>& alignmen
             alignment && std::find(alignment->limited.begin(), alignment->limited.end(), source) !=
                              alignment->limited.end();
         const float shown = ms ? model::quantizeDelay(unit, *ms) : profile.channels[c].delay;
-        label.SetText(mManager.Delays().ShownDelayText(shown));
+        label.SetText(mOutputDelays.ShownDelayText(shown));
         label.SetTextColor(limited ? kLimitedDelayColor : ms ? 0 : kKeptDelayColor);
     }
 }
@@ -218,8 +219,8 @@ bool DistancesPanel::Apply() {
         return false;
     }
     app::Log("distances: farthest output %d\n", alignment->farthest);
-    mManager.Delays().SetDelaysFromDistances(alignment->delaysMs);
-    KeepDistances(mManager.Device().DistancesSection(), KeptTexts(reading));
+    mOutputDelays.SetDelaysFromDistances(alignment->delaysMs);
+    KeepDistances(mConnection.DistancesSection(), KeptTexts(reading));
     if (!alignment->limited.empty()) {
         mUi.ShowMessage("${tips}", LimitedText(*alignment));
     }

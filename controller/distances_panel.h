@@ -11,14 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "controller/control_lookup.h"
+#include "controller/core/control_lookup.h"
+#include "controller/core/controller_context.h"
 #include "controller/distance_alignment.h"
 #include "controller/distance_entry.h"
 #include "toolkit/control_access.h"
 
 namespace controller {
 
-class EqualizerManager;
+class OutputDelays;
+class Connection;
 class UiServices;
 
 namespace distances {
@@ -35,7 +37,8 @@ inline constexpr uint32_t kLimitedDelayColor = 0xFFFF9F1C;
 
 class DistancesPanel {
 public:
-    DistancesPanel(EqualizerManager& manager, UiServices& ui, toolkit::ControlAccess& window);
+    DistancesPanel(ControllerContext& ctx, OutputDelays& outputDelays, Connection& connection,
+                   UiServices& ui, toolkit::ControlAccess& window);
 
     // Names the rows, shows the distances kept for this amplifier and the
     // delays they give. Notifications before it are not acted on.
@@ -71,7 +74,9 @@ private:
     // The texts to keep: what each row holds, with its unit.
     std::vector<std::string> KeptTexts(const Reading& reading);
 
-    EqualizerManager& mManager;
+    ControllerContext& mCtx;
+    OutputDelays& mOutputDelays;
+    Connection& mConnection;
     UiServices& mUi;
     ControlLookup mControls;
     int mDistanceUnit = 0;

@@ -8,7 +8,7 @@
 #include "app/log.h"
 #include "app/model_record.h"
 #include "app/settings.h"
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 
 namespace controller {
 namespace {

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "app/log.h"
-#include "controller/equalizer_manager.h"
 #include "device/mcu_subcommands.h"
 #include "model/units.h"
 
@@ -89,12 +88,12 @@ int IndexOf(const std::string& name, const char* ValueSpec::*control) {
 
 }  // namespace
 
-KtvPanel::KtvPanel(EqualizerManager& manager, toolkit::ControlAccess& window) : mManager(manager) {
+KtvPanel::KtvPanel(ControllerContext& ctx, toolkit::ControlAccess& window) : mCtx(ctx) {
     mControls.Bind(&window);
 }
 
 void KtvPanel::Show() {
-    const model::Profile& profile = mManager.WorkingProfile();
+    const model::Profile& profile = mCtx.profile;
     mControls(ktv::kHowlingOption).SetSelected(profile.howlingControl != 0, false);
     for (const ValueSpec& spec : Values()) {
         const int value = profile.*spec.field;
@@ -115,8 +114,8 @@ KtvPanel::Range KtvPanel::RangeOf(const ValueSpec& spec) {
 
 void KtvPanel::ApplyHowling() {
     const int on = mControls(ktv::kHowlingOption).Selected() ? 1 : 0;
-    mManager.Link().KTV_Ctrl(device::KTV_HOWLING, on, false);
-    mManager.WorkingProfile().howlingControl = on;
+    mCtx.link.KTV_Ctrl(device::KTV_HOWLING, on, false);
+    mCtx.profile.howlingControl = on;
 }
 
 void KtvPanel::Commit(int index, int value, bool moveSlider) {
@@ -125,8 +124,8 @@ void KtvPanel::Commit(int index, int value, bool moveSlider) {
     if (moveSlider) {
         mControls(spec.slider).SetValue(value);
     }
-    mManager.Link().KTV_Ctrl(spec.subCommand, value, false);
-    mManager.WorkingProfile().*spec.field = value;
+    mCtx.link.KTV_Ctrl(spec.subCommand, value, false);
+    mCtx.profile.*spec.field = value;
 }
 
 void KtvPanel::SelectEdit(int index) {
@@ -142,7 +141,7 @@ void KtvPanel::ApplyEdit(int index) {
     if (!typed) {
         // A text without a number is no value: the edit shows the kept one
         // again and nothing goes to the amplifier.
-        mControls(spec.edit).SetText(ktv::ValueText(spec, mManager.WorkingProfile().*spec.field));
+        mControls(spec.edit).SetText(ktv::ValueText(spec, mCtx.profile.*spec.field));
         return;
     }
     Commit(index, std::clamp(*typed, range.lowest, range.highest), true);
@@ -158,8 +157,8 @@ void KtvPanel::ApplySlider(int index) {
 void KtvPanel::Step(int index, bool up) {
     const ValueSpec& spec = Values()[index];
     const Range range = RangeOf(spec);
-    const int shown = ktv::TypedInteger(mControls(spec.edit).Text())
-                          .value_or(mManager.WorkingProfile().*spec.field);
+    const int shown =
+        ktv::TypedInteger(mControls(spec.edit).Text()).value_or(mCtx.profile.*spec.field);
     Commit(index, std::clamp(shown + (up ? 1 : -1), range.lowest, range.highest), true);
     SelectEdit(index);
 }
@@ -172,8 +171,7 @@ void KtvPanel::FocusNeighbour(int index, bool forward) {
 // Whether the edit shows something other than the value it was given.
 bool KtvPanel::EditChanged(int index) {
     const ValueSpec& spec = Values()[index];
-    return mControls(spec.edit).Text() !=
-           ktv::ValueText(spec, mManager.WorkingProfile().*spec.field);
+    return mControls(spec.edit).Text() != ktv::ValueText(spec, mCtx.profile.*spec.field);
 }
 
 bool KtvPanel::Handle(const toolkit::Notification& n) {

@@ -11,13 +11,12 @@
 #include <optional>
 #include <string>
 
-#include "controller/control_lookup.h"
+#include "controller/core/control_lookup.h"
+#include "controller/core/controller_context.h"
 #include "model/profile.h"
 #include "toolkit/control_access.h"
 
 namespace controller {
-
-class EqualizerManager;
 
 namespace ktv {
 
@@ -51,7 +50,7 @@ std::optional<int> TypedInteger(const std::string& text);
 
 class KtvPanel {
 public:
-    KtvPanel(EqualizerManager& manager, toolkit::ControlAccess& window);
+    KtvPanel(ControllerContext& ctx, toolkit::ControlAccess& window);
 
     // Shows the working profile's values; raises no notification and sends
     // nothing.
@@ -84,7 +83,7 @@ private:
     void SelectEdit(int index);
     bool EditChanged(int index);
 
-    EqualizerManager& mManager;
+    ControllerContext& mCtx;
     ControlLookup mControls;
 };
 

@@ -7,7 +7,8 @@
 
 #include "app/log.h"
 #include "app/model_record.h"
-#include "controller/equalizer_manager.h"
+#include "controller/outputs/bridges.h"
+#include "controller/top_panel/sources.h"
 
 namespace controller {
 namespace {
@@ -61,8 +62,13 @@ std::string LevelText(int level) {
 
 }  // namespace
 
-Mixer::Mixer(EqualizerManager& manager, toolkit::ControlAccess& window, int source)
-    : mManager(manager), mWindow(window), mSource(std::clamp(source, 0, model::kSourceCount - 1)) {
+Mixer::Mixer(ControllerContext& ctx, Sources& sources, Bridges& bridges,
+             toolkit::ControlAccess& window, int source)
+    : mCtx(ctx),
+      mSources(sources),
+      mBridges(bridges),
+      mWindow(window),
+      mSource(std::clamp(source, 0, model::kSourceCount - 1)) {
     const app::ModelCfg& cfg = Cfg();
     mControls.Bind(&mWindow);
     mInputs = model::Profile::inputChannelCount(mSource);
@@ -99,7 +105,7 @@ bool Mixer::IsValidCell(int row, int output) const {
 }
 
 int Mixer::EffectiveLevel(int row, int output) const {
-    const model::Profile& profile = mManager.WorkingProfile();
+    const model::Profile& profile = mCtx.profile;
     const int bit = BitOfRow(row);
     if (bit < 0 || bit >= 32 || !IsOutputColumn(output)) {
         return 0;
@@ -132,7 +138,7 @@ bool Mixer::Fill() {
         ShowRow(row);
     }
     for (int p = 0; p < mColumns / 2; ++p) {
-        const bool on = mManager.WorkingProfile().bridgeOutputs[static_cast<size_t>(p)] != 0;
+        const bool on = mCtx.profile.bridgeOutputs[static_cast<size_t>(p)] != 0;
         mControls.Indexed("ch_bridge_%d", p).SetSelected(on, false);
     }
     FillCrossSource();
@@ -164,7 +170,7 @@ void Mixer::ShowRow(int row) {
         }
     }
     if (active) {
-        const int phase = mManager.WorkingProfile().inMixPhase[mSource][row];
+        const int phase = mCtx.profile.inMixPhase[mSource][row];
         mControls.Indexed("in_phase_%d", row).SetSelected(phase != 0, false);
         ShowRowTitle(row);
     }
@@ -188,14 +194,14 @@ void Mixer::ShowCell(int row, int output) {
         return;
     }
     const int level = EffectiveLevel(row, output);
-    const uint32_t mask = static_cast<uint32_t>(mManager.WorkingProfile().inputs[mSource][output]);
+    const uint32_t mask = static_cast<uint32_t>(mCtx.profile.inputs[mSource][output]);
     Cell("box_enable_%d_%d", output, row).SetSelected((mask >> BitOfRow(row) & 1u) != 0, false);
     Cell("box_volume_%d_%d", output, row).SetValue(level);
     Cell("box_edit_%d_%d", output, row).SetText(LevelText(level));
 }
 
 void Mixer::ShowLamps() {
-    const model::Profile& profile = mManager.WorkingProfile();
+    const model::Profile& profile = mCtx.profile;
     for (int row = 0; row < kMixerRows; ++row) {
         ShowLamp(mControls.Indexed("in_distort_%d", row), profile.inDistort[mSource][row] != 0);
     }
@@ -212,7 +218,7 @@ void Mixer::ShowLamp(toolkit::ControlHandle& lamp, bool clipping) {
 void Mixer::OnStatusTick() {
     app::Log("STATUS_READ_TIMER reaching ...\n");
     ShowLamps();
-    device::DeviceLink& link = mManager.Link();
+    device::DeviceLink& link = mCtx.link;
     // A slow amplifier has not answered the last tick yet: ask again only
     // then, so requests do not pile up behind it.
     if (!link.IsCmdQueueIdle()) {
@@ -232,22 +238,21 @@ void Mixer::OnStatusTick() {
 void Mixer::SendLevel(int bit, int output, int level) {
     const uint8_t o = static_cast<uint8_t>(output);
     const uint8_t levels[] = {static_cast<uint8_t>(std::clamp(level, 0, 255))};
-    mManager.Link().Input_Mix_Trim_Ctrl(0, static_cast<uint8_t>(mSource), static_cast<uint8_t>(bit),
-                                        o, o, levels, false);
+    mCtx.link.Input_Mix_Trim_Ctrl(0, static_cast<uint8_t>(mSource), static_cast<uint8_t>(bit), o, o,
+                                  levels, false);
 }
 
 // The amplifier routes by the mask, so a point switched on or off is sent
 // as the output's new mask too.
 void Mixer::SendMask(int output) {
     const uint8_t o = static_cast<uint8_t>(output);
-    const uint32_t masks[] = {
-        static_cast<uint32_t>(mManager.WorkingProfile().inputs[mSource][output])};
-    mManager.Link().Mix_Ch_Ctrl({0, static_cast<uint8_t>(mSource), o, o}, masks, false);
-    mManager.Inputs().RefreshRouting(output);
+    const uint32_t masks[] = {static_cast<uint32_t>(mCtx.profile.inputs[mSource][output])};
+    mCtx.link.Mix_Ch_Ctrl({0, static_cast<uint8_t>(mSource), o, o}, masks, false);
+    mSources.RefreshRouting(output);
 }
 
 uint32_t Mixer::SetMaskBit(int output, int bit, bool on) {
-    int32_t& stored = mManager.WorkingProfile().inputs[mSource][output];
+    int32_t& stored = mCtx.profile.inputs[mSource][output];
     const uint32_t old = static_cast<uint32_t>(stored);
     const uint32_t mask = on ? old | (1u << bit) : old & ~(1u << bit);
     stored = static_cast<int32_t>(mask);
@@ -278,7 +283,7 @@ void Mixer::ChangeLevel(int row, int output, int level, bool fromEnable, bool fo
         if (level != EffectiveLevel(row, output)) {
             SendLevel(bit, output, level);
         }
-        mManager.WorkingProfile().inputMixVolume[mSource][bit][output] = level;
+        mCtx.profile.inputMixVolume[mSource][bit][output] = level;
     }
     Cell("box_volume_%d_%d", output, row).SetValue(level);
     Cell("box_edit_%d_%d", output, row).SetText(LevelText(level));
@@ -286,7 +291,7 @@ void Mixer::ChangeLevel(int row, int output, int level, bool fromEnable, bool fo
     app::Log("mixEnable(%d=>%d): %d\n", bit, output, level > 0 ? 1 : 0);
     app::Log("out %d inputs = 0x%02x =>", output, old);
     app::SetLogTimeStamp(false);
-    app::Log(" 0x%02x\n", static_cast<uint32_t>(mManager.WorkingProfile().inputs[mSource][output]));
+    app::Log(" 0x%02x\n", static_cast<uint32_t>(mCtx.profile.inputs[mSource][output]));
     app::SetLogTimeStamp(true);
     toolkit::ControlHandle& enable = Cell("box_enable_%d_%d", output, row);
     if (enable.Selected() != (level > 0)) {
@@ -305,7 +310,7 @@ void Mixer::ChangeLevel(int row, int output, int level, bool fromEnable, bool fo
 
 // Both halves of a bridged pair drive one speaker: they mix alike.
 void Mixer::CopyToBridgePartner(int row, int output) {
-    model::Profile& profile = mManager.WorkingProfile();
+    model::Profile& profile = mCtx.profile;
     const int partner = output ^ 1;
     if (profile.bridgeOutputs[static_cast<size_t>(output / 2)] == 0 || !IsOutputColumn(partner)) {
         return;
@@ -322,7 +327,7 @@ void Mixer::CopyToBridgePartner(int row, int output) {
 
 void Mixer::ClearMix() {
     app::Log("CMixerWnd::ClearMix\n");
-    model::Profile& profile = mManager.WorkingProfile();
+    model::Profile& profile = mCtx.profile;
     const int rows = mRowLimit + Cfg().mSPLIT_CROSS_SOURCE_MIX_CH;
     for (int o = 0; o < mColumns; ++o) {
         const uint32_t old = static_cast<uint32_t>(profile.inputs[mSource][o]);

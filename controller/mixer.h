@@ -12,12 +12,14 @@
 
 #include <string>
 
-#include "controller/control_lookup.h"
+#include "controller/core/control_lookup.h"
+#include "controller/core/controller_context.h"
 #include "toolkit/control_access.h"
 
 namespace controller {
 
-class EqualizerManager;
+class Bridges;
+class Sources;
 
 inline constexpr int kMixerRows = 10;
 // The window timer that refreshes the clip lamps and asks for new reports.
@@ -34,7 +36,8 @@ inline constexpr uint32_t kLampDarkText = 0xFF6B7684;
 
 class Mixer {
 public:
-    Mixer(EqualizerManager& manager, toolkit::ControlAccess& window, int source);
+    Mixer(ControllerContext& ctx, Sources& sources, Bridges& bridges,
+          toolkit::ControlAccess& window, int source);
 
     // Shows every control from the working profile; notifications are
     // handled from then on. Whether the window should run the status timer.
@@ -93,7 +96,9 @@ private:
 
     toolkit::ControlHandle& Cell(const char* format, int output, int row);
 
-    EqualizerManager& mManager;
+    ControllerContext& mCtx;
+    Sources& mSources;
+    Bridges& mBridges;
     toolkit::ControlAccess& mWindow;
     ControlLookup mControls;
     const int mSource;

@@ -8,8 +8,9 @@
 
 #include "app/log.h"
 #include "app/model_record.h"
-#include "controller/equalizer_manager.h"
 #include "controller/mixer.h"
+#include "controller/outputs/bridges.h"
+#include "controller/top_panel/sources.h"
 
 namespace controller {
 namespace {
@@ -122,7 +123,7 @@ void Mixer::OnEnable(int output, int row) {
         return;
     }
     const bool on = Cell("box_enable_%d_%d", output, row).Selected();
-    const int stored = mManager.WorkingProfile().inputMixVolume[mSource][BitOfRow(row)][output];
+    const int stored = mCtx.profile.inputMixVolume[mSource][BitOfRow(row)][output];
     ChangeLevel(row, output, on ? (stored == 0 ? kFirstMixLevel : stored) : 0, true, false);
 }
 
@@ -180,10 +181,10 @@ void Mixer::OnPhase(int row) {
         return;
     }
     const bool inverted = mControls.Indexed("in_phase_%d", row).Selected();
-    mManager.WorkingProfile().inMixPhase[mSource][row] = inverted ? 1 : 0;
+    mCtx.profile.inMixPhase[mSource][row] = inverted ? 1 : 0;
     const uint8_t r = static_cast<uint8_t>(row);
     const uint8_t phases[] = {static_cast<uint8_t>(inverted ? 1 : 0)};
-    mManager.Link().Input_Phase_Ctrl({0, static_cast<uint8_t>(mSource), r, r}, phases, false);
+    mCtx.link.Input_Phase_Ctrl({0, static_cast<uint8_t>(mSource), r, r}, phases, false);
 }
 
 void Mixer::OnBridge(int pair) {
@@ -194,9 +195,9 @@ void Mixer::OnBridge(int pair) {
     char name[32];
     std::snprintf(name, sizeof name, format, pair);
     const bool on = !mControls.Exists(name) || mControls(name).Selected();
-    mManager.Bridging().SetBridge(pair, on);
+    mBridges.SetBridge(pair, on);
     // A refused un-bridging leaves the pair bridged: the option shows it.
-    const bool bridged = mManager.WorkingProfile().bridgeOutputs[static_cast<size_t>(pair)] != 0;
+    const bool bridged = mCtx.profile.bridgeOutputs[static_cast<size_t>(pair)] != 0;
     if (mControls.Exists(name)) {
         mControls(name).SetSelected(bridged, false);
     }

@@ -10,8 +10,8 @@
 
 #include "app/log.h"
 #include "app/model_record.h"
-#include "controller/equalizer_manager.h"
 #include "controller/mixer.h"
+#include "controller/top_panel/sources.h"
 
 namespace controller {
 namespace {
@@ -45,7 +45,7 @@ int ItemOfTag(toolkit::ControlHandle& combo, const std::string& tag) {
 }  // namespace
 
 void Mixer::FillCrossSource() {
-    const model::Profile& profile = mManager.WorkingProfile();
+    const model::Profile& profile = mCtx.profile;
     const int rows = Cfg().mSPLIT_CROSS_SOURCE_MIX_CH;
     mControls("mixer_cross_pair_note")
         .SetVisible(mCrossSource && rows > 1 && Cfg().mFORCE_SPLIT_CROSS_SOURCE_MIX_SAME_SOURCE);
@@ -93,7 +93,7 @@ void Mixer::OnCrossSourceChoice(int k) {
     }
     const int viceSource = std::min(static_cast<int>(value / 100), kNoCrossSource);
     const int viceChannel = static_cast<int>(value % 100);
-    model::Profile& profile = mManager.WorkingProfile();
+    model::Profile& profile = mCtx.profile;
     const int index = CrossIndex(k);
     profile.csmViceSource[mSource][index] = viceSource;
     profile.csmViceCh[mSource][index] = viceChannel;
@@ -107,7 +107,7 @@ void Mixer::OnCrossSourceChoice(int k) {
         mControls.Indexed("csm_vice_gain_edit_%d", k).SetText(text);
         gainCode = gain + kGainCodeOffset;
     }
-    device::DeviceLink& link = mManager.Link();
+    device::DeviceLink& link = mCtx.link;
     const uint8_t s = static_cast<uint8_t>(mSource);
     if (Cfg().mMXIER_CMD_FORMAT_CS47048) {
         link.Cross_Source_Mix_Ctrl_CS47048(0, s, static_cast<uint8_t>(viceSource),
@@ -134,7 +134,7 @@ void Mixer::PairCrossSourceRows(int k, int viceSource, int viceChannel) {
     if (other >= Cfg().mSPLIT_CROSS_SOURCE_MIX_CH) {
         return;
     }
-    const model::Profile& profile = mManager.WorkingProfile();
+    const model::Profile& profile = mCtx.profile;
     const int otherIndex = CrossIndex(other);
     const int otherSource = SourceIndexOf(profile.csmViceSource[mSource][otherIndex]);
     const int otherChannel = profile.csmViceCh[mSource][otherIndex];

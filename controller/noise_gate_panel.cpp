@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/log.h"
-#include "controller/equalizer_manager.h"
+#include "controller/top_panel/amp_switches.h"
 #include "model/units.h"
 
 namespace controller {
@@ -55,13 +55,14 @@ bool StartsWith(const std::string& text, const char* prefix) {
 
 }  // namespace
 
-NoiseGatePanel::NoiseGatePanel(EqualizerManager& manager, toolkit::ControlAccess& window)
-    : mManager(manager) {
+NoiseGatePanel::NoiseGatePanel(ControllerContext& ctx, AmpSwitches& ampSwitches,
+                               toolkit::ControlAccess& window)
+    : mCtx(ctx), mAmpSwitches(ampSwitches) {
     mControls.Bind(&window);
 }
 
 void NoiseGatePanel::Show() {
-    const model::Profile& profile = mManager.WorkingProfile();
+    const model::Profile& profile = mCtx.profile;
     ShowSwitch(profile.noiseGate != 0);
     mControls(kThresholdEdit).SetText(DbText(profile.noiseGateThreshold));
     mControls(kThresholdSlider).SetValue(ThresholdPositionOf(profile.noiseGateThreshold));
@@ -86,8 +87,8 @@ void NoiseGatePanel::EnableValues(bool on) {
 // The toolkit may have flipped the button before its click arrives, so the
 // state to leave is the one the profile (and the amplifier) holds.
 void NoiseGatePanel::ToggleSwitch() {
-    const bool on = mManager.WorkingProfile().noiseGate == 0;
-    mManager.Switches().SetNoiseGate(on);
+    const bool on = mCtx.profile.noiseGate == 0;
+    mAmpSwitches.SetNoiseGate(on);
     ShowSwitch(on);
     EnableValues(on);
 }
@@ -111,13 +112,12 @@ void NoiseGatePanel::FocusEdit(const char* edit) {
 void NoiseGatePanel::SendThreshold(int position) {
     const double db = ThresholdDbOf(position);
     mControls(kThresholdEdit).SetText(DbText(db));
-    mManager.WorkingProfile().noiseGateThreshold = static_cast<float>(db);
-    mManager.Link().Noise_Gate_Threshold_Ctrl(static_cast<uint8_t>(ThresholdIndexOf(position)),
-                                              false);
+    mCtx.profile.noiseGateThreshold = static_cast<float>(db);
+    mCtx.link.Noise_Gate_Threshold_Ctrl(static_cast<uint8_t>(ThresholdIndexOf(position)), false);
 }
 
 void NoiseGatePanel::SendGain(int position) {
-    mManager.Link().Noise_Gate_Drc_Gain_Ctrl(static_cast<uint8_t>(position), false);
+    mCtx.link.Noise_Gate_Drc_Gain_Ctrl(static_cast<uint8_t>(position), false);
 }
 
 void NoiseGatePanel::ApplyThresholdSlider() {
@@ -135,7 +135,7 @@ void NoiseGatePanel::ApplyGainSlider() {
     app::Log("set noise gate DrcGain slider to %.1fdB(%g)\n", db, double(p));
     mControls(kGainEdit).SetText(DbText(db));
     FocusEdit(kGainEdit);
-    mManager.WorkingProfile().noiseGateDrcGain = static_cast<float>(db);
+    mCtx.profile.noiseGateDrcGain = static_cast<float>(db);
     SendGain(p);
 }
 
@@ -144,7 +144,7 @@ void NoiseGatePanel::ApplyThresholdEdit() {
     const std::optional<double> typed = model::leadingNumber(edit.Text());
     if (!typed) {
         // Not a number: the threshold stays as it was.
-        edit.SetText(DbText(mManager.WorkingProfile().noiseGateThreshold));
+        edit.SetText(DbText(mCtx.profile.noiseGateThreshold));
         return;
     }
     const Range range = SliderRange(kThresholdSlider, kThresholdTop);
@@ -158,7 +158,7 @@ void NoiseGatePanel::ApplyGainEdit() {
     toolkit::ControlHandle& edit = mControls(kGainEdit);
     const std::optional<double> typed = model::leadingNumber(edit.Text());
     if (!typed) {
-        edit.SetText(DbText(mManager.WorkingProfile().noiseGateDrcGain));
+        edit.SetText(DbText(mCtx.profile.noiseGateDrcGain));
         return;
     }
     const Range range = SliderRange(kGainSlider, kGainTop);
@@ -168,13 +168,13 @@ void NoiseGatePanel::ApplyGainEdit() {
     edit.SetText(DbText(db));
     const int whole = static_cast<int>(std::floor(q));
     mControls(kGainSlider).SetValue(whole);
-    mManager.WorkingProfile().noiseGateDrcGain = static_cast<float>(db);
+    mCtx.profile.noiseGateDrcGain = static_cast<float>(db);
     SendGain(whole);
 }
 
 void NoiseGatePanel::StepThreshold(bool up) {
     app::Log(up ? "SetNoiseThresholdUp %.1fdB \n" : "SetNoiseThresholdDown %.1fdB \n",
-             double(mManager.WorkingProfile().noiseGateThreshold));
+             double(mCtx.profile.noiseGateThreshold));
     const Range range = SliderRange(kThresholdSlider, kThresholdTop);
     toolkit::ControlHandle& slider = mControls(kThresholdSlider);
     const int p = slider.Value();
@@ -187,7 +187,7 @@ void NoiseGatePanel::StepThreshold(bool up) {
 
 void NoiseGatePanel::StepGain(bool up) {
     app::Log(up ? "SetDrcGainUp %.1fdB \n" : "SetDrcGainDown %.1fdB \n",
-             double(mManager.WorkingProfile().noiseGateDrcGain));
+             double(mCtx.profile.noiseGateDrcGain));
     const Range range = SliderRange(kGainSlider, kGainTop);
     toolkit::ControlHandle& slider = mControls(kGainSlider);
     const int p = slider.Value();
@@ -199,7 +199,7 @@ void NoiseGatePanel::StepGain(bool up) {
 }
 
 bool NoiseGatePanel::EditChanged(bool threshold) {
-    const model::Profile& profile = mManager.WorkingProfile();
+    const model::Profile& profile = mCtx.profile;
     return threshold ? mControls(kThresholdEdit).Text() != DbText(profile.noiseGateThreshold)
                      : mControls(kGainEdit).Text() != DbText(profile.noiseGateDrcGain);
 }

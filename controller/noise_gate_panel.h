@@ -7,12 +7,13 @@
 
 #include <string>
 
-#include "controller/control_lookup.h"
+#include "controller/core/control_lookup.h"
+#include "controller/core/controller_context.h"
 #include "toolkit/control_access.h"
 
 namespace controller {
 
-class EqualizerManager;
+class AmpSwitches;
 
 namespace noise_gate {
 
@@ -35,7 +36,8 @@ std::string DbText(double db);
 
 class NoiseGatePanel {
 public:
-    NoiseGatePanel(EqualizerManager& manager, toolkit::ControlAccess& window);
+    NoiseGatePanel(ControllerContext& ctx, AmpSwitches& ampSwitches,
+                   toolkit::ControlAccess& window);
 
     // Shows the working profile's switch, threshold and gain.
     void Show();
@@ -71,7 +73,8 @@ private:
     void SendGain(int position);
     bool EditChanged(bool threshold);
 
-    EqualizerManager& mManager;
+    ControllerContext& mCtx;
+    AmpSwitches& mAmpSwitches;
     ControlLookup mControls;
 };
 

@@ -7,8 +7,7 @@
 
 #include "app/log.h"
 #include "app/model_record.h"
-#include "controller/equalizer_manager.h"
-#include "controller/ui_services.h"
+#include "controller/core/ui_services.h"
 #include "model/units.h"
 
 namespace controller {
@@ -36,19 +35,19 @@ int BarValue(float level) {
 
 }  // namespace
 
-NoiseThresholdPanel::NoiseThresholdPanel(EqualizerManager& manager, UiServices& ui,
+NoiseThresholdPanel::NoiseThresholdPanel(ControllerContext& ctx, UiServices& ui,
                                          toolkit::ControlAccess& window)
-    : mManager(manager), mUi(ui), mWindow(window) {
+    : mCtx(ctx), mUi(ui), mWindow(window) {
     mControls.Bind(&window);
 }
 
 NoiseThresholdPanel::~NoiseThresholdPanel() {
-    mManager.Link().ReleaseNoiseWnd(mWindow.Handle());
+    mCtx.link.ReleaseNoiseWnd(mWindow.Handle());
 }
 
 void NoiseThresholdPanel::Open() {
     ShowThreshold();
-    const model::Profile& profile = mManager.WorkingProfile();
+    const model::Profile& profile = mCtx.profile;
     mInputs = std::clamp(model::Profile::inputChannelCount(profile.source), 0, kRows);
     for (int i = 0; i < kRows; ++i) {
         mControls(Indexed("progress_%d", i)).SetValue(kEmptyBar);
@@ -59,8 +58,8 @@ void NoiseThresholdPanel::Open() {
     if (Cfg().mNOISE_GATE_HAS_TWO_LAYER && mInputs <= kOneBankInputs) {
         mControls("progress_bar_array_1").SetVisible(false);
     }
-    mManager.Link().SetNoiseWnd(mWindow.Handle());
-    if (mManager.Link().IsConnected()) {
+    mCtx.link.SetNoiseWnd(mWindow.Handle());
+    if (mCtx.link.IsConnected()) {
         mWindow.SetTimer(kPollTimerId, kPollPeriodMs);
         mPolling = true;
     }
@@ -77,7 +76,7 @@ void NoiseThresholdPanel::OnPollTimer() {
     if (mStopped) {
         return;
     }
-    device::DeviceLink& link = mManager.Link();
+    device::DeviceLink& link = mCtx.link;
     if (!link.IsConnected()) {
         ShowEmptyBars();  // no amplifier: no levels, and nothing asked
         return;
@@ -121,7 +120,7 @@ bool NoiseThresholdPanel::IsOffText(const std::string& text) const {
 }
 
 void NoiseThresholdPanel::ShowThreshold() {
-    const int t = mManager.WorkingProfile().inputThreshold;
+    const int t = mCtx.profile.inputThreshold;
     if (t <= Cfg().mMIN_NOISE_THRESHOLD) {
         mControls(kEdit).SetText(kOff);
         return;
@@ -152,7 +151,7 @@ void NoiseThresholdPanel::ApplyThresholdEdit() {
 
 void NoiseThresholdPanel::StepThreshold(bool up) {
     const std::string text = mControls(kEdit).Text();
-    int t = mManager.WorkingProfile().inputThreshold;
+    int t = mCtx.profile.inputThreshold;
     if (IsOffText(text)) {
         t = Cfg().mMIN_NOISE_THRESHOLD;
     } else if (const std::optional<double> typed = model::leadingNumber(text)) {
@@ -164,9 +163,9 @@ void NoiseThresholdPanel::StepThreshold(bool up) {
 void NoiseThresholdPanel::ApplyThreshold(int dbu) {
     const int t = std::clamp(dbu, Cfg().mMIN_NOISE_THRESHOLD, kHighestDbu);
     app::Log("on input threshold edit change to %d dB\n", t);
-    mManager.WorkingProfile().inputThreshold = t;
+    mCtx.profile.inputThreshold = t;
     ShowThreshold();
-    mManager.Link().Input_Ch_Threshold_Ctrl(t, false);
+    mCtx.link.Input_Ch_Threshold_Ctrl(t, false);
     toolkit::ControlHandle& edit = mControls(kEdit);
     edit.SetFocus();
     edit.SelectAllText();
@@ -175,7 +174,7 @@ void NoiseThresholdPanel::ApplyThreshold(int dbu) {
 void NoiseThresholdPanel::Stop() {
     mStopped = true;
     mWindow.KillTimer(kPollTimerId);
-    mManager.Link().ReleaseNoiseWnd(mWindow.Handle());
+    mCtx.link.ReleaseNoiseWnd(mWindow.Handle());
 }
 
 bool NoiseThresholdPanel::Handle(const toolkit::Notification& n) {

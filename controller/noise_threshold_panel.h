@@ -8,13 +8,13 @@
 
 #include <string>
 
-#include "controller/control_lookup.h"
+#include "controller/core/control_lookup.h"
+#include "controller/core/controller_context.h"
 #include "device/device_records.h"
 #include "toolkit/control_access.h"
 
 namespace controller {
 
-class EqualizerManager;
 class UiServices;
 
 namespace noise_threshold {
@@ -32,7 +32,7 @@ inline constexpr int kRowWidth = 50;
 
 class NoiseThresholdPanel {
 public:
-    NoiseThresholdPanel(EqualizerManager& manager, UiServices& ui, toolkit::ControlAccess& window);
+    NoiseThresholdPanel(ControllerContext& ctx, UiServices& ui, toolkit::ControlAccess& window);
     // Lets go of the link's noise reports.
     ~NoiseThresholdPanel();
     NoiseThresholdPanel(const NoiseThresholdPanel&) = delete;
@@ -70,7 +70,7 @@ private:
     bool IsOffText(const std::string& text) const;
     void ShowEmptyBars();
 
-    EqualizerManager& mManager;
+    ControllerContext& mCtx;
     UiServices& mUi;
     toolkit::ControlAccess& mWindow;
     ControlLookup mControls;

@@ -2,7 +2,7 @@
 // output made the current one with every panel showing it.
 #pragma once
 
-#include "controller/controller_context.h"
+#include "controller/core/controller_context.h"
 
 namespace controller {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/model_cfg.h"
-#include "controller/controller_messages.h"
-#include "controller/scene_store_wait.h"
+#include "controller/core/controller_messages.h"
+#include "controller/core/scene_store_wait.h"
 #include "device/mcu_subcommands.h"
 #include "device/window_messages.h"
 

@@ -3,8 +3,8 @@
 // the user. Qt-free, so the tests run the same handling as the program.
 #pragma once
 
+#include "controller/core/ui_services.h"
 #include "controller/equalizer_manager.h"
-#include "controller/ui_services.h"
 #include "platform/message_post.h"
 
 namespace controller {

@@ -67,7 +67,8 @@ void SoakRig::ListenToWrites() {
 }
 
 void SoakRig::OpenMixer(int source) {
-    mMixer = std::make_unique<controller::Mixer>(*mManager, mMixerPage, source);
+    mMixer = std::make_unique<controller::Mixer>(mManager->Context(), mManager->Inputs(),
+                                                 mManager->Bridging(), mMixerPage, source);
 }
 
 Control& SoakRig::MixerSlider(int output, int row) {

@@ -14,11 +14,11 @@
 #include "app/model_record.h"
 #include "app/settings.h"
 #include "controller/connection/connection.h"
-#include "controller/controller_messages.h"
-#include "controller/distance_settings.h"
+#include "controller/core/controller_messages.h"
+#include "controller/core/distance_settings.h"
+#include "controller/core/tuning_parts.h"
+#include "controller/device_jobs/device_jobs.h"
 #include "controller/history/tuning_history.h"
-#include "controller/scenes_files/device_jobs.h"
-#include "controller/tuning_parts.h"
 #include "model/units.h"
 
 namespace controller {

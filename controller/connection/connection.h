@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/controller_context.h"
+#include "controller/core/controller_context.h"
 #include "device/hid_seam.h"
 
 namespace controller {

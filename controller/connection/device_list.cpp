@@ -5,7 +5,7 @@
 #include "app/log.h"
 #include "app/settings.h"
 #include "controller/connection/connection.h"
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 #include "controller/history/tuning_history.h"
 #include "model/device_names.h"
 #include "platform/text_util.h"

@@ -8,7 +8,7 @@
 #include "app/model_record.h"
 #include "controller/connection/connection.h"
 #include "controller/connection/device_reports.h"
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 #include "controller/eq/eq_editing.h"
 #include "controller/eq/response_chart.h"
 #include "controller/outputs/bridges.h"
@@ -67,209 +67,254 @@ DeviceReports::DeviceReports(ControllerContext& ctx, ResponseChart& responseChar
       mBridges(bridges),
       mServicePanels(servicePanels),
       mConnection(connection) {}
-void DeviceReports::ReadDspValueCallback(uint8_t sub, intptr_t value,
-                                         const std::unique_ptr<platform::PostedRecord>& record) {
+// Each report the link posts for a DSP sub-command, by the table below; a
+// sub-command the table does not name changes nothing (its record goes with
+// the message).
+void DeviceReports::ReadDspValueCallback(uint8_t sub, intptr_t value, const Record& record) {
     app::Log("ReadDspValueCallback 0x%02x\n", sub);
+    for (const DspRoute& route : DspRoutes()) {
+        if (route.sub == sub) {
+            route.handle(*this, sub, static_cast<int>(value), record);
+            return;
+        }
+    }
+}
+
+// The DSP reports, as the sub-commands of device/dsp_subcommands.h name them.
+std::span<const DeviceReports::DspRoute> DeviceReports::DspRoutes() {
     using namespace device;
-    const int v = static_cast<int>(value);
-    switch (sub) {
-        case DSP_SOURCE_SWITCH:
-            OnSourceReport(v);
-            break;
-        case DSP_VOLUME:
-            mMainVolume.OnMainVolumeReport(v);
-            break;
-        case DSP_MUTE:
-            mCtx.profile.mainVolumeMute = v;
-            mCtx.controls("main_mute").SetSelected(v != 0, false);
-            break;
-        case DSP_FILTER_SET:
-            if (const auto* r = Rec<FilterRecord>(record)) {
-                OnFilterReport(*r);
-            }
-            break;
-        case DSP_EQ_CH:
-            if (const auto* r = Rec<EqBandRecord>(record)) {
-                OnEqBandReport(*r);
-            }
-            break;
-        case DSP_DELAY_CH:
-            if (const auto* r = Rec<ChannelFloatRecord>(record)) {
-                model::Profile* p = jobs::ApplyDelayReport(mCtx.ReportTargets(), *r);
-                if (p != nullptr) {
-                    app::Log("update UI ch_delay->ch = %d, Delay %.3f\n", r->channel, r->value);
-                    if (p == &mCtx.profile) {
-                        mOutputDelays.ShowDelay(r->channel);
-                    }
-                }
-            }
-            break;
-        case DSP_TRIM_CH:
-            if (const auto* r = Rec<ChannelFloatRecord>(record)) {
-                model::Profile* p = mCtx.ProfileOfScene(r->scene);
-                if (p == &mCtx.profile && mCtx.IsOutput(r->channel)) {
-                    OnTrimReport(r->channel, r->value);
-                } else {
-                    jobs::ApplyStoredTrimReport(mCtx.ReportTargets(), *r);
-                }
-            }
-            break;
-        case DSP_MUTE_CH:
-        case DSP_PHASE_CH:
-        case DSP_CH_SOLO:
-        case DSP_EQ_BYPASS:
-            if (const auto* r = Rec<ChannelValueRecord>(record)) {
-                model::Profile* p = jobs::ApplyChannelValueReport(mCtx.ReportTargets(), sub, *r);
-                if (p == nullptr) {
-                    break;
-                }
-                const model::Channel& ch = p->channels[r->channel];
-                if (sub == DSP_PHASE_CH) {
-                    app::Log("channel %d phase seleted %d\n", r->channel, r->value);
-                } else if (sub == DSP_CH_SOLO) {
-                    app::Log("channel %d solo seleted %d\n", r->channel, r->value);
-                }
-                if (p != &mCtx.profile) {
-                    break;
-                }
-                // Mute, phase and solo go through the user's own paths, which
-                // also send the value back once; the queue is off while the
-                // first synchronisation runs.
-                if (sub == DSP_MUTE_CH) {
-                    mOutputStrips.ApplyMute(r->channel, ch.mute != 0);
-                } else if (sub == DSP_PHASE_CH) {
-                    mOutputStrips.ApplyPhase(r->channel, ch.phase != 0);
-                } else if (sub == DSP_CH_SOLO) {
-                    mOutputStrips.ShowSolo(r->channel);
-                } else {
-                    if (r->channel == mCtx.profile.currOutChannel) {
-                        mEqEditing.ShowBypassButton(ch.bypass);
-                        mEqEditing.ShowEqBands(r->channel);
-                    }
-                    mResponseChart.UpdateCurveOf(r->channel);
-                }
-            }
-            break;
-        case DSP_MIX_CH:
-            if (const auto* r = Rec<MixMaskRecord>(record)) {
-                OnMixMaskReport(*r);
-            }
-            break;
-        case DSP_CH_TYPE:
-            if (const auto* r = Rec<ChannelValueRecord>(record)) {
-                model::Profile* p = mCtx.ProfileOfScene(r->scene);
-                if (p == &mCtx.profile && mCtx.IsOutput(r->channel)) {
-                    OnTypeReport(r->channel, r->value);
-                } else if (p != nullptr) {
-                    jobs::ApplyChannelValueReport(mCtx.ReportTargets(), sub, *r);
-                }
-            }
-            break;
-        case DSP_CH_LINK:
-            if (const auto* r = Rec<LinkRecord>(record)) {
-                OnLinkReport(*r);
-            }
-            break;
-        case DSP_INPUT_MIX_CH_TRIM:
-            if (const auto* r = Rec<InputMixTrimRecord>(record)) {
-                OnInputMixTrimReport(*r);
-            }
-            break;
-        case DSP_INPUT_CH_PHASE:
-            if (const auto* r = Rec<InputChannelRecord>(record)) {
-                jobs::ApplyInputPhaseReport(mCtx.ReportTargets(), *r);
-            }
-            break;
-        case DSP_INPUT_THRESHOLD:
-            mCtx.profile.inputThreshold = v;
-            break;
-        case DSP_COMPRESSOR_SETTING:
-        case DSP_COMPRESSOR_SETTING2:
-            if (const auto* r = Rec<CompressorRecord>(record)) {
-                mServicePanels.OnCompressorReport(*r, sub == DSP_COMPRESSOR_SETTING2);
-            }
-            break;
-        case DSP_COMPRESSOR_ON_CH:
-            if (const auto* r = Rec<ChannelValueRecord>(record)) {
-                jobs::ApplyChannelValueReport(mCtx.ReportTargets(), sub, *r);
-            }
-            break;
-        case DSP_INPUT_CH_DISTORT:
-            if (const auto* r = Rec<InputDistortRecord>(record)) {
-                OnInputClipReport(*r);
-            }
-            break;
-        case DSP_OUTPUT_CH_DISTORT:
-            if (const auto* r = Rec<OutputDistortRecord>(record)) {
-                OnOutputClipReport(*r);
-            }
-            break;
-        case DSP_FACTORY_PRESET:
-            app::Log("factory preset mode = %d\n", v);
-            break;
-        case DSP_SETUP_MODE:
-            app::Log("setup_mode mode = %d\n", v);
-            break;
-        case DSP_AMP_MUTE:
-            mCtx.profile.ampOn = v == 0 ? 1 : 0;
-            mAmpSwitches.SetAmpOnOffButton(mCtx.profile.ampOn != 0);
-            break;
-        case DSP_REM_OUT:
-            if (const auto* r = Rec<RemOutRecord>(record)) {
-                app::Log("DSP_REM_OUT rem_out1 = %d, rem_out1 = %d\n", r->remOut1, r->remOut2);
-                mCtx.profile.remOut1On = r->remOut1 != 0;
-                mCtx.profile.remOut2On = r->remOut2 != 0;
-                mAmpSwitches.SetRemOut1OnOffButton(r->remOut1 != 0);
-                mAmpSwitches.SetRemOut2OnOffButton(r->remOut2 != 0);
-            }
-            break;
-        case DSP_DSP_STATUS:
-            app::Log("DSP_DSP_STATUS on_off = %d\n", v);
-            mConnection.DisconnectDevice();
-            if (v == 0 && mCtx.ui != nullptr) {
-                mCtx.ui->ShowMessage("${tips}", "${dsp_is_off}");
-            }
-            break;
-        case DSP_CROSS_SOURCE_MIX:
-        case DSP_CROSS_SOURCE_MIX_CS47048:
-            if (const auto* r = Rec<CrossMixRecord>(record)) {
-                OnCrossMixReport(*r, sub == DSP_CROSS_SOURCE_MIX_CS47048);
-            }
-            break;
-        case DSP_SPK_OHM:
-            app::Log("DSP_SPK_OHM spk_ohm = %d\n", v);
-            mCtx.profile.spkOhm = v != 0;
-            mAmpSwitches.SetSpkOhmButton(v != 0);
-            break;
-        case DSP_OUPUT_BRIDGE:
-            if (const auto* r = Rec<BridgeRecord>(record)) {
-                OnBridgeReport(*r);
-            }
-            break;
-        case DSP_NOISE_GATE:
-            app::Log("DSP_NOISE_GATE noise_gate = %d\n", v);
-            mCtx.profile.noiseGate = v;
-            mAmpSwitches.SetNoiseGateButton(v != 0);
-            break;
-        case DSP_NOISE_GATE_DRC_GAIN:
-            app::Log("DSP_NOISE_GATE_DRC_GAIN noise_gate_drc_gain index = %d\n", v);
-            mCtx.profile.noiseGateDrcGain = static_cast<float>(v - kGainCodeOffset);
-            break;
-        case DSP_NOISE_GATE_THRESHOLD:
-            app::Log("DSP_NOISE_GATE_THRESHOLD noise_gate_threshold index = %d\n", v);
-            mCtx.profile.noiseGateThreshold = -30.0f - 1.5f * static_cast<float>(v);
-            break;
-        case DSP_SPK_OHM13_21:
-            if (const auto* r = Rec<SpkOhm13_21Record>(record)) {
-                app::Log("DSP_SPK_OHM13_21 spk_ohm13 = %d spk_ohm21 = %d\n", r->ohm13, r->ohm21);
-                mCtx.profile.spkOhm13 = r->ohm13 != 0;
-                mCtx.profile.spkOhm21 = r->ohm21 != 0;
-                mAmpSwitches.SetSpkOhmButton13(r->ohm13 != 0);
-                mAmpSwitches.SetSpkOhmButton21(r->ohm21 != 0);
-            }
-            break;
-        default:
-            break;  // the record goes with the message
+    using R = DeviceReports;
+    static const DspRoute kRoutes[] = {
+        {DSP_SOURCE_SWITCH, [](R& d, uint8_t, int v, const Record&) { d.OnSourceReport(v); }},
+        {DSP_VOLUME,
+         [](R& d, uint8_t, int v, const Record&) { d.mMainVolume.OnMainVolumeReport(v); }},
+        {DSP_MUTE,
+         [](R& d, uint8_t, int v, const Record&) {
+             d.mCtx.profile.mainVolumeMute = v;
+             d.mCtx.controls("main_mute").SetSelected(v != 0, false);
+         }},
+        {DSP_FILTER_SET,
+         [](R& d, uint8_t, int, const Record& record) {
+             if (const auto* r = Rec<FilterRecord>(record)) {
+                 d.OnFilterReport(*r);
+             }
+         }},
+        {DSP_EQ_CH,
+         [](R& d, uint8_t, int, const Record& record) {
+             if (const auto* r = Rec<EqBandRecord>(record)) {
+                 d.OnEqBandReport(*r);
+             }
+         }},
+        {DSP_DELAY_CH,
+         [](R& d, uint8_t, int, const Record& record) {
+             if (const auto* r = Rec<ChannelFloatRecord>(record)) {
+                 d.OnDelayRecord(*r);
+             }
+         }},
+        {DSP_TRIM_CH,
+         [](R& d, uint8_t, int, const Record& record) {
+             if (const auto* r = Rec<ChannelFloatRecord>(record)) {
+                 d.OnTrimRecord(*r);
+             }
+         }},
+        {DSP_MUTE_CH, [](R& d, uint8_t sub, int, const Record& record) { d.OnChannelValueReport(sub, record); }},
+        {DSP_PHASE_CH, [](R& d, uint8_t sub, int, const Record& record) { d.OnChannelValueReport(sub, record); }},
+        {DSP_CH_SOLO, [](R& d, uint8_t sub, int, const Record& record) { d.OnChannelValueReport(sub, record); }},
+        {DSP_EQ_BYPASS, [](R& d, uint8_t sub, int, const Record& record) { d.OnChannelValueReport(sub, record); }},
+        {DSP_MIX_CH,
+         [](R& d, uint8_t, int, const Record& record) {
+             if (const auto* r = Rec<MixMaskRecord>(record)) {
+                 d.OnMixMaskReport(*r);
+             }
+         }},
+        {DSP_CH_TYPE,
+         [](R& d, uint8_t sub, int, const Record& record) {
+             if (const auto* r = Rec<ChannelValueRecord>(record)) {
+                 d.OnTypeRecord(sub, *r);
+             }
+         }},
+        {DSP_CH_LINK,
+         [](R& d, uint8_t, int, const Record& record) {
+             if (const auto* r = Rec<LinkRecord>(record)) {
+                 d.OnLinkReport(*r);
+             }
+         }},
+        {DSP_INPUT_MIX_CH_TRIM,
+         [](R& d, uint8_t, int, const Record& record) {
+             if (const auto* r = Rec<InputMixTrimRecord>(record)) {
+                 d.OnInputMixTrimReport(*r);
+             }
+         }},
+        {DSP_INPUT_CH_PHASE,
+         [](R& d, uint8_t, int, const Record& record) {
+             if (const auto* r = Rec<InputChannelRecord>(record)) {
+                 jobs::ApplyInputPhaseReport(d.mCtx.ReportTargets(), *r);
+             }
+         }},
+        {DSP_INPUT_THRESHOLD,
+         [](R& d, uint8_t, int v, const Record&) { d.mCtx.profile.inputThreshold = v; }},
+        {DSP_COMPRESSOR_SETTING, [](R& d, uint8_t sub, int, const Record& record) { d.OnCompressorRecord(sub, record); }},
+        {DSP_COMPRESSOR_SETTING2, [](R& d, uint8_t sub, int, const Record& record) { d.OnCompressorRecord(sub, record); }},
+        {DSP_COMPRESSOR_ON_CH,
+         [](R& d, uint8_t sub, int, const Record& record) {
+             if (const auto* r = Rec<ChannelValueRecord>(record)) {
+                 jobs::ApplyChannelValueReport(d.mCtx.ReportTargets(), sub, *r);
+             }
+         }},
+        {DSP_INPUT_CH_DISTORT,
+         [](R& d, uint8_t, int, const Record& record) {
+             if (const auto* r = Rec<InputDistortRecord>(record)) {
+                 d.OnInputClipReport(*r);
+             }
+         }},
+        {DSP_OUTPUT_CH_DISTORT,
+         [](R& d, uint8_t, int, const Record& record) {
+             if (const auto* r = Rec<OutputDistortRecord>(record)) {
+                 d.OnOutputClipReport(*r);
+             }
+         }},
+        {DSP_FACTORY_PRESET,
+         [](R&, uint8_t, int v, const Record&) { app::Log("factory preset mode = %d\n", v); }},
+        {DSP_SETUP_MODE,
+         [](R&, uint8_t, int v, const Record&) { app::Log("setup_mode mode = %d\n", v); }},
+        {DSP_AMP_MUTE,
+         [](R& d, uint8_t, int v, const Record&) {
+             d.mCtx.profile.ampOn = v == 0 ? 1 : 0;
+             d.mAmpSwitches.SetAmpOnOffButton(d.mCtx.profile.ampOn != 0);
+         }},
+        {DSP_REM_OUT,
+         [](R& d, uint8_t, int, const Record& record) {
+             if (const auto* r = Rec<RemOutRecord>(record)) {
+                 app::Log("DSP_REM_OUT rem_out1 = %d, rem_out1 = %d\n", r->remOut1, r->remOut2);
+                 d.mCtx.profile.remOut1On = r->remOut1 != 0;
+                 d.mCtx.profile.remOut2On = r->remOut2 != 0;
+                 d.mAmpSwitches.SetRemOut1OnOffButton(r->remOut1 != 0);
+                 d.mAmpSwitches.SetRemOut2OnOffButton(r->remOut2 != 0);
+             }
+         }},
+        {DSP_DSP_STATUS,
+         [](R& d, uint8_t, int v, const Record&) {
+             app::Log("DSP_DSP_STATUS on_off = %d\n", v);
+             d.mConnection.DisconnectDevice();
+             if (v == 0 && d.mCtx.ui != nullptr) {
+                 d.mCtx.ui->ShowMessage("${tips}", "${dsp_is_off}");
+             }
+         }},
+        {DSP_CROSS_SOURCE_MIX, [](R& d, uint8_t sub, int, const Record& record) { d.OnCrossMixRecord(sub, record); }},
+        {DSP_CROSS_SOURCE_MIX_CS47048, [](R& d, uint8_t sub, int, const Record& record) { d.OnCrossMixRecord(sub, record); }},
+        {DSP_SPK_OHM,
+         [](R& d, uint8_t, int v, const Record&) {
+             app::Log("DSP_SPK_OHM spk_ohm = %d\n", v);
+             d.mCtx.profile.spkOhm = v != 0;
+             d.mAmpSwitches.SetSpkOhmButton(v != 0);
+         }},
+        {DSP_OUPUT_BRIDGE,
+         [](R& d, uint8_t, int, const Record& record) {
+             if (const auto* r = Rec<BridgeRecord>(record)) {
+                 d.OnBridgeReport(*r);
+             }
+         }},
+        {DSP_NOISE_GATE,
+         [](R& d, uint8_t, int v, const Record&) {
+             app::Log("DSP_NOISE_GATE noise_gate = %d\n", v);
+             d.mCtx.profile.noiseGate = v;
+             d.mAmpSwitches.SetNoiseGateButton(v != 0);
+         }},
+        {DSP_NOISE_GATE_DRC_GAIN,
+         [](R& d, uint8_t, int v, const Record&) {
+             app::Log("DSP_NOISE_GATE_DRC_GAIN noise_gate_drc_gain index = %d\n", v);
+             d.mCtx.profile.noiseGateDrcGain = static_cast<float>(v - kGainCodeOffset);
+         }},
+        {DSP_NOISE_GATE_THRESHOLD,
+         [](R& d, uint8_t, int v, const Record&) {
+             app::Log("DSP_NOISE_GATE_THRESHOLD noise_gate_threshold index = %d\n", v);
+             d.mCtx.profile.noiseGateThreshold = -30.0f - 1.5f * static_cast<float>(v);
+         }},
+        {DSP_SPK_OHM13_21,
+         [](R& d, uint8_t, int, const Record& record) {
+             if (const auto* r = Rec<SpkOhm13_21Record>(record)) {
+                 app::Log("DSP_SPK_OHM13_21 spk_ohm13 = %d spk_ohm21 = %d\n", r->ohm13, r->ohm21);
+                 d.mCtx.profile.spkOhm13 = r->ohm13 != 0;
+                 d.mCtx.profile.spkOhm21 = r->ohm21 != 0;
+                 d.mAmpSwitches.SetSpkOhmButton13(r->ohm13 != 0);
+                 d.mAmpSwitches.SetSpkOhmButton21(r->ohm21 != 0);
+             }
+         }},
+    };
+    return kRoutes;
+}
+
+void DeviceReports::OnDelayRecord(const device::ChannelFloatRecord& r) {
+    model::Profile* p = jobs::ApplyDelayReport(mCtx.ReportTargets(), r);
+    if (p != nullptr) {
+        app::Log("update UI ch_delay->ch = %d, Delay %.3f\n", r.channel, r.value);
+        if (p == &mCtx.profile) {
+            mOutputDelays.ShowDelay(r.channel);
+        }
+    }
+}
+void DeviceReports::OnTrimRecord(const device::ChannelFloatRecord& r) {
+    model::Profile* p = mCtx.ProfileOfScene(r.scene);
+    if (p == &mCtx.profile && mCtx.IsOutput(r.channel)) {
+        OnTrimReport(r.channel, r.value);
+    } else {
+        jobs::ApplyStoredTrimReport(mCtx.ReportTargets(), r);
+    }
+}
+void DeviceReports::OnTypeRecord(uint8_t sub, const device::ChannelValueRecord& r) {
+    model::Profile* p = mCtx.ProfileOfScene(r.scene);
+    if (p == &mCtx.profile && mCtx.IsOutput(r.channel)) {
+        OnTypeReport(r.channel, r.value);
+    } else if (p != nullptr) {
+        jobs::ApplyChannelValueReport(mCtx.ReportTargets(), sub, r);
+    }
+}
+void DeviceReports::OnCompressorRecord(uint8_t sub, const Record& record) {
+    if (const auto* r = Rec<device::CompressorRecord>(record)) {
+        mServicePanels.OnCompressorReport(*r, sub == device::DSP_COMPRESSOR_SETTING2);
+    }
+}
+void DeviceReports::OnCrossMixRecord(uint8_t sub, const Record& record) {
+    if (const auto* r = Rec<device::CrossMixRecord>(record)) {
+        OnCrossMixReport(*r, sub == device::DSP_CROSS_SOURCE_MIX_CS47048);
+    }
+}
+// Mute, phase, solo and bypass of one output, in the working profile or a
+// stored scene.
+void DeviceReports::OnChannelValueReport(uint8_t sub, const Record& record) {
+    using namespace device;
+    const auto* r = Rec<ChannelValueRecord>(record);
+    if (r == nullptr) {
+        return;
+    }
+    model::Profile* p = jobs::ApplyChannelValueReport(mCtx.ReportTargets(), sub, *r);
+    if (p == nullptr) {
+        return;
+    }
+    const model::Channel& ch = p->channels[r->channel];
+    if (sub == DSP_PHASE_CH) {
+        app::Log("channel %d phase seleted %d\n", r->channel, r->value);
+    } else if (sub == DSP_CH_SOLO) {
+        app::Log("channel %d solo seleted %d\n", r->channel, r->value);
+    }
+    if (p != &mCtx.profile) {
+        return;
+    }
+    // Mute, phase and solo go through the user's own paths, which also send
+    // the value back once; the queue is off while the first synchronisation
+    // runs.
+    if (sub == DSP_MUTE_CH) {
+        mOutputStrips.ApplyMute(r->channel, ch.mute != 0);
+    } else if (sub == DSP_PHASE_CH) {
+        mOutputStrips.ApplyPhase(r->channel, ch.phase != 0);
+    } else if (sub == DSP_CH_SOLO) {
+        mOutputStrips.ShowSolo(r->channel);
+    } else {
+        if (r->channel == mCtx.profile.currOutChannel) {
+            mEqEditing.ShowBypassButton(ch.bypass);
+            mEqEditing.ShowEqBands(r->channel);
+        }
+        mResponseChart.UpdateCurveOf(r->channel);
     }
 }
 void DeviceReports::OnSourceReport(int code) {

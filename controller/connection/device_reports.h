@@ -5,8 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
-#include "controller/controller_context.h"
+#include "controller/core/controller_context.h"
 #include "device/device_records.h"
 #include "platform/message_post.h"
 
@@ -32,8 +33,8 @@ public:
     DeviceReports(const DeviceReports&) = delete;
     DeviceReports& operator=(const DeviceReports&) = delete;
 
-    void ReadDspValueCallback(uint8_t subCommand, intptr_t value,
-                              const std::unique_ptr<platform::PostedRecord>& record);
+    using Record = std::unique_ptr<platform::PostedRecord>;
+    void ReadDspValueCallback(uint8_t subCommand, intptr_t value, const Record& record);
     void ReadMcuValueCallback(uint8_t subCommand, intptr_t value,
                               const std::unique_ptr<platform::PostedRecord>& record);
     void ReadSenceValueCallback(uint8_t subCommand,
@@ -52,7 +53,19 @@ private:
     Bridges& mBridges;
     ServicePanels& mServicePanels;
     Connection& mConnection;
-    // device reports
+    // One DSP sub-command's report: the handler gets the sub-command, the
+    // value and the record the link posted with it.
+    struct DspRoute {
+        uint8_t sub;
+        void (*handle)(DeviceReports& reports, uint8_t sub, int value, const Record& record);
+    };
+    static std::span<const DspRoute> DspRoutes();
+    void OnChannelValueReport(uint8_t sub, const Record& record);
+    void OnCompressorRecord(uint8_t sub, const Record& record);
+    void OnCrossMixRecord(uint8_t sub, const Record& record);
+    void OnDelayRecord(const device::ChannelFloatRecord& record);
+    void OnTrimRecord(const device::ChannelFloatRecord& record);
+    void OnTypeRecord(uint8_t sub, const device::ChannelValueRecord& record);
     void OnSourceReport(int value);
     void OnFilterReport(const device::FilterRecord& record);
     void OnEqBandReport(const device::EqBandRecord& record);

@@ -10,9 +10,9 @@
 
 #include "app/log.h"
 #include "app/model_record.h"
+#include "controller/core/link_rules.h"
 #include "controller/eq/eq_editing.h"
 #include "controller/eq/response_chart.h"
-#include "controller/links/link_rules.h"
 #include "model/device_steps.h"
 #include "model/output_type.h"
 #include "model/units.h"

@@ -7,8 +7,8 @@
 
 #include "app/log.h"
 #include "app/model_cfg.h"
+#include "controller/core/link_rules.h"
 #include "controller/eq/response_chart.h"
-#include "controller/links/link_rules.h"
 #include "dsp_math/channel_response.h"
 
 namespace controller {

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "controller/controller_context.h"
-#include "controller/forced_update_images.h"
-#include "controller/upgrade_worker.h"
+#include "controller/core/controller_context.h"
+#include "controller/firmware/forced_update_images.h"
+#include "controller/firmware/upgrade_worker.h"
 
 namespace controller {
 

@@ -9,12 +9,12 @@
 
 #include "app/log.h"
 #include "app/model_cfg.h"
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
+#include "controller/core/tuning_parts.h"
+#include "controller/device_jobs/device_jobs.h"
 #include "controller/history/tuning_history.h"
 #include "controller/outputs/bridges.h"
 #include "controller/outputs/output_delays.h"
-#include "controller/scenes_files/device_jobs.h"
-#include "controller/tuning_parts.h"
 #include "model/output_type.h"
 #include "model/units.h"
 

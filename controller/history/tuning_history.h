@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "controller/controller_context.h"
-#include "controller/edit_history.h"
+#include "controller/core/controller_context.h"
+#include "controller/core/edit_history.h"
 
 namespace controller {
 

@@ -10,7 +10,7 @@
 
 #include "app/log.h"
 #include "app/model_record.h"
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 #include "controller/eq/eq_editing.h"
 #include "controller/eq/response_chart.h"
 #include "controller/links/links.h"
@@ -77,19 +77,7 @@ void Links::SetOutputLink() {
         return;
     }
     if (mCtx.profile.linkMode == 1) {
-        if (Cfg().mHAS_LINK_SEL_CH_BUTTON) {
-            EnableLinkGroupControls(true);
-        }
-        EndLinkMode();
-        mCtx.profile.lockMode = 0;
-        mCtx.controls("btn_lock_output").SetSelected(false, false);
-        mCtx.link.CH_Lock_Ctrl(scene, 0, false);
-        EnableOutputTypeButtons(true);
-        mCtx.controls.Indexed("ch_enable_%d", mCtx.profile.currOutChannel).SetSelected(true, false);
-        if (mCtx.IsOutput(mOutputStrips.LastSoloChannel())) {
-            mOutputStrips.ShowSolo(mOutputStrips.LastSoloChannel());
-        }
-        mCtx.SetCurChannelChange(mCtx.profile.currOutChannel);
+        LeaveLinkMode(scene);
         return;
     }
     const int choice = mCtx.ui != nullptr ? mCtx.ui->AskTwoChoices("${tips}", "${link_tips}",
@@ -111,6 +99,34 @@ void Links::SetOutputLink() {
     mCtx.link.CH_Lock_Ctrl(scene, 1, false);
     EnableOutputTypeButtons(false);
 
+    PairMirroredOutputs();
+    const std::vector<std::pair<uint8_t, uint8_t>> pairs = CopyAcrossPairs(choice);
+    mOutputDelays.ShowSpeakerPositions();
+    if (mCtx.IsOutput(mOutputStrips.LastSoloChannel())) {
+        mOutputStrips.ShowSolo(mOutputStrips.LastSoloChannel());
+    }
+    mCtx.SetCurChannelChange(mCtx.profile.currOutChannel);
+    mOutputDelays.ShowDelay(mCtx.profile.currOutChannel);
+    mCtx.link.CH_Link_Ctrl(scene, static_cast<uint8_t>(mCtx.profile.linkMode), pairs, false);
+}
+// Leaving the link mode unlocks the output types; the pairs stay as they are.
+void Links::LeaveLinkMode(uint8_t scene) {
+    if (Cfg().mHAS_LINK_SEL_CH_BUTTON) {
+        EnableLinkGroupControls(true);
+    }
+    EndLinkMode();
+    mCtx.profile.lockMode = 0;
+    mCtx.controls("btn_lock_output").SetSelected(false, false);
+    mCtx.link.CH_Lock_Ctrl(scene, 0, false);
+    EnableOutputTypeButtons(true);
+    mCtx.controls.Indexed("ch_enable_%d", mCtx.profile.currOutChannel).SetSelected(true, false);
+    if (mCtx.IsOutput(mOutputStrips.LastSoloChannel())) {
+        mOutputStrips.ShowSolo(mOutputStrips.LastSoloChannel());
+    }
+    mCtx.SetCurChannelChange(mCtx.profile.currOutChannel);
+}
+// Each output's partner: the output of the mirrored type in its link stage.
+void Links::PairMirroredOutputs() {
     const int n = OutputCount();
     for (int c = 0; c < n; ++c) {
         mCtx.profile.linkOutputs[static_cast<size_t>(c)] = -1;
@@ -127,6 +143,11 @@ void Links::SetOutputLink() {
             }
         }
     }
+}
+// Copies each pair's chosen side onto the other, sends and shows what the
+// receiving output now holds; the (source, receiver) pairs.
+std::vector<std::pair<uint8_t, uint8_t>> Links::CopyAcrossPairs(int choice) {
+    const int n = OutputCount();
     std::vector<std::pair<uint8_t, uint8_t>> pairs;
     for (int c = 0; c < n; ++c) {
         const int p = mCtx.profile.linkOutputs[static_cast<size_t>(c)];
@@ -156,13 +177,7 @@ void Links::SetOutputLink() {
         mOutputStrips.ShowTrim(
             p, static_cast<int>(std::lround(mCtx.profile.channels[p].gain * 10.0f)));
     }
-    mOutputDelays.ShowSpeakerPositions();
-    if (mCtx.IsOutput(mOutputStrips.LastSoloChannel())) {
-        mOutputStrips.ShowSolo(mOutputStrips.LastSoloChannel());
-    }
-    mCtx.SetCurChannelChange(mCtx.profile.currOutChannel);
-    mOutputDelays.ShowDelay(mCtx.profile.currOutChannel);
-    mCtx.link.CH_Link_Ctrl(scene, static_cast<uint8_t>(mCtx.profile.linkMode), pairs, false);
+    return pairs;
 }
 // Leaves the link mode: no pairs, the link button released and the device told.
 void Links::EndLinkMode() {

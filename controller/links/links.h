@@ -2,7 +2,11 @@
 // groups and the delay-link groups, each shown on the strips and sent.
 #pragma once
 
-#include "controller/controller_context.h"
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "controller/core/controller_context.h"
 
 namespace controller {
 
@@ -46,6 +50,9 @@ public:
     void ShowLinks();
 
 private:
+    void LeaveLinkMode(uint8_t scene);
+    void PairMirroredOutputs();
+    std::vector<std::pair<uint8_t, uint8_t>> CopyAcrossPairs(int choice);
     ControllerContext& mCtx;
     ResponseChart& mResponseChart;
     EqEditing& mEqEditing;

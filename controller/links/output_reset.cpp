@@ -11,8 +11,8 @@
 
 #include "app/log.h"
 #include "app/model_record.h"
-#include "controller/controller_messages.h"
-#include "controller/links/link_rules.h"
+#include "controller/core/controller_messages.h"
+#include "controller/core/link_rules.h"
 #include "controller/links/links.h"
 #include "controller/links/output_reset.h"
 #include "controller/outputs/bridges.h"

@@ -3,7 +3,7 @@
 // window.
 #pragma once
 
-#include "controller/controller_context.h"
+#include "controller/core/controller_context.h"
 
 namespace controller {
 

@@ -3,7 +3,7 @@
 // the amplifier needs while it bridges.
 #pragma once
 
-#include "controller/controller_context.h"
+#include "controller/core/controller_context.h"
 
 namespace controller {
 

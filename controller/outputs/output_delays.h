@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/controller_context.h"
+#include "controller/core/controller_context.h"
 
 namespace controller {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "controller/controller_context.h"
+#include "controller/core/controller_context.h"
 
 namespace controller {
 

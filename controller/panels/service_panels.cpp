@@ -12,7 +12,7 @@
 #include "app/log.h"
 #include "app/model_cfg.h"
 #include "app/model_record.h"
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 #include "controller/panels/service_panels.h"
 #include "jobs/reply_applier.h"
 #include "model/output_type.h"

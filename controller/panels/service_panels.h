@@ -3,7 +3,7 @@
 // power-off delay, the mixer window and the factory default.
 #pragma once
 
-#include "controller/controller_context.h"
+#include "controller/core/controller_context.h"
 #include "device/device_records.h"
 #include "model/cs_auto_settings.h"
 

@@ -9,12 +9,12 @@
 
 #include "app/log.h"
 #include "app/model_cfg.h"
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
+#include "controller/device_jobs/device_jobs.h"
 #include "controller/eq/response_chart.h"
 #include "controller/history/tuning_history.h"
 #include "controller/outputs/output_delays.h"
 #include "controller/outputs/output_strips.h"
-#include "controller/scenes_files/device_jobs.h"
 #include "controller/scenes_files/scene_slots.h"
 #include "jobs/scene_slot_jobs.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "controller/controller_context.h"
+#include "controller/core/controller_context.h"
 #include "platform/message_post.h"
 
 namespace controller {

@@ -9,9 +9,9 @@
 
 #include "app/log.h"
 #include "app/settings.h"
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
+#include "controller/device_jobs/device_jobs.h"
 #include "controller/history/tuning_history.h"
-#include "controller/scenes_files/device_jobs.h"
 #include "controller/scenes_files/tune_files.h"
 #include "model/scene_name_codec.h"
 

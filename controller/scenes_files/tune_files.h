@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "controller/controller_context.h"
+#include "controller/core/controller_context.h"
 
 namespace controller {
 

@@ -139,7 +139,7 @@ protected:
 };
 
 TEST_F(OneChannelPanel, ShowsTheCurrentOutputsValuesAndCurve) {
-    CompressorPanel panel(*mManager, mWindow, &mChart);
+    CompressorPanel panel(mManager->Context(), mWindow, &mChart);
     panel.Open();
     EXPECT_EQ(panel.Channel(), 3);
     EXPECT_EQ(mWindow.Get("edit_noise").Text(), "-20.0dB");
@@ -166,7 +166,7 @@ TEST_F(OneChannelPanel, ShowsTheCurrentOutputsValuesAndCurve) {
 }
 
 TEST_F(OneChannelPanel, EveryChangeSendsAllSixValuesOfTheOutput) {
-    CompressorPanel panel(*mManager, mWindow, &mChart);
+    CompressorPanel panel(mManager->Context(), mWindow, &mChart);
     panel.Open();
     Slide(panel, "slider_noise", -205);  // -20.5 dB: 79.5 above the device's -100
     EXPECT_EQ(mWindow.Get("edit_noise").Text(), "-20.5dB");
@@ -208,7 +208,7 @@ TEST_F(OneChannelPanel, EveryChangeSendsAllSixValuesOfTheOutput) {
 TEST_F(OneChannelPanel, TheValuesGoToTheWorkingProfilesScene) {
     Profile().scene = 4;
     Profile().source = 2;
-    CompressorPanel panel(*mManager, mWindow, &mChart);
+    CompressorPanel panel(mManager->Context(), mWindow, &mChart);
     panel.Open();
     Type(panel, "edit_noise", "-33.3");
     EXPECT_EQ(Kept(3, 4).thresholdInteger, 66);
@@ -223,7 +223,7 @@ TEST_F(OneChannelPanel, TheValuesGoToTheWorkingProfilesScene) {
 }
 
 TEST_F(OneChannelPanel, TypedValuesAreLimitedToTheirSliders) {
-    CompressorPanel panel(*mManager, mWindow, &mChart);
+    CompressorPanel panel(mManager->Context(), mWindow, &mChart);
     panel.Open();
     struct Case {
         const char* edit;
@@ -261,7 +261,7 @@ TEST_F(OneChannelPanel, TypedValuesAreLimitedToTheirSliders) {
 }
 
 TEST_F(OneChannelPanel, TextWithoutANumberChangesAndSendsNothing) {
-    CompressorPanel panel(*mManager, mWindow, &mChart);
+    CompressorPanel panel(mManager->Context(), mWindow, &mChart);
     panel.Open();
     for (const char* text : {"abc", "", "dB", "-", " x1"}) {
         SCOPED_TRACE(text);
@@ -284,7 +284,7 @@ TEST_F(OneChannelPanel, TextWithoutANumberChangesAndSendsNothing) {
 }
 
 TEST_F(OneChannelPanel, StepsMoveTheSliderByTheParametersStep) {
-    CompressorPanel panel(*mManager, mWindow, &mChart);
+    CompressorPanel panel(mManager->Context(), mWindow, &mChart);
     panel.Open();
     Notify(panel, toolkit::kNotifyValueChangedUp, "edit_noise");
     EXPECT_EQ(mWindow.Get("edit_noise").Text(), "-19.9dB");
@@ -318,7 +318,7 @@ TEST_F(OneChannelPanel, StepsMoveTheSliderByTheParametersStep) {
 }
 
 TEST_F(OneChannelPanel, TheFocusGoesRoundTheFiveEdits) {
-    CompressorPanel panel(*mManager, mWindow, &mChart);
+    CompressorPanel panel(mManager->Context(), mWindow, &mChart);
     panel.Open();
     const std::vector<std::string> ring = mEditNames;
     for (size_t i = 0; i < ring.size(); ++i) {
@@ -336,7 +336,7 @@ TEST_F(OneChannelPanel, TheFocusGoesRoundTheFiveEdits) {
 
 TEST_F(OneChannelPanel, TheBypassIsShownAndSentButNeverChangedHere) {
     Profile().compressorBypass[3] = 1;
-    CompressorPanel panel(*mManager, mWindow, &mChart);
+    CompressorPanel panel(mManager->Context(), mWindow, &mChart);
     panel.Open();
     EXPECT_TRUE(mWindow.Get("btn_bp").Selected());
     EXPECT_EQ(mWindow.Get("btn_bp").Text(), "${ui_compressor_bypass_on}");
@@ -358,7 +358,7 @@ TEST_F(OneChannelPanel, TheBypassIsShownAndSentButNeverChangedHere) {
 
 TEST_F(OneChannelPanel, LogsEachSliderAndStepWithItsOwnLine) {
     test_support::LogCapture log;
-    CompressorPanel panel(*mManager, mWindow, &mChart);
+    CompressorPanel panel(mManager->Context(), mWindow, &mChart);
     panel.Open();
     Slide(panel, "slider_noise", -123);
     Slide(panel, "slider_attack_time", 70);
@@ -375,7 +375,7 @@ TEST_F(OneChannelPanel, LogsEachSliderAndStepWithItsOwnLine) {
 }
 
 TEST_F(OneChannelPanel, NothingIsActedUponBeforeTheWindowIsShown) {
-    CompressorPanel panel(*mManager, mWindow, &mChart);
+    CompressorPanel panel(mManager->Context(), mWindow, &mChart);
     toolkit::Notification n;
     n.type = toolkit::kNotifyValueChanged;
     n.name = "slider_noise";
@@ -401,7 +401,7 @@ protected:
 };
 
 TEST_F(ColumnsPanel, ShowsEveryOutputsColumn) {
-    CompressorsOnPanel panel(*mManager, mWindow);
+    CompressorsOnPanel panel(mManager->Context(), mManager->Panels(), mWindow);
     panel.Open();
     EXPECT_EQ(CompressorsOnPanel::Columns(), 10);
     EXPECT_EQ(Shown(), 10);
@@ -420,7 +420,7 @@ TEST_F(ColumnsPanel, ShowsEveryOutputsColumn) {
 }
 
 TEST_F(ColumnsPanel, ATypedThresholdBeyondTheSliderSendsItsEnd) {
-    CompressorsOnPanel panel(*mManager, mWindow);
+    CompressorsOnPanel panel(mManager->Context(), mManager->Panels(), mWindow);
     panel.Open();
     Type(panel, "edit_threshold_4", "-75", 4);
     EXPECT_EQ(Edit(4, "threshold").Text(), "-60.0dB");
@@ -449,7 +449,7 @@ TEST_F(ColumnsPanel, ATypedThresholdBeyondTheSliderSendsItsEnd) {
 }
 
 TEST_F(ColumnsPanel, AStepLosesTheRemainderOfItsStep) {
-    CompressorsOnPanel panel(*mManager, mWindow);
+    CompressorsOnPanel panel(mManager->Context(), mManager->Panels(), mWindow);
     panel.Open();
     Type(panel, "edit_attack_time_6", "995", 6);
     ASSERT_EQ(Column(6, "attack_time").Value(), 995);
@@ -478,7 +478,7 @@ TEST_F(ColumnsPanel, AStepLosesTheRemainderOfItsStep) {
 }
 
 TEST_F(ColumnsPanel, ASliderSendsItsColumnOnly) {
-    CompressorsOnPanel panel(*mManager, mWindow);
+    CompressorsOnPanel panel(mManager->Context(), mManager->Panels(), mWindow);
     panel.Open();
     Slide(panel, "slider_release_time_9", 25000, 9);
     EXPECT_EQ(Edit(9, "release_time").Text(), "25000ms");
@@ -496,7 +496,7 @@ TEST_F(ColumnsPanel, ASliderSendsItsColumnOnly) {
 TEST_F(ColumnsPanel, AColumnsValuesGoToTheWorkingProfilesScene) {
     Profile().scene = 6;
     Profile().source = 3;
-    CompressorsOnPanel panel(*mManager, mWindow);
+    CompressorsOnPanel panel(mManager->Context(), mManager->Panels(), mWindow);
     panel.Open();
     Type(panel, "edit_attack_time_2", "640", 2);
     EXPECT_EQ(Kept2(2, 6).attack, 640);
@@ -517,7 +517,7 @@ TEST_F(ColumnsPanel, AColumnsValuesGoToTheWorkingProfilesScene) {
 }
 
 TEST_F(ColumnsPanel, TheFocusRunsAcrossTheColumnsAndDownTheRows) {
-    CompressorsOnPanel panel(*mManager, mWindow);
+    CompressorsOnPanel panel(mManager->Context(), mManager->Panels(), mWindow);
     panel.Open();
     struct Move {
         const char* from;
@@ -542,7 +542,7 @@ TEST_F(ColumnsPanel, TheFocusRunsAcrossTheColumnsAndDownTheRows) {
 }
 
 TEST_F(ColumnsPanel, ABoxSwitchesItsOutputsCompressor) {
-    CompressorsOnPanel panel(*mManager, mWindow);
+    CompressorsOnPanel panel(mManager->Context(), mManager->Panels(), mWindow);
     panel.Open();
     ASSERT_TRUE(WaitQueueIdle());
     ASSERT_EQ(Amp().channels[5].compressorOn, 1);
@@ -562,7 +562,7 @@ TEST_F(ColumnsPanel, ABoxSwitchesItsOutputsCompressor) {
 
 TEST_F(ColumnsPanel, LogsTheTypedValueTheSliderAndTheStep) {
     test_support::LogCapture log;
-    CompressorsOnPanel panel(*mManager, mWindow);
+    CompressorsOnPanel panel(mManager->Context(), mManager->Panels(), mWindow);
     panel.Open();
     Type(panel, "edit_threshold_2", "-75", 2);
     Slide(panel, "slider_attack_time_2", 120, 2);
@@ -584,7 +584,7 @@ protected:
 };
 
 TEST_F(EightOutputs, HidesTheColumnsPastTheOutputsAndSkipsThem) {
-    CompressorsOnPanel panel(*mManager, mWindow);
+    CompressorsOnPanel panel(mManager->Context(), mManager->Panels(), mWindow);
     panel.Open();
     EXPECT_EQ(Shown(), 8);
     for (int c = 0; c < 10; ++c) {
@@ -615,7 +615,7 @@ TEST_F(EightOutputs, HidesTheColumnsPastTheOutputsAndSkipsThem) {
 }
 
 TEST_F(ColumnsPanel, TextWithoutANumberKeepsTheColumnsValue) {
-    CompressorsOnPanel panel(*mManager, mWindow);
+    CompressorsOnPanel panel(mManager->Context(), mManager->Panels(), mWindow);
     panel.Open();
     Type(panel, "edit_threshold_0", "loud", 0);
     EXPECT_EQ(Edit(0, "threshold").Text(), "-10.0dB");

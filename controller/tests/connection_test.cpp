@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 #include "controller_fixture.h"
 #include "device/dsp_subcommands.h"
 #include "device/packet.h"

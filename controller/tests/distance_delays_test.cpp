@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "controller/distance_settings.h"
+#include "controller/core/distance_settings.h"
 #include "controller_fixture.h"
 #include "device/dsp_subcommands.h"
 #include "model/device_names.h"

@@ -1,12 +1,12 @@
 // The steps of the edit history as the windows' notifications make them:
 // one per action, one per drag, none for what the amplifier reports, nested
 // actions, the depth of the history and what undo and redo hand back.
-#include "controller/edit_history.h"
+#include "controller/core/edit_history.h"
 
 #include <gtest/gtest.h>
 
-#include "controller/profile_delta.h"
-#include "controller/tuning_parts.h"
+#include "controller/core/profile_delta.h"
+#include "controller/core/tuning_parts.h"
 
 namespace controller {
 namespace {

@@ -272,6 +272,19 @@ TEST_F(EqEditing, GeqModeLocksFrequencyAndQ) {
     EXPECT_EQ(mManager->Eq().IsPeqMode(), !peq);
 }
 
+// Enter in a gain edit moves on to the next band's first edit that takes
+// the focus, and from the last band back to the first.
+TEST_F(EqEditing, EnterInAGainEditMovesToTheNextBand) {
+    const int bands = mManager->WorkingProfile().bandCount(mManager->Outputs().CurrentChannel());
+    ASSERT_GT(bands, 2);
+    const bool peq = mManager->Eq().IsPeqMode();
+    const std::string first = peq ? "eq_freq_" : "eq_gain_";
+    EXPECT_EQ(mManager->Eq().EditAfterGain(0), first + "1");
+    EXPECT_EQ(mManager->Eq().EditAfterGain(bands - 1), first + "0");
+    mManager->Eq().TogglePeqMode();
+    EXPECT_EQ(mManager->Eq().EditAfterGain(0), (peq ? "eq_gain_" : "eq_freq_") + std::string("1"));
+}
+
 // A drag sends at most one band command per 500 ms, and always the last
 // position on release; the chart is fed back after every move.
 TEST_F(EqEditing, ADraggedBandSendsEveryFiveHundredMsAndOnRelease) {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "controller/eq_chart.h"
+#include "controller/core/eq_chart.h"
 
 namespace test_support {
 

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "controller/core/ui_services.h"
 #include "controller/equalizer_manager.h"
 #include "controller/posted_messages.h"
-#include "controller/ui_services.h"
 #include "fake_chart.h"
 #include "platform/message_post.h"
 #include "testkit/fake_controls.h"

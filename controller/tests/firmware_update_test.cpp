@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 #include "controller_fixture.h"
 #include "device/mcu_subcommands.h"
 #include "device/packet.h"

@@ -63,8 +63,9 @@ class SwitchedFeaturePanels : public FeaturesOn, public test_support::Controller
 protected:
     void SetUp() override {
         ControllerTest::SetUp();
-        mKtvPanel = std::make_unique<KtvPanel>(*mManager, mWindow);
-        mCsAutoPanel = std::make_unique<CsAutoPanel>(*mManager, mUi, mWindow);
+        mKtvPanel = std::make_unique<KtvPanel>(mManager->Context(), mWindow);
+        mCsAutoPanel =
+            std::make_unique<CsAutoPanel>(mManager->Context(), mManager->Panels(), mUi, mWindow);
         ASSERT_TRUE(ConnectAndSync());
         mDemo.amplifier->ClearReceived();
     }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 #include "controller_fixture.h"
 #include "device/dsp_subcommands.h"
 #include "device/mcu_subcommands.h"

@@ -43,7 +43,8 @@ protected:
                 combo.AddItem(tag, tag);
             }
         }
-        mMixer = std::make_unique<Mixer>(*mManager, mWindow, source);
+        mMixer = std::make_unique<Mixer>(mManager->Context(), mManager->Inputs(),
+                                         mManager->Bridging(), mWindow, source);
         mStartsTimer = mMixer->Fill();
         return *mMixer;
     }
@@ -112,7 +113,7 @@ TEST_F(MixerTest, RowsMapToMaskBitsAfterTheSourcesInputs) {
     EXPECT_FALSE(mWindow.Get("csm_vice_gain_edit_1").Visible()) << "no cross-source gain here";
 
     test_support::FakePage other;
-    Mixer bt(*mManager, other, kBt);
+    Mixer bt(mManager->Context(), mManager->Inputs(), mManager->Bridging(), other, kBt);
     bt.Fill();
     EXPECT_EQ(bt.InputCount(), 2);
     EXPECT_EQ(bt.BitOfRow(8), 2);
@@ -388,7 +389,7 @@ TEST_F(MixerTest, ClipRequestsAreQueuedAndDroppedWhileDisconnected) {
 }
 
 TEST_F(MixerTest, NothingIsHandledBeforeTheWindowIsFilled) {
-    Mixer mixer(*mManager, mWindow, kLow);
+    Mixer mixer(mManager->Context(), mManager->Inputs(), mManager->Bridging(), mWindow, kLow);
     toolkit::Notification n;
     n.type = "click";
     n.name = "btn_reset_input";

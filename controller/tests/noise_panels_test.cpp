@@ -128,7 +128,7 @@ TEST_F(NoisePanels, TheGateWindowShowsTheAmplifiersGate) {
     state.noiseGateGainIndex = 28;      // -4 dB
     mDemo.protocol->SetState(0, state);
     Connect();
-    NoiseGatePanel panel(*mManager, mWindow);
+    NoiseGatePanel panel(mManager->Context(), mManager->Switches(), mWindow);
     panel.Show();
     EXPECT_EQ(mWindow.Get("edit_noise_threshold").Text(), "-40.5dB");
     EXPECT_EQ(mWindow.Get("slider_noise_threshold").Value(), 24);
@@ -141,7 +141,7 @@ TEST_F(NoisePanels, TheGateWindowShowsTheAmplifiersGate) {
 
 TEST_F(NoisePanels, TypedValuesGoToTheNearestPositionAndTheAmplifier) {
     Connect();
-    NoiseGatePanel panel(*mManager, mWindow);
+    NoiseGatePanel panel(mManager->Context(), mManager->Switches(), mWindow);
     panel.Show();
     Type("edit_noise_threshold", "-40");
     Notify(panel, toolkit::kNotifyReturn, "edit_noise_threshold");
@@ -167,7 +167,7 @@ TEST_F(NoisePanels, TypedValuesGoToTheNearestPositionAndTheAmplifier) {
 
 TEST_F(NoisePanels, ValuesBeyondTheSlidersAreHeldAtTheirEnds) {
     Connect();
-    NoiseGatePanel panel(*mManager, mWindow);
+    NoiseGatePanel panel(mManager->Context(), mManager->Switches(), mWindow);
     panel.Show();
     struct Case {
         const char* edit;
@@ -207,7 +207,7 @@ TEST_F(NoisePanels, ValuesBeyondTheSlidersAreHeldAtTheirEnds) {
 
 TEST_F(NoisePanels, TextWithoutANumberSendsNothingAndShowsTheValueAgain) {
     Connect();
-    NoiseGatePanel panel(*mManager, mWindow);
+    NoiseGatePanel panel(mManager->Context(), mManager->Switches(), mWindow);
     panel.Show();
     const std::string threshold = mWindow.Get("edit_noise_threshold").Text();
     const std::string gain = mWindow.Get("edit_drc_gain").Text();
@@ -232,7 +232,7 @@ TEST_F(NoisePanels, TextWithoutANumberSendsNothingAndShowsTheValueAgain) {
 
 TEST_F(NoisePanels, StepsMoveOnePositionAndNothingAtTheEnds) {
     Connect();
-    NoiseGatePanel panel(*mManager, mWindow);
+    NoiseGatePanel panel(mManager->Context(), mManager->Switches(), mWindow);
     panel.Show();
     Type("edit_noise_threshold", "-30");  // the top, position 31
     Notify(panel, toolkit::kNotifyReturn, "edit_noise_threshold");
@@ -260,7 +260,7 @@ TEST_F(NoisePanels, StepsMoveOnePositionAndNothingAtTheEnds) {
 
 TEST_F(NoisePanels, SlidersSendTheirPositions) {
     Connect();
-    NoiseGatePanel panel(*mManager, mWindow);
+    NoiseGatePanel panel(mManager->Context(), mManager->Switches(), mWindow);
     panel.Show();
     mWindow.Get("slider_noise_threshold").SetValue(10);
     Notify(panel, toolkit::kNotifyValueChanged, "slider_noise_threshold");
@@ -278,7 +278,7 @@ TEST_F(NoisePanels, SlidersSendTheirPositions) {
 
 TEST_F(NoisePanels, TheSwitchTurnsTheGateAndTheMainPagesSwitch) {
     Connect();
-    NoiseGatePanel panel(*mManager, mWindow);
+    NoiseGatePanel panel(mManager->Context(), mManager->Switches(), mWindow);
     panel.Show();
     ASSERT_EQ(mManager->WorkingProfile().noiseGate, 0);
     Notify(panel, toolkit::kNotifyClick, "btn_noise_gate");
@@ -322,7 +322,7 @@ TEST(NoiseGateMapping, PositionsDbAndIndices) {
 
 TEST_F(NoisePanels, TheThresholdWindowPollsAndItsBarsFollowTheAmplifier) {
     Connect();
-    NoiseThresholdPanel panel(*mManager, mUi, mWindow);
+    NoiseThresholdPanel panel(mManager->Context(), mUi, mWindow);
     panel.Open();
     ASSERT_EQ(panel.InputCount(), 8);  // low level in the demo
     EXPECT_TRUE(mWindow.TimerRunning(4112));
@@ -350,7 +350,7 @@ TEST_F(NoisePanels, TheThresholdWindowPollsAndItsBarsFollowTheAmplifier) {
 
 TEST_F(NoisePanels, TicksWhileTheLinkIsBusyAskNothingMore) {
     Connect();
-    NoiseThresholdPanel panel(*mManager, mUi, mWindow);
+    NoiseThresholdPanel panel(mManager->Context(), mUi, mWindow);
     panel.Open();
     // A slow amplifier: each answer comes 300 ms late.
     mDemo.amplifier->DelayAnswers(std::chrono::milliseconds(300));
@@ -370,7 +370,7 @@ TEST_F(NoisePanels, OnlyTheSourcesInputsHaveRows) {
     Connect();
     mManager->Inputs().SetInputSourceTo(2);  // Bluetooth: two inputs
     ASSERT_TRUE(WaitQueueIdle());
-    NoiseThresholdPanel panel(*mManager, mUi, mWindow);
+    NoiseThresholdPanel panel(mManager->Context(), mUi, mWindow);
     panel.Open();
     EXPECT_EQ(panel.InputCount(), 2);
     for (int i = 0; i < 12; ++i) {
@@ -389,7 +389,7 @@ TEST_F(NoisePanels, OnlyTheSourcesInputsHaveRows) {
 
 TEST_F(NoisePanels, TheThresholdIsHeldToItsRangeAndTheBottomIsOff) {
     Connect();
-    NoiseThresholdPanel panel(*mManager, mUi, mWindow);
+    NoiseThresholdPanel panel(mManager->Context(), mUi, mWindow);
     panel.Open();
     struct Case {
         const char* text;
@@ -421,7 +421,7 @@ TEST_F(NoisePanels, TheThresholdIsHeldToItsRangeAndTheBottomIsOff) {
 
 TEST_F(NoisePanels, ThresholdStepsGoOneDbuAndStopAtTheEnds) {
     Connect();
-    NoiseThresholdPanel panel(*mManager, mUi, mWindow);
+    NoiseThresholdPanel panel(mManager->Context(), mUi, mWindow);
     panel.Open();
     mWindow.Get("value_edt").SetText("-41dBu");
     panel.StepThreshold(true);
@@ -445,7 +445,7 @@ TEST_F(NoisePanels, ThresholdStepsGoOneDbuAndStopAtTheEnds) {
 }
 
 TEST_F(NoisePanels, WithoutAnAmplifierTheBarsStayEmptyAndNothingIsAsked) {
-    NoiseThresholdPanel panel(*mManager, mUi, mWindow);
+    NoiseThresholdPanel panel(mManager->Context(), mUi, mWindow);
     panel.Open();
     EXPECT_FALSE(mWindow.TimerRunning(4112));
     EXPECT_FALSE(panel.IsPolling());
@@ -458,7 +458,7 @@ TEST_F(NoisePanels, WithoutAnAmplifierTheBarsStayEmptyAndNothingIsAsked) {
 
 TEST_F(NoisePanels, APulledCableEmptiesTheBarsAndStopsTheRequests) {
     Connect();
-    NoiseThresholdPanel panel(*mManager, mUi, mWindow);
+    NoiseThresholdPanel panel(mManager->Context(), mUi, mWindow);
     panel.Open();
     panel.OnPollTimer();
     ASSERT_TRUE(DeliverNoiseReport(panel));
@@ -479,7 +479,7 @@ TEST_F(NoisePanels, APulledCableEmptiesTheBarsAndStopsTheRequests) {
 TEST_F(NoisePanels, AClosedWindowLetsGoOfTheNoiseReports) {
     Connect();
     {
-        NoiseThresholdPanel panel(*mManager, mUi, mWindow);
+        NoiseThresholdPanel panel(mManager->Context(), mUi, mWindow);
         panel.Open();
         panel.OnPollTimer();
         ASSERT_TRUE(WaitQueueIdle());
@@ -498,14 +498,14 @@ TEST_F(NoisePanels, AClosedWindowLetsGoOfTheNoiseReports) {
     EXPECT_FALSE(mSinks->Take(&stale));
     // A window that goes without a button (the program closing) lets go too.
     {
-        NoiseThresholdPanel closedByTheProgram(*mManager, mUi, mWindow);
+        NoiseThresholdPanel closedByTheProgram(mManager->Context(), mUi, mWindow);
         closedByTheProgram.Open();
         EXPECT_EQ(mManager->Link().NoiseWnd(), kWindowHandle);
     }
     EXPECT_EQ(mManager->Link().NoiseWnd(), platform::kNoWindow);
     // A window closing late does not take the reports from a newer one.
     mManager->Link().SetNoiseWnd(7);
-    { NoiseThresholdPanel old(*mManager, mUi, mWindow); }
+    { NoiseThresholdPanel old(mManager->Context(), mUi, mWindow); }
     EXPECT_EQ(mManager->Link().NoiseWnd(), 7u);
 }
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 #include "controller_fixture.h"
 #include "device/dsp_subcommands.h"
 #include "device/packet.h"
@@ -622,3 +622,20 @@ TEST_F(OutputChannelTest, TheChartShowsTheComputedResponseOfTheCurrentOutput) {
 }
 
 }  // namespace
+
+// The strip's type menu: a bridged pair drives one speaker, so a type chosen
+// for either half reaches both; an unbridged output takes it alone.
+TEST_F(OutputChannelTest, ATypeChosenFromTheMenuReachesBothHalvesOfABridgedPair) {
+    mManager->Outputs().ChooseOutputType(6, "output_menu_subwoof_left");
+    ASSERT_TRUE(WaitQueueIdle());
+    EXPECT_EQ(Amp().channels[6].type, 22);
+    EXPECT_NE(Amp().channels[7].type, 22);
+
+    mManager->Bridging().ToggleBridge(1);  // outputs 2 and 3
+    Settle();
+    ASSERT_TRUE(WaitQueueIdle());
+    mManager->Outputs().ChooseOutputType(3, "output_menu_subwoof_left");
+    ASSERT_TRUE(WaitQueueIdle());
+    EXPECT_EQ(Amp().channels[2].type, 22);
+    EXPECT_EQ(Amp().channels[3].type, 22);
+}

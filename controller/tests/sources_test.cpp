@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 #include "controller_fixture.h"
 #include "device/dsp_subcommands.h"
 #include "device/mcu_subcommands.h"
@@ -101,6 +101,23 @@ TEST_F(Sources, RoutingRowsFollowTheSourcesInputs) {
     // An unknown source counts as high level.
     mManager->Inputs().SetInputSourceTo(12);
     EXPECT_EQ(Profile().source, 5);
+}
+
+// A routing option names its input (from 1) and output; a name that does
+// not sends nothing.
+TEST_F(Sources, ARoutingOptionIsFoundByItsName) {
+    const size_t source = static_cast<size_t>(Profile().source);
+    const uint32_t before = Amp().sources[source].mixMask[3];
+    Row(2, 3).SetSelected((before >> 1 & 1u) == 0, false);
+    mManager->Inputs().SetRoutingOption("option_ch_in2_3");
+    ASSERT_TRUE(WaitQueueIdle());
+    EXPECT_EQ(Amp().sources[source].mixMask[3], before ^ 2u);
+
+    mDemo.amplifier->ClearReceived();
+    mManager->Inputs().SetRoutingOption("option_ch_in2");
+    mManager->Inputs().SetRoutingOption("option_ch_inx_3");
+    ASSERT_TRUE(WaitQueueIdle());
+    EXPECT_TRUE(mDemo.amplifier->ReceivedReports().empty());
 }
 
 TEST_F(Sources, AfterASwitchTheVolumeIsReadBackUntilTheDeviceTellsIt) {

@@ -8,7 +8,7 @@
 
 #include "app/log.h"
 #include "app/model_record.h"
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 #include "controller/top_panel/main_volume.h"
 #include "device/dsp_subcommands.h"
 #include "model/main_volume_map.h"

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -212,6 +214,59 @@ TEST_F(ProgramTable, NothingPointsUpwards) {
             EXPECT_FALSE(mTable.MayInclude(upwards[low], upwards[high]))
                 << upwards[low] << " reaches " << upwards[high];
         }
+    }
+}
+
+// controller/README.md names each part's folder and the folders it may
+// call; the table must let each folder reach exactly those (and what they
+// reach in turn) among the controller's folders.
+TEST_F(ProgramTable, TheControllersPartsReachWhatTheirReadmeSays) {
+    const std::filesystem::path table = testkit::BuildPath("TABLE");
+    std::istringstream readme(ReadFile(table.parent_path().parent_path() / "controller/README.md"));
+    std::map<std::string, std::vector<std::string>> mayCall;  // folder -> what the row names
+    std::string row;
+    const auto folderOf = [](const std::string& cell) {
+        const size_t open = cell.find('`');
+        if (cell.find("(this folder)") != std::string::npos || open == std::string::npos) {
+            return std::string("controller");
+        }
+        const size_t close = cell.find('/', open);
+        return "controller/" + cell.substr(open + 1, close - open - 1);
+    };
+    while (std::getline(readme, row)) {
+        std::vector<std::string> cells;
+        std::istringstream split(row);
+        for (std::string cell; std::getline(split, cell, '|');) {
+            cells.push_back(cell);
+        }
+        if (cells.size() < 5 || cells[1].find("Folder") != std::string::npos ||
+            cells[1].find("---") != std::string::npos) {
+            continue;
+        }
+        std::vector<std::string>& targets = mayCall[folderOf(cells[1])];
+        for (size_t at = cells[4].find('`'); at != std::string::npos;
+             at = cells[4].find('`', cells[4].find('`', at + 1) + 1)) {
+            targets.push_back(folderOf(cells[4].substr(at)));
+        }
+    }
+    ASSERT_GE(mayCall.size(), 10u) << "the README's table of parts was not read";
+    const auto controllerFolders = [&](const std::set<std::string>& folders) {
+        std::set<std::string> kept;
+        for (const std::string& folder : folders) {
+            if (mayCall.count(folder) != 0) {
+                kept.insert(folder);
+            }
+        }
+        return kept;
+    };
+    for (const auto& [folder, targets] : mayCall) {
+        std::set<std::string> expected;
+        for (const std::string& target : targets) {
+            expected.insert(target);
+            const std::set<std::string> below = mTable.Reach(target);
+            expected.insert(below.begin(), below.end());
+        }
+        EXPECT_EQ(controllerFolders(mTable.Reach(folder)), controllerFolders(expected)) << folder;
     }
 }
 

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controller/eq_chart.h"
+#include "controller/core/eq_chart.h"
 #include "model/profile.h"
 #include "ui/controls/chart_attributes.h"
 #include "ui/controls/curve_raster.h"

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "app/model_record.h"
-#include "controller/eq_chart.h"
+#include "controller/core/eq_chart.h"
 #include "ui/controls/chart_attributes.h"
 #include "ui/controls/chart_geometry.h"
 #include "ui/controls/ui_equalizer.h"

@@ -33,7 +33,7 @@ UICompressorCurve* CCompressorWnd::Curve() const {
 
 void CCompressorWnd::Prepare(toolkit::Window* owner) {
     CreateOver(owner, "XML_COMPRESSOR");
-    mPanel = std::make_unique<controller::CompressorPanel>(mManager, *this, Curve());
+    mPanel = std::make_unique<controller::CompressorPanel>(mManager.Context(), *this, Curve());
     mPanel->Open();
 }
 

@@ -50,7 +50,8 @@ CCompressorsOnWnd::~CCompressorsOnWnd() {
 
 void CCompressorsOnWnd::Prepare(toolkit::Window* owner) {
     CreateOver(owner, "XML_COMPRESSORS_ON");
-    mPanel = std::make_unique<controller::CompressorsOnPanel>(mManager, *this);
+    mPanel = std::make_unique<controller::CompressorsOnPanel>(mManager.Context(), mManager.Panels(),
+                                                              *this);
     mPanel->Open();
     FitToOutputs();
     CenterOver(owner);

@@ -16,7 +16,8 @@ CSAutoWnd::CSAutoWnd(controller::EqualizerManager& manager, controller::UiServic
 
 void CSAutoWnd::Prepare(toolkit::Window* owner) {
     CreateOver(owner, "XML_CS_AUTO");
-    mPanel = std::make_unique<controller::CsAutoPanel>(mManager, mUi, *this);
+    mPanel = std::make_unique<controller::CsAutoPanel>(mManager.Context(), mManager.Panels(), mUi,
+                                                       *this);
     mPanel->Open();
 }
 

@@ -9,7 +9,8 @@ CDistancesWnd::CDistancesWnd(controller::EqualizerManager& manager, controller::
 
 void CDistancesWnd::Prepare(toolkit::Window* owner) {
     CreateOver(owner, "XML_DISTANCES");
-    mPanel = std::make_unique<controller::DistancesPanel>(mManager, mUi, *this);
+    mPanel = std::make_unique<controller::DistancesPanel>(mManager.Context(), mManager.Delays(),
+                                                          mManager.Device(), mUi, *this);
     mPanel->Open();
 }
 

@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "controller/core/ui_services.h"
 #include "controller/distances_panel.h"
 #include "controller/equalizer_manager.h"
-#include "controller/ui_services.h"
 #include "ui/dialogs/dialog_frame.h"
 
 namespace ui {

@@ -4,7 +4,7 @@
 
 #include "app/log.h"
 #include "app/model_cfg.h"
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 #include "toolkit/text_resources.h"
 #include "ui/dialogs/load_fail_text.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "controller/equalizer_manager.h"
-#include "controller/upgrade_worker.h"
+#include "controller/firmware/upgrade_worker.h"
 #include "ui/dialogs/dialog_frame.h"
 
 namespace ui {

@@ -7,7 +7,7 @@ CKtvWnd::CKtvWnd(controller::EqualizerManager& manager)
 
 void CKtvWnd::Prepare(toolkit::Window* owner) {
     CreateOver(owner, "XML_KTV");
-    mPanel = std::make_unique<controller::KtvPanel>(mManager, *this);
+    mPanel = std::make_unique<controller::KtvPanel>(mManager.Context(), *this);
     mPanel->Show();
 }
 

@@ -1,6 +1,6 @@
 #include "ui/dialogs/load_fail_text.h"
 
-#include "controller/sentences.h"
+#include "controller/core/sentences.h"
 #include "model/filter_import_summary.h"
 #include "toolkit/text_resources.h"
 

@@ -45,7 +45,8 @@ CMixerWnd::~CMixerWnd() {
 
 void CMixerWnd::Prepare(toolkit::Window* owner) {
     CreateOver(owner, "XML_MIXER");
-    mMixer = std::make_unique<controller::Mixer>(mManager, *this, mSource);
+    mMixer = std::make_unique<controller::Mixer>(mManager.Context(), mManager.Inputs(),
+                                                 mManager.Bridging(), *this, mSource);
     const bool lamps = mMixer->Fill();
     ShowTitle();
     StackRows();

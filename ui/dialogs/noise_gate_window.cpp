@@ -7,7 +7,8 @@ CNoiseGateWnd::CNoiseGateWnd(controller::EqualizerManager& manager)
 
 void CNoiseGateWnd::Prepare(toolkit::Window* owner) {
     CreateOver(owner, "XML_NOISE_GATE");
-    mPanel = std::make_unique<controller::NoiseGatePanel>(mManager, *this);
+    mPanel = std::make_unique<controller::NoiseGatePanel>(mManager.Context(), mManager.Switches(),
+                                                          *this);
     mPanel->Show();
 }
 

@@ -25,7 +25,7 @@ CNoiseThresholdWnd::~CNoiseThresholdWnd() {
 
 void CNoiseThresholdWnd::Prepare(toolkit::Window* owner) {
     CreateOver(owner, "XML_NOISE_THRESHOLD");
-    mPanel = std::make_unique<controller::NoiseThresholdPanel>(mManager, mUi, *this);
+    mPanel = std::make_unique<controller::NoiseThresholdPanel>(mManager.Context(), mUi, *this);
     mPanel->Open();
     FitToInputs();
     CenterOver(owner);

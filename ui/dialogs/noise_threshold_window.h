@@ -5,9 +5,9 @@
 
 #include <memory>
 
+#include "controller/core/ui_services.h"
 #include "controller/equalizer_manager.h"
 #include "controller/noise_threshold_panel.h"
-#include "controller/ui_services.h"
 #include "ui/dialogs/dialog_frame.h"
 
 namespace ui {

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "app/log.h"
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 #include "device/window_messages.h"
 #include "model/scene_name_codec.h"
 #include "toolkit/skin_widgets.h"

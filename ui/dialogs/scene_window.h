@@ -8,8 +8,8 @@
 #include <QObject>
 #include <string>
 
+#include "controller/core/ui_services.h"
 #include "controller/equalizer_manager.h"
-#include "controller/ui_services.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/dialogs/loading_window.h"
 

@@ -8,9 +8,9 @@
 #include <atomic>
 #include <string>
 
+#include "controller/core/ui_services.h"
 #include "controller/equalizer_manager.h"
-#include "controller/ui_services.h"
-#include "controller/upgrade_worker.h"
+#include "controller/firmware/upgrade_worker.h"
 #include "ui/dialogs/dialog_frame.h"
 
 namespace ui {

@@ -15,7 +15,7 @@
 #include "app/log.h"
 #include "app/model_record.h"
 #include "app/settings.h"
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 #include "controller/posted_messages.h"
 #include "model/output_type.h"
 #include "toolkit/extension_controls.h"

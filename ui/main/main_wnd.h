@@ -12,8 +12,8 @@
 #include <string>
 
 #include "controller/auto_cal_worker.h"
+#include "controller/core/ui_services.h"
 #include "controller/equalizer_manager.h"
-#include "controller/ui_services.h"
 #include "device/hid_seam.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/window.h"
@@ -110,16 +110,14 @@ protected:
 private:
     friend struct MainWndRoutes;  // the routing tables call the window's handlers
 
-    bool OnClick(const toolkit::Notification& n);
     void OnSelectChanged(const toolkit::Notification& n);
     void OnValueChanged(const toolkit::Notification& n);
     void OnValueStep(const toolkit::Notification& n, bool up);
     void OnCommit(const toolkit::Notification& n, bool isReturn);
-    void OnSetFocus(const toolkit::Notification& n);
+    void FocusOutput(int index);
     void OnItemSelect(const toolkit::Notification& n);
     void OnChartNotification(const toolkit::Notification& n);
-    void StepCurrentSpeakerDelay(bool up);
-    void FocusBandEdit(const char* format, int band);
+    void FocusEdit(const std::string& name);
     void MoveFocusAlongTheEdits(const std::string& from, bool forward);
     void OnDeviceChange(uintptr_t event, const std::unique_ptr<platform::PostedRecord>& record);
     void OnMenuClick(const std::unique_ptr<platform::PostedRecord>& record);

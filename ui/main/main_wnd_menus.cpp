@@ -250,11 +250,7 @@ void CMainWnd::OpenOutputMenu(int channel, const toolkit::Control& button) {
 std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
     // The item's name is the language key of its output type.
     static constexpr auto kOutputType = [](CMainWnd& w, const toolkit::MenuClick& item) {
-        w.mManager->Outputs().SetOutputValue(w.mMenuChannel, item.name, false);
-        if (w.mManager->WorkingProfile().bridgeOutputs[static_cast<size_t>(w.mMenuChannel / 2)] !=
-            0) {
-            w.mManager->Outputs().SetOutputValue(w.mMenuChannel ^ 1, item.name, false);
-        }
+        w.mManager->Outputs().ChooseOutputType(w.mMenuChannel, item.name);
     };
     static const ByMenuItem kItems[] = {
         {"output_menu*", kOutputType},

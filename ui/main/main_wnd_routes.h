@@ -21,6 +21,9 @@ enum class RouteKind {
     ItemSelect,   // combos
     Chart,        // the EQ chart's drags
     MenuItem,     // items of the popup menus
+    Caption,      // the caption's buttons
+    Focus,        // a control taking the focus
+    FocusMove,    // the left and right arrow keys in a value edit
 };
 
 struct MainWndRoutes {
@@ -28,6 +31,7 @@ struct MainWndRoutes {
     using ByIndex = RouteOf<int>;
     using ByIndexAndFlag = RouteOf<int, bool>;
     using ByMenuItem = RouteOf<const toolkit::MenuClick&>;
+    using ByNameAndFlag = RouteOf<const std::string&, bool>;
 
     static std::span<const ByNotification> Clicks();
     static std::span<const ByNotification> DoubleClicks();
@@ -39,6 +43,9 @@ struct MainWndRoutes {
     static std::span<const ByIndex> ItemSelections();
     static std::span<const ByNotification> Charts();
     static std::span<const ByMenuItem> MenuItems();
+    static std::span<const ByNotification> Captions();
+    static std::span<const ByIndex> Focuses();
+    static std::span<const ByNameAndFlag> FocusMoves();  // the flag: right
 
     static bool IsRouted(RouteKind kind, const std::string& name);
 };

@@ -8,7 +8,6 @@
 
 #include "app/log.h"
 #include "app/model_cfg.h"
-#include "platform/text_util.h"
 #include "ui/main/main_wnd.h"
 #include "ui/main/main_wnd_routes.h"
 
@@ -16,10 +15,6 @@ namespace ui {
 namespace {
 
 using toolkit::Notification;
-
-bool StartsWith(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
 
 // The index a control carries: its user data, else the number its name ends with.
 int IndexOf(const Notification& n) {
@@ -62,9 +57,10 @@ void CMainWnd::Notify(const Notification& n) {
     app::Log("Notify %s\n", n.type.c_str());
     const std::string& type = n.type;
     if (type == toolkit::kNotifyClick) {
-        if (!OnClick(n)) {
-            return;  // the minimise button is handled entirely
+        if (RunRoute(MainWndRoutes::Captions(), n.name, *this, n, IndexOf(n))) {
+            return;  // the caption's buttons are handled entirely
         }
+        RunRoute(MainWndRoutes::Clicks(), n.name, *this, n, IndexOf(n));
     } else if (type == toolkit::kNotifyDbClick) {
         app::Log("on %s DUI_MSGTYPE_DBCLICK\n", n.name.c_str());
         RunRoute(MainWndRoutes::DoubleClicks(), n.name, *this, n, IndexOf(n));
@@ -80,7 +76,7 @@ void CMainWnd::Notify(const Notification& n) {
         app::Log(right ? "on edit %s DUI_MSGTYPE_VALUECHANGED_RIGHT\n"
                        : "on edit %s DUI_MSGTYPE_VALUECHANGED_LEFT\n",
                  n.name.c_str());
-        MoveFocusAlongTheEdits(n.name, right);
+        RunRoute(MainWndRoutes::FocusMoves(), n.name, *this, n.name, right);
     } else if (type == toolkit::kNotifyReturn) {
         app::Log("on edit %s DUI_MSGTYPE_RETURN\n", n.name.c_str());
         OnCommit(n, true);
@@ -89,7 +85,10 @@ void CMainWnd::Notify(const Notification& n) {
         OnCommit(n, false);
     } else if (type == toolkit::kNotifySetFocus) {
         app::Log("on %s DUI_MSGTYPE_SETFOCUS\n", n.name.c_str());
-        OnSetFocus(n);
+        // A delay slider shows only while its output's delay has the focus.
+        if (!RunRoute(MainWndRoutes::Focuses(), n.name, *this, IndexOf(n))) {
+            mManager->Delays().HideDelaySliders();
+        }
     } else if (type == toolkit::kNotifyItemSelect) {
         app::Log("on %s DUI_MSGTYPE_ITEMSELECT\n", n.name.c_str());
         OnItemSelect(n);
@@ -98,32 +97,7 @@ void CMainWnd::Notify(const Notification& n) {
     } else {
         RunRoute(MainWndRoutes::Charts(), n.name, *this, n, IndexOf(n));
     }
-    if (n.name == "closebtn" && type == toolkit::kNotifyClick) {
-        if (KeepOfflineTuneBeforeClosing()) {
-            CloseProgram();
-        }
-        return;
-    }
     DefaultNotify(n);
-}
-
-// Returns false when the notification must not go on to the default handling.
-bool CMainWnd::OnClick(const Notification& n) {
-    if (platform::EqualsIgnoringCase(n.name, "minbtn")) {
-        if (QWidget* widget = Widget()) {
-            widget->showMinimized();
-        }
-        return false;
-    }
-    RunRoute(MainWndRoutes::Clicks(), n.name, *this, n, IndexOf(n));
-    return true;
-}
-
-void CMainWnd::StepCurrentSpeakerDelay(bool up) {
-    const int position = mManager->Delays().CurrentSpeakerPosition();
-    if (position > 0) {
-        mManager->Delays().StepSpeakerDelay(position, up);
-    }
 }
 
 void CMainWnd::OnSelectChanged(const Notification& n) {
@@ -149,40 +123,25 @@ void CMainWnd::OnCommit(const Notification& n, bool isReturn) {
     RunRoute(MainWndRoutes::Commits(), n.name, *this, IndexOf(n), isReturn);
 }
 
-void CMainWnd::FocusBandEdit(const char* format, int band) {
-    char name[32];
-    std::snprintf(name, sizeof name, format, band);
+void CMainWnd::FocusEdit(const std::string& name) {
     if (toolkit::Control* edit = Find(name)) {
         edit->SetFocus();
         edit->SelectAllText();
     }
 }
 
-void CMainWnd::OnSetFocus(const Notification& n) {
-    const std::string& name = n.name;
-    const int index = IndexOf(n);
-    if (!StartsWith(name, "edit_ch_delay_") && !StartsWith(name, "slider_ch_delay_")) {
-        app::Log("on mSliderChDelay SetVisible false\n");
-        mManager->Delays().HideDelaySliders();
-    } else {
-        mManager->Delays().ShowDelaySlider(index);
+// A strip's trim or delay taking the focus makes its output the current one,
+// as a click on its "ch_enable_%d" would.
+void CMainWnd::FocusOutput(int index) {
+    if (index == mManager->Outputs().CurrentChannel()) {
+        return;
     }
-    if (StartsWith(name, "eq_freq_") || StartsWith(name, "eq_q_") || StartsWith(name, "eq_gain_")) {
-        app::Log("on eq %s setfocus index %d\n", name.c_str(), index);
-        mManager->Chart().UpdateEqualizer(index);
-    } else if (StartsWith(name, "spk_delay_")) {
-        mManager->Delays().SetSpeakerFocus(index);
-    } else if (StartsWith(name, "edit_ch_volume_") || StartsWith(name, "edit_ch_delay_") ||
-               StartsWith(name, "slider_ch_volume_") || StartsWith(name, "slider_ch_delay_")) {
-        if (index != mManager->Outputs().CurrentChannel()) {
-            char option[32];
-            std::snprintf(option, sizeof option, "ch_enable_%d", index);
-            if (toolkit::Control* select = Find(option)) {
-                select->Activate();  // as if clicked: the channel becomes current
-            } else {
-                mManager->View().SetCurChannelChange(index);
-            }
-        }
+    char option[32];
+    std::snprintf(option, sizeof option, "ch_enable_%d", index);
+    if (toolkit::Control* select = Find(option)) {
+        select->Activate();
+    } else {
+        mManager->View().SetCurChannelChange(index);
     }
 }
 
@@ -256,10 +215,10 @@ std::span<const MainWndRoutes::ByNotification> MainWndRoutes::Clicks() {
          [](CMainWnd& w, const Notification&, int i) { w.mManager->Delays().SetSpeakerFocus(i); }},
         {"pt_enable_",
          [](CMainWnd& w, const Notification&, int i) { w.mManager->Eq().ToggleEqEnable(i); }},
-        {"btn_delay_down",
-         [](CMainWnd& w, const Notification&, int) { w.StepCurrentSpeakerDelay(false); }},
-        {"btn_delay_up",
-         [](CMainWnd& w, const Notification&, int) { w.StepCurrentSpeakerDelay(true); }},
+        {"btn_delay_down", [](CMainWnd& w, const Notification&,
+                              int) { w.mManager->Delays().StepCurrentSpeakerDelay(false); }},
+        {"btn_delay_up", [](CMainWnd& w, const Notification&,
+                            int) { w.mManager->Delays().StepCurrentSpeakerDelay(true); }},
         {"btn_amp_onoff",
          [](CMainWnd& w, const Notification&, int) { w.mManager->Switches().ToggleAmp(); }},
         {"btn_rem_out1_onoff",
@@ -338,30 +297,19 @@ std::span<const MainWndRoutes::ByNotification> MainWndRoutes::Selections() {
          }},
         {"ch_synchronize_",
          [](CMainWnd& w, const Notification&, int i) {
-             if (!app::CurrentModelCfg().mHAS_LINK_SEL_CH_BUTTON) {
-                 return;
-             }
-             if (app::CurrentModelCfg().mHAS_LINK_GROUP) {
+             if (w.mManager->Linking().LinkGroupButtonOpensMenu(i)) {
                  w.OpenLinkGroupMenu(i);
-             } else {
-                 w.mManager->Linking().ToggleLinkGroup(i);
              }
          }},
         {"delay_link_",
          [](CMainWnd& w, const Notification&, int i) {
-             if (app::CurrentModelCfg().mHAS_LINK_SEL_CH_BUTTON) {
+             if (w.mManager->Linking().OffersDelayLinkMenu()) {
                  w.OpenDelayLinkMenu(i);
              }
          }},
         // The routing options carry input (from 1) and output in their names.
-        {"option_ch_in*",
-         [](CMainWnd& w, const Notification& n, int) {
-             int input = -1;
-             int output = -1;
-             if (std::sscanf(n.name.c_str(), "option_ch_in%d_%d", &input, &output) == 2) {
-                 w.mManager->Inputs().SetInputIn(input, output);
-             }
-         }},
+        {"option_ch_in*", [](CMainWnd& w, const Notification& n,
+                             int) { w.mManager->Inputs().SetRoutingOption(n.name); }},
     };
     return kSelections;
 }
@@ -409,17 +357,9 @@ std::span<const MainWndRoutes::ByIndexAndFlag> MainWndRoutes::Steps() {
 
 std::span<const MainWndRoutes::ByIndex> MainWndRoutes::BandReturns() {
     static const ByIndex kBandReturns[] = {
-        {"eq_freq_", [](CMainWnd& w, int i) { w.FocusBandEdit("eq_q_%d", i); }},
-        {"eq_q_", [](CMainWnd& w, int i) { w.FocusBandEdit("eq_gain_%d", i); }},
-        {"eq_gain_",
-         [](CMainWnd& w, int i) {
-             const int bands =
-                 w.mManager->WorkingProfile().bandCount(w.mManager->Outputs().CurrentChannel());
-             // In GEQ editing the frequency edits are disabled and take no
-             // focus: the next gain edit does, so the focus loss commits.
-             w.FocusBandEdit(w.mManager->Eq().IsPeqMode() ? "eq_freq_%d" : "eq_gain_%d",
-                             i + 1 < bands ? i + 1 : 0);
-         }},
+        {"eq_freq_", [](CMainWnd& w, int i) { w.FocusEdit("eq_q_" + std::to_string(i)); }},
+        {"eq_q_", [](CMainWnd& w, int i) { w.FocusEdit("eq_gain_" + std::to_string(i)); }},
+        {"eq_gain_", [](CMainWnd& w, int i) { w.FocusEdit(w.mManager->Eq().EditAfterGain(i)); }},
     };
     return kBandReturns;
 }
@@ -484,6 +424,74 @@ std::span<const MainWndRoutes::ByNotification> MainWndRoutes::DoubleClicks() {
     return kDoubleClicks;
 }
 
+// The caption's buttons end the notification's handling.
+std::span<const MainWndRoutes::ByNotification> MainWndRoutes::Captions() {
+    static const ByNotification kCaptions[] = {
+        {"minbtn",
+         [](CMainWnd& w, const Notification&, int) {
+             if (QWidget* widget = w.Widget()) {
+                 widget->showMinimized();
+             }
+         }},
+        {"closebtn",
+         [](CMainWnd& w, const Notification&, int) {
+             if (w.KeepOfflineTuneBeforeClosing()) {
+                 w.CloseProgram();
+             }
+         }},
+    };
+    return kCaptions;
+}
+
+// A control taking the focus; any other hides the delay sliders.
+std::span<const MainWndRoutes::ByIndex> MainWndRoutes::Focuses() {
+    static constexpr auto kDelayFocus = [](CMainWnd& w, int i) {
+        w.mManager->Delays().ShowDelaySlider(i);
+        w.FocusOutput(i);
+    };
+    static constexpr auto kTrimFocus = [](CMainWnd& w, int i) {
+        w.mManager->Delays().HideDelaySliders();
+        w.FocusOutput(i);
+    };
+    static constexpr auto kBandFocus = [](CMainWnd& w, int i) {
+        w.mManager->Delays().HideDelaySliders();
+        w.mManager->Chart().UpdateEqualizer(i);  // the band is marked on the chart
+    };
+    static const ByIndex kFocuses[] = {
+        {"edit_ch_delay_", kDelayFocus},
+        {"slider_ch_delay_", kDelayFocus},
+        {"edit_ch_volume_", kTrimFocus},
+        {"slider_ch_volume_", kTrimFocus},
+        {"eq_freq_", kBandFocus},
+        {"eq_q_", kBandFocus},
+        {"eq_gain_", kBandFocus},
+        {"spk_delay_",
+         [](CMainWnd& w, int i) {
+             w.mManager->Delays().HideDelaySliders();
+             w.mManager->Delays().SetSpeakerFocus(i);
+         }},
+    };
+    return kFocuses;
+}
+
+// The arrow keys move the focus along the value edits (focus_ring.cpp).
+std::span<const MainWndRoutes::ByNameAndFlag> MainWndRoutes::FocusMoves() {
+    static constexpr auto kAlongTheEdits = [](CMainWnd& w, const std::string& name, bool right) {
+        w.MoveFocusAlongTheEdits(name, right);
+    };
+    static const ByNameAndFlag kFocusMoves[] = {
+        {"hp_freq", kAlongTheEdits},
+        {"lp_freq", kAlongTheEdits},
+        {"edit_main_volume", kAlongTheEdits},
+        {"eq_freq_", kAlongTheEdits},
+        {"eq_q_", kAlongTheEdits},
+        {"eq_gain_", kAlongTheEdits},
+        {"edit_ch_volume_", kAlongTheEdits},
+        {"edit_ch_delay_", kAlongTheEdits},
+    };
+    return kFocusMoves;
+}
+
 std::span<const MainWndRoutes::ByNotification> MainWndRoutes::Charts() {
     static const ByNotification kCharts[] = {
         {"equalizer", [](CMainWnd& w, const Notification& n, int) { w.OnChartNotification(n); }},
@@ -525,6 +533,12 @@ bool MainWndRoutes::IsRouted(RouteKind kind, const std::string& name) {
             return AnyRouteMatches(Charts(), name);
         case RouteKind::MenuItem:
             return AnyRouteMatches(MenuItems(), name);
+        case RouteKind::Caption:
+            return AnyRouteMatches(Captions(), name);
+        case RouteKind::Focus:
+            return AnyRouteMatches(Focuses(), name);
+        case RouteKind::FocusMove:
+            return AnyRouteMatches(FocusMoves(), name);
     }
     return false;
 }

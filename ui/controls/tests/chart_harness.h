@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/eq_chart.h"
+#include "controller/core/eq_chart.h"
 #include "model/profile.h"
 #include "toolkit/window.h"
 #include "ui/controls/ui_equalizer.h"

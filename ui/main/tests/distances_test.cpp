@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/distance_settings.h"
+#include "controller/core/distance_settings.h"
 #include "device/dsp_subcommands.h"
 #include "main_window_fixture.h"
 #include "modal_script.h"

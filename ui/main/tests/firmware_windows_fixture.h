@@ -17,7 +17,7 @@
 
 #include <unistd.h>
 
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 #include "device/packet.h"
 #include "main_window_fixture.h"
 #include "modal_script.h"

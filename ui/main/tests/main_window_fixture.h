@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 #include "platform/single_instance.h"
 #include "testkit/build_paths.h"
 #include "testkit/displays.h"

@@ -3,7 +3,6 @@
 // routing tables. A control added to the skin without a route fails here.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,7 @@ std::vector<RouteKind> KindsServing(const toolkit::Control& control) {
     switch (control.Kind()) {
         case toolkit::ControlKind::Button:
         case toolkit::ControlKind::Switch:
-            return {RouteKind::Click};
+            return {RouteKind::Click, RouteKind::Caption};
         case toolkit::ControlKind::Option:
             return {RouteKind::Selection, RouteKind::Click};
         case toolkit::ControlKind::Slider:
@@ -40,12 +39,6 @@ std::vector<RouteKind> KindsServing(const toolkit::Control& control) {
             return {};  // labels, containers, images: nothing to act on
     }
 }
-
-// Controls of the skin that need no route of the main window, and why.
-const std::map<std::string, const char*> kCaptionButtons = {
-    {"minbtn", "the toolkit minimises the window"},
-    {"closebtn", "the close sequence runs in Notify"},
-};
 
 // Controls of features this model's record switches off: they stay hidden,
 // and the test checks both the switch and that the control cannot be seen.
@@ -90,8 +83,7 @@ TEST_F(RoutingAuditTest, EveryControlOfTheMainPageIsRouted) {
     const std::vector<SwitchedOff> switchedOff = SwitchedOffControls();
     size_t audited = 0;
     for (const toolkit::Control* control : mWindow->Controls()) {
-        if (KindsServing(*control).empty() || control->Name().empty() ||
-            kCaptionButtons.count(control->Name()) != 0) {
+        if (KindsServing(*control).empty() || control->Name().empty()) {
             continue;
         }
         if (const SwitchedOff* feature = FindSwitchedOff(switchedOff, control->Name())) {
@@ -106,6 +98,29 @@ TEST_F(RoutingAuditTest, EveryControlOfTheMainPageIsRouted) {
     // The catalogue holds hundreds of controls (21 bands, 10 outputs); a
     // walk that finds few has not seen the page.
     EXPECT_GT(audited, 300u);
+}
+
+// The focus and arrow-key tables name no control the page does not have: a
+// renamed edit whose focus rule stayed behind fails here.
+TEST_F(RoutingAuditTest, EveryFocusAndArrowRouteServesAControlOfThePage) {
+    ASSERT_TRUE(StartAndSync());
+    auto servesAControl = [this](const char* pattern) {
+        for (const toolkit::Control* control : mWindow->Controls()) {
+            if (RouteMatches(pattern, control->Name())) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const auto& route : MainWndRoutes::Focuses()) {
+        EXPECT_TRUE(servesAControl(route.name)) << route.name;
+    }
+    for (const auto& route : MainWndRoutes::FocusMoves()) {
+        EXPECT_TRUE(servesAControl(route.name)) << route.name;
+    }
+    for (const auto& route : MainWndRoutes::Captions()) {
+        EXPECT_TRUE(servesAControl(route.name)) << route.name;
+    }
 }
 
 TEST_F(RoutingAuditTest, EveryItemOfTheMenusIsRouted) {

@@ -1,8 +1,8 @@
-#include "controller/scene_store_wait.h"
+#include "controller/core/scene_store_wait.h"
 
 #include <algorithm>
 
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 
 namespace controller {
 namespace {

@@ -14,7 +14,7 @@
 #include <deque>
 #include <functional>
 
-#include "controller/profile_delta.h"
+#include "controller/core/profile_delta.h"
 #include "model/profile.h"
 #include "toolkit/user_actions.h"
 

@@ -1,4 +1,4 @@
-#include "controller/edit_history.h"
+#include "controller/core/edit_history.h"
 
 namespace controller {
 

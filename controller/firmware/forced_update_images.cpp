@@ -1,4 +1,4 @@
-#include "controller/forced_update_images.h"
+#include "controller/firmware/forced_update_images.h"
 
 #include "firmware/builtin_images.h"
 #include "firmware/image_layout.h"

@@ -1,4 +1,4 @@
-#include "controller/distance_settings.h"
+#include "controller/core/distance_settings.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "controller/bridge_question.h"
+#include "controller/core/bridge_question.h"
 
 #include <cstdio>
 
 #include "app/model_cfg.h"
-#include "controller/sentences.h"
-#include "controller/ui_services.h"
+#include "controller/core/sentences.h"
+#include "controller/core/ui_services.h"
 
 namespace controller {
 

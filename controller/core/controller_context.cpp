@@ -1,5 +1,5 @@
 // The shared helpers of the controller's parts.
-#include "controller/controller_context.h"
+#include "controller/core/controller_context.h"
 
 #include <span>
 

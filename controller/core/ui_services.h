@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "controller/eq_chart.h"
+#include "controller/core/eq_chart.h"
 #include "model/filter_import_summary.h"
 
 namespace controller {

@@ -1,4 +1,4 @@
-#include "controller/profile_delta.h"
+#include "controller/core/profile_delta.h"
 
 #include <cstring>
 #include <type_traits>

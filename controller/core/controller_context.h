@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "controller/control_lookup.h"
-#include "controller/job_runner.h"
-#include "controller/ui_services.h"
+#include "controller/core/control_lookup.h"
+#include "controller/core/job_runner.h"
+#include "controller/core/ui_services.h"
 #include "device/device_link.h"
 #include "device/tick.h"
 #include "jobs/reply_applier.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/log.h"
-#include "controller/controller_messages.h"
-#include "controller/history/auto_save.h"
-#include "controller/scenes_files/device_jobs.h"
+#include "controller/core/controller_messages.h"
+#include "controller/device_jobs/device_jobs.h"
+#include "controller/scenes_files/auto_save.h"
 #include "controller/scenes_files/tune_files.h"
 
 namespace controller {

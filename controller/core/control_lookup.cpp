@@ -1,4 +1,4 @@
-#include "controller/control_lookup.h"
+#include "controller/core/control_lookup.h"
 
 #include <cstdio>
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "controller/controller_context.h"
+#include "controller/core/controller_context.h"
 #include "jobs/profile_writeout.h"
 
 namespace controller {

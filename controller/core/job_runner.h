@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 #include "platform/message_post.h"
 
 namespace controller {

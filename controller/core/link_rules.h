@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "controller/controller_context.h"
+#include "controller/core/controller_context.h"
 
 namespace controller {
 

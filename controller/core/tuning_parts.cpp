@@ -1,4 +1,4 @@
-#include "controller/tuning_parts.h"
+#include "controller/core/tuning_parts.h"
 
 #include "jobs/profile_difference.h"
 

@@ -1,6 +1,6 @@
 // The controller's worker jobs and the markers that let a job wait until the
 // user-interface thread has applied every reply posted before.
-#include "controller/job_runner.h"
+#include "controller/core/job_runner.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,10 +1,10 @@
-#include "controller/upgrade_worker.h"
+#include "controller/firmware/upgrade_worker.h"
 
 #include <chrono>
 #include <utility>
 
 #include "app/log.h"
-#include "controller/controller_messages.h"
+#include "controller/core/controller_messages.h"
 
 namespace controller {
 namespace {
