@@ -37,8 +37,6 @@ int OutputCount() {
     return Cfg().mOUT_CHANNEL_NUMBER;
 }
 
-// ---- link mode ----
-
 }  // namespace
 
 LinkRules::LinkRules(ControllerContext& ctx)

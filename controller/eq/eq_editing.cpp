@@ -49,8 +49,6 @@ bool SameBand(const model::EqBand& a, const model::EqBand& b) {
            Near(a.eqGain, b.eqGain, 0.01f) && a.enable == b.enable && a.type == b.type;
 }
 
-// ---- reading the band's column ----
-
 // The band as its three edits give it; a text that is not a number keeps
 // the stored value.
 static model::EqBand BandFromEdits(ControlLookup& controls, const model::EqBand& stored, int band,
@@ -88,16 +86,6 @@ static model::EqBand BandFromEdits(ControlLookup& controls, const model::EqBand&
     value.enable = true;
     return value;
 }
-
-// ---- steps ----
-
-// ---- storing a band and passing it on ----
-
-// ---- band enable and type ----
-
-// ---- bypass, reset and the editing mode ----
-
-// ---- the chart ----
 
 // Queued: the user's changes never wait for the device.
 constexpr bool kQueued = false;

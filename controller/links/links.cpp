@@ -43,18 +43,6 @@ constexpr int kCopyLeftToRight = 1;
 
 constexpr int kCopyRightToLeft = 2;
 
-// ---- link mode ----
-
-// ---- the output-type lock ----
-
-// ---- link groups ----
-
-// ---- delay-link groups ----
-
-// ---- reset of all outputs ----
-
-// ---- factory reset of the device ----
-
 }  // namespace
 
 Links::Links(ControllerContext& ctx, ResponseChart& responseChart, EqEditing& eqEditing,

@@ -40,8 +40,6 @@ constexpr int kResetToDefault = 1;
 
 constexpr int kResetToEmpty = 2;
 
-// ---- link mode ----
-
 }  // namespace
 
 OutputReset::OutputReset(ControllerContext& ctx, LinkRules& linkRules, OutputDelays& outputDelays,

@@ -35,10 +35,6 @@ float StoredDelay(int unit, float ms) {
     return model::deviceDelay(model::quantizeDelay(unit, ms));
 }
 
-// ---- delay ----
-
-// ---- speaker positions of the car picture ----
-
 constexpr int kSpeakerPositions = 30;
 
 }  // namespace

@@ -43,18 +43,6 @@ int OutputCount() {
     return Cfg().mOUT_CHANNEL_NUMBER;
 }
 
-// ---- current channel ----
-
-// ---- trim ----
-
-// ---- mute, phase, solo ----
-
-// ---- output type ----
-
-// ---- bridging ----
-
-// ---- the curve selection and the strip pages ----
-
 // Queued: the user's changes never wait for the device.
 constexpr bool kQueued = false;
 

@@ -23,8 +23,6 @@ namespace {
 
 using app::Cfg;
 
-// ---- link mode ----
-
 constexpr int kPowerOffDelayMaxMs = 1000;
 
 }  // namespace

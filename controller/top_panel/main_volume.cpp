@@ -28,22 +28,6 @@ constexpr int64_t kMainVolumeRateLimitMs = 200;
 
 constexpr int kCacheTimerMs = 100;
 
-// ---- main volume ----
-
-// ---- main mute ----
-
-// ---- ACC delay ----
-
-constexpr int kSourceTotal = 10;
-
-const char* const kSourceTexts[kSourceTotal] = {
-    "${source_opt}", "${source_coax}", "${source_bt}",  "${source_aux}", "${source_low}",
-    "${source_hi}",  "${source_dmp}",  "${source_udp}", "${source_scp}", "${source_a2b}"};
-
-const char* const kSourceMenuItems[kSourceTotal] = {
-    "source_item_opt", "source_item_coax", "source_item_bt",  "source_item_aux", "source_item_low",
-    "source_item_hi",  "source_item_dmp",  "source_item_udp", "source_item_scp", "source_item_a2b"};
-
 }  // namespace
 
 MainVolume::MainVolume(ControllerContext& ctx) : mCtx(ctx) {}
