@@ -15,7 +15,10 @@ namespace {
 
 constexpr const char* kOpenError = "${profile_open_error}";
 constexpr const char* kLoadError = "${profile_load_error}";
-constexpr const char* kModelMismatch = "${software_not_match}";
+// A file for another model and a file that is no profile say what is wrong
+// with the file; an open error is for a file that could not be read at all.
+constexpr const char* kModelMismatch = "${profile_other_model}";
+constexpr const char* kDamaged = "${profile_damaged}";
 constexpr const char* kSaveOk = "${profile_save_ok}";
 constexpr const char* kCreateError = "${profile_create_error}";
 
@@ -87,7 +90,7 @@ bool ProfileFile::readSceneProfile(const std::filesystem::path& path, Profile& p
 bool ProfileFile::readSceneProfileText(std::string_view text, Profile& profile, bool showMessages) {
     // Profiles are large; the working copy lives on the heap.
     auto staged = std::make_unique<Profile>(profile);
-    bool ok = reportRead(parseSceneProfile(text, *staged), kOpenError, showMessages);
+    bool ok = reportRead(parseSceneProfile(text, *staged), kDamaged, showMessages);
     if (ok) {
         profile = *staged;
     }
@@ -120,7 +123,7 @@ bool ProfileFile::readWholeConfigText(std::string_view text, Profile& live,
     ProfileParseResult result = parseWholeConfig(
         text, *stagedLive, std::span<Profile, kStoredScenes>(stagedScenes.data(), kStoredScenes),
         stagedNames);
-    if (!reportRead(result, kLoadError, true)) {
+    if (!reportRead(result, kDamaged, true)) {
         return false;
     }
     live = *stagedLive;

@@ -229,6 +229,10 @@ void Window::OnWidgetCloseRequest() {
 }
 
 void Window::OnWidgetKeyPress(int key) {
+    if (key == Qt::Key_Escape && ClosesOnEscape()) {
+        OnCloseRequest();
+        return;
+    }
     OnKeyDown(key);
 }
 

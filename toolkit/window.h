@@ -107,6 +107,8 @@ protected:
     virtual void OnCloseRequest() { Close(0); }
     // A key press that reached the window itself rather than a control.
     virtual void OnKeyDown(int key);
+    // Whether Esc asks the window to close, as its close button does.
+    virtual bool ClosesOnEscape() const { return false; }
 
 private:
     bool Build(Window* owner, const XmlElement& root);

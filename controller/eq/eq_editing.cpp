@@ -570,6 +570,8 @@ void EqEditing::ShowEqBands(int channel) {
         mCtx.controls.Indexed("pt_enable_%d", b).SetSelected(gain != 0.0f, false);
         mCtx.controls.Indexed("eq_container_%d", b)
             .SetBkColor(used ? BandTypeColor(value.type) : 0x00666666);
+        // A band the output does not have shows no column at all.
+        mCtx.controls.Indexed("eq_container_%d", b).SetVisible(used);
     }
 }
 

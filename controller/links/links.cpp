@@ -4,6 +4,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -68,12 +70,13 @@ void Links::SetOutputLink() {
         LeaveLinkMode(scene);
         return;
     }
-    const int choice = mCtx.ui != nullptr ? mCtx.ui->AskTwoChoices("${tips}", "${link_tips}",
-                                                                   "${copy_left_to_right}",
-                                                                   "${copy_right_to_left}")
-                                          : 0;
+    // The pairs are found first, so the question can name them.
+    const auto unpaired = mCtx.profile.linkOutputs;
+    PairMirroredOutputs();
+    const int choice = AskLinkDirection();
     app::Log("CMsgCheckBoxWnd %d\n", choice);
     if (choice != kCopyLeftToRight && choice != kCopyRightToLeft) {
+        mCtx.profile.linkOutputs = unpaired;
         mCtx.controls("btn_link_output").SetSelected(false, false);
         return;
     }
@@ -87,8 +90,8 @@ void Links::SetOutputLink() {
     mCtx.link.CH_Lock_Ctrl(scene, 1, false);
     EnableOutputTypeButtons(false);
 
-    PairMirroredOutputs();
     const std::vector<std::pair<uint8_t, uint8_t>> pairs = CopyAcrossPairs(choice);
+    ShowLinkPairs();
     mOutputDelays.ShowSpeakerPositions();
     if (mCtx.IsOutput(mOutputStrips.LastSoloChannel())) {
         mOutputStrips.ShowSolo(mOutputStrips.LastSoloChannel());
@@ -96,6 +99,52 @@ void Links::SetOutputLink() {
     mCtx.SetCurChannelChange(mCtx.profile.currOutChannel);
     mOutputDelays.ShowDelay(mCtx.profile.currOutChannel);
     mCtx.link.CH_Link_Ctrl(scene, static_cast<uint8_t>(mCtx.profile.linkMode), pairs, false);
+}
+// The link question names every pair and, for each answer, the outputs
+// whose settings are copied onto their partners (the left ones, of the
+// lower type, or the right ones).
+int Links::AskLinkDirection() {
+    if (mCtx.ui == nullptr) {
+        return 0;
+    }
+    std::string pairs;
+    std::string left;
+    std::string right;
+    const auto append = [](std::string& list, const std::string& item) {
+        list += (list.empty() ? "" : ", ") + item;
+    };
+    for (int c = 0; c < OutputCount(); ++c) {
+        const int p = mCtx.profile.linkOutputs[static_cast<size_t>(c)];
+        if (p < c) {
+            continue;  // unpaired, or named with its lower output
+        }
+        const bool lowerIsLeft = mCtx.profile.outputs[static_cast<size_t>(c)] <
+                                 mCtx.profile.outputs[static_cast<size_t>(p)];
+        append(pairs, "CH" + std::to_string(c + 1) + "/CH" + std::to_string(p + 1));
+        append(left, "CH" + std::to_string((lowerIsLeft ? c : p) + 1));
+        append(right, "CH" + std::to_string((lowerIsLeft ? p : c) + 1));
+    }
+    const auto format = [this](const char* key, const std::string& list) {
+        char text[512];
+        std::snprintf(text, sizeof text, mCtx.ui->Translate(key).c_str(), list.c_str());
+        return std::string(text);
+    };
+    return mCtx.ui->AskTwoChoices("${tips}", format("${link_pairs_tips}", pairs),
+                                  format("${link_copy_from}", left),
+                                  format("${link_copy_from}", right));
+}
+// In the link mode each strip names its partner ("CH1/2", as the link
+// question names the pairs).
+void Links::ShowLinkPairs() {
+    for (int c = 0; c < OutputCount(); ++c) {
+        const int p =
+            mCtx.profile.linkMode != 0 ? mCtx.profile.linkOutputs[static_cast<size_t>(c)] : -1;
+        std::string label = "CH" + std::to_string(c + 1);
+        if (p >= 0) {
+            label += "/" + std::to_string(p + 1);
+        }
+        mCtx.controls.Indexed("ch_enable_%d", c).SetText(label);
+    }
 }
 // Leaving the link mode unlocks the output types; the pairs stay as they are.
 void Links::LeaveLinkMode(uint8_t scene) {
@@ -172,6 +221,7 @@ void Links::EndLinkMode() {
     mCtx.profile.linkMode = 0;
     mCtx.controls("btn_link_output").SetSelected(false, false);
     mCtx.profile.linkOutputs.fill(-1);
+    ShowLinkPairs();
     mCtx.link.CH_Link_Ctrl(static_cast<uint8_t>(mCtx.profile.scene), 0, {}, false);
 }
 void Links::EnableOutputTypeButtons(bool enabled) {
@@ -310,6 +360,7 @@ void Links::ShowLinks() {
     EnableOutputTypeButtons(mCtx.profile.lockMode == 0 && mCtx.profile.linkMode == 0);
     EnableLinkGroupControls(mCtx.profile.linkMode == 0);
     ShowLinkButtonEnabled();
+    ShowLinkPairs();
 }
 // The link mode is offered only while no output is in a link group or a
 // delay-link group.
@@ -359,9 +410,18 @@ void Links::ApplyDelayLinkGroup(int c, int g) {
     ShowLinkButtonEnabled();
     mCtx.SetCurChannelChange(c);
 }
+// "Unlink all": every output leaves its link group, the link mode of the
+// mirrored pairs ends and the output types unlock, on the page and on the
+// amplifier; the current output stays the current one. Delay-link groups
+// are the delay menu's and stay.
 void Links::ResetLinks() {
+    const int current = mCtx.profile.currOutChannel;
     for (int c = 0; c < OutputCount(); ++c) {
         SetLinkGroup(c, 0);
+    }
+    mCtx.SetCurChannelChange(current);
+    if (mCtx.profile.linkMode != 0 || mCtx.profile.lockMode != 0) {
+        LeaveLinkMode(static_cast<uint8_t>(mCtx.profile.scene));
     }
 }
 

@@ -50,6 +50,8 @@ public:
     void ShowLinks();
 
 private:
+    int AskLinkDirection();
+    void ShowLinkPairs();
     void LeaveLinkMode(uint8_t scene);
     void PairMirroredOutputs();
     std::vector<std::pair<uint8_t, uint8_t>> CopyAcrossPairs(int choice);

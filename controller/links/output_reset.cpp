@@ -55,8 +55,9 @@ void OutputReset::SetOutputReset() {
     if (mCtx.ui == nullptr) {
         return;
     }
-    const int choice = mCtx.ui->AskWithButtons("${tips}", "${empty_output_tips}",
-                                               {"${default}", "${cancel}", "${emptied}"});
+    const int choice =
+        mCtx.ui->AskWithButtons("${tips}", "${reset_outputs_tips}",
+                                {"${reset_to_default}", "${cancel}", "${reset_to_empty}"});
     if (choice != kResetToDefault && choice != kResetToEmpty) {
         return;
     }

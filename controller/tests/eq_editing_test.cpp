@@ -272,6 +272,17 @@ TEST_F(EqEditing, GeqModeLocksFrequencyAndQ) {
     EXPECT_EQ(mManager->Eq().IsPeqMode(), !peq);
 }
 
+// An output with fewer bands shows only its own band columns.
+TEST_F(EqEditing, TheColumnsOfBandsAnOutputLacksAreHidden) {
+    const int bands = mManager->WorkingProfile().bandCount(4);
+    ASSERT_LT(bands, 21);
+    mManager->View().SetCurChannelChange(4);
+    EXPECT_TRUE(mPage.Get("eq_container_" + std::to_string(bands - 1)).Visible());
+    EXPECT_FALSE(mPage.Get("eq_container_" + std::to_string(bands)).Visible());
+    mManager->View().SetCurChannelChange(0);
+    EXPECT_TRUE(mPage.Get("eq_container_20").Visible());
+}
+
 // Enter in a gain edit moves on to the next band's first edit that takes
 // the focus, and from the last band back to the first.
 TEST_F(EqEditing, EnterInAGainEditMovesToTheNextBand) {

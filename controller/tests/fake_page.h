@@ -41,6 +41,12 @@ public:
         if (text == "${device_plugout}") {
             return "%s was unplugged";
         }
+        if (text == "${link_pairs_tips}") {
+            return "link %s?";
+        }
+        if (text == "${link_copy_from}") {
+            return "from %s";
+        }
         if (text == "${dsp_fw_new_tips}") {
             return "device %d.%d newer than %d.%d";
         }

@@ -137,7 +137,12 @@ TEST_F(Links, CopyLeftToRightCopiesEveryLeftOutputAndSendsOnePairList) {
     LinkWith(1);
     Drain();
     ASSERT_EQ(mUi.mAsked.size(), 1u);
-    EXPECT_EQ(mUi.mAsked[0], "${tips}|${link_tips}|${copy_left_to_right}|${copy_right_to_left}");
+    EXPECT_EQ(mUi.mAsked[0],
+              "${tips}|link CH1/CH2, CH3/CH4, CH7/CH8, CH9/CH10?|from CH1, CH3, CH7, CH9|"
+              "from CH2, CH4, CH8, CH10");
+    EXPECT_EQ(mPage.Get("ch_enable_0").Text(), "CH1/2") << "the strips name their partners";
+    EXPECT_EQ(mPage.Get("ch_enable_9").Text(), "CH10/9");
+    EXPECT_EQ(mPage.Get("ch_enable_4").Text(), "CH5");
     EXPECT_EQ(P().linkMode, 1);
     EXPECT_EQ(P().lockMode, 1);
     EXPECT_TRUE(Selected("btn_link_output"));
@@ -283,9 +288,28 @@ TEST_F(Links, UnlinkingReleasesLockAndControls) {
     EXPECT_TRUE(Enabled("ch_output_btn_9"));
     EXPECT_TRUE(Enabled("delay_link_9"));
     EXPECT_EQ(P().linkOutputs[0], -1);
+    EXPECT_EQ(mPage.Get("ch_enable_0").Text(), "CH1");
     EXPECT_EQ(Amp().link, 0);
     EXPECT_EQ(Amp().lock, 0);
     EXPECT_EQ(mUi.mAsked.size(), 1u) << "unlinking asks nothing";
+}
+
+// "Unlink all" ends the link mode and the lock as the Link button does, and
+// tells the amplifier.
+TEST_F(Links, UnlinkAllEndsTheLinkModeAndTheLock) {
+    LinkWith(1);
+    Drain();
+    mManager->View().SetCurChannelChange(3);
+    mManager->Linking().ResetLinks();
+    Drain();
+    EXPECT_EQ(P().linkMode, 0);
+    EXPECT_EQ(P().lockMode, 0);
+    EXPECT_FALSE(Selected("btn_link_output"));
+    EXPECT_FALSE(Selected("btn_lock_output"));
+    EXPECT_TRUE(Enabled("ch_output_btn_9"));
+    EXPECT_EQ(Amp().link, 0);
+    EXPECT_EQ(Amp().lock, 0);
+    EXPECT_EQ(mManager->Outputs().CurrentChannel(), 3);
 }
 
 TEST_F(Links, LinkGroupMembersFollowTrimAndDelayWithTheirDifferences) {
@@ -418,6 +442,7 @@ TEST_F(Links, ResettingTheLinksEmptiesEveryGroup) {
         mManager->Linking().ToggleLinkGroup(c);
     }
     ASSERT_FALSE(Enabled("btn_link_output"));
+    mManager->View().SetCurChannelChange(4);
     mManager->Linking().ResetLinks();
     Drain();
     for (int c = 0; c < 10; ++c) {
@@ -425,7 +450,7 @@ TEST_F(Links, ResettingTheLinksEmptiesEveryGroup) {
         EXPECT_FALSE(Selected("ch_synchronize_" + std::to_string(c))) << c;
     }
     EXPECT_TRUE(Enabled("btn_link_output"));
-    EXPECT_EQ(mManager->Outputs().CurrentChannel(), 9);
+    EXPECT_EQ(mManager->Outputs().CurrentChannel(), 4) << "the current output stays";
     const float gain3 = Ch(3).gain;
     TypeTrim(0, "-11");
     EXPECT_FLOAT_EQ(Ch(3).gain, gain3);
@@ -510,7 +535,8 @@ TEST_F(OutputReset, EmptiedSetsEveryOutputToNoType) {
     Entangle();
     ResetWith(2);
     ASSERT_FALSE(mUi.mAsked.empty());
-    EXPECT_EQ(mUi.mAsked.back(), "${tips}|${empty_output_tips}|${default}|${cancel}|${emptied}");
+    EXPECT_EQ(mUi.mAsked.back(),
+              "${tips}|${reset_outputs_tips}|${reset_to_default}|${cancel}|${reset_to_empty}");
     for (int c = 0; c < 10; ++c) {
         EXPECT_EQ(P().outputs[c], 0) << c;
         EXPECT_EQ(Amp().channels[c].type, 0) << c;

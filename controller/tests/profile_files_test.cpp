@@ -495,12 +495,12 @@ protected:
 };
 
 TEST_F(BadFileTest, BadSceneFilesAreRefusedWithNothingChangedOrSent) {
-    ExpectRefused(mGoodScene.substr(0, mGoodScene.size() / 2), false, "${profile_open_error}");
-    ExpectRefused("this is not a profile", false, "${profile_open_error}");
+    ExpectRefused(mGoodScene.substr(0, mGoodScene.size() / 2), false, "${profile_damaged}");
+    ExpectRefused("this is not a profile", false, "${profile_damaged}");
     ExpectRefused(
         Edited(mGoodScene,
                [](cJSON* r) { cJSON_ReplaceItemInObject(r, "model", cJSON_CreateNumber(95)); }),
-        false, "${software_not_match}");
+        false, "${profile_other_model}");
     const std::vector<std::function<void(cJSON*)>> breakages = {
         [](cJSON* r) { cJSON_DeleteItemFromObject(r, "model"); },
         [](cJSON* r) { cJSON_ReplaceItemInObject(r, "source", cJSON_CreateString("2")); },
@@ -524,12 +524,12 @@ TEST_F(BadFileTest, BadSceneFilesAreRefusedWithNothingChangedOrSent) {
 }
 
 TEST_F(BadFileTest, BadWholeConfigurationsAreRefusedWithNothingChangedOrSent) {
-    ExpectRefused(mGoodWhole.substr(0, 1000), true, "${profile_load_error}");
-    ExpectRefused("{\"model\":", true, "${profile_load_error}");
+    ExpectRefused(mGoodWhole.substr(0, 1000), true, "${profile_damaged}");
+    ExpectRefused("{\"model\":", true, "${profile_damaged}");
     ExpectRefused(
         Edited(mGoodWhole,
                [](cJSON* r) { cJSON_ReplaceItemInObject(r, "model", cJSON_CreateNumber(1)); }),
-        true, "${software_not_match}");
+        true, "${profile_other_model}");
     const std::vector<std::function<void(cJSON*)>> breakages = {
         [](cJSON* r) { cJSON_DeleteItemFromArray(cJSON_GetObjectItem(r, "sceneName"), 0); },
         [](cJSON* r) {

@@ -119,19 +119,19 @@ TEST_F(ProfileFileTest, LenientValuesReadAsDocumented) {
 
 TEST_F(ProfileFileTest, BadSceneFilesAreRefusedAndChangeNothing) {
     const std::string good = goodSceneText();
-    expectSceneRefused(good.substr(0, good.size() / 2), "${profile_open_error}");
-    expectSceneRefused("", "${profile_open_error}");
+    expectSceneRefused(good.substr(0, good.size() / 2), "${profile_damaged}");
+    expectSceneRefused("", "${profile_damaged}");
     std::mt19937 random(7);
     std::string garbage(4096, '\0');
     for (char& c : garbage) {
         c = static_cast<char>(random());
     }
-    expectSceneRefused(garbage, "${profile_open_error}");
+    expectSceneRefused(garbage, "${profile_damaged}");
     expectSceneRefused(
         editJson(
             good,
             [](cJSON* root) { cJSON_ReplaceItemInObject(root, "model", cJSON_CreateNumber(95)); }),
-        "${software_not_match}");
+        "${profile_other_model}");
     expectSceneRefused(
         editJson(good, [](cJSON* root) { cJSON_DeleteItemFromObject(root, "model"); }),
         "${profile_load_error}");
@@ -348,11 +348,11 @@ TEST_F(WholeConfigTest, FailuresAndTheirMessages) {
         EXPECT_FALSE(mFile.readWholeConfigText(text, *live, span, names));
         return mMessages.size() == 1 ? mMessages[0] : std::string("(none)");
     };
-    EXPECT_EQ(refused(good.substr(0, 1000)), "${profile_load_error}");
+    EXPECT_EQ(refused(good.substr(0, 1000)), "${profile_damaged}");
     EXPECT_EQ(
         refused(editJson(
             good, [](cJSON* r) { cJSON_ReplaceItemInObject(r, "model", cJSON_CreateNumber(1)); })),
-        "${software_not_match}");
+        "${profile_other_model}");
     EXPECT_EQ(refused(editJson(
                   good, [](cJSON* r) { cJSON_DeleteItemFromArray(member(r, "sceneName"), 0); })),
               "${profile_load_error}");

@@ -87,7 +87,7 @@ def top_bar(root):
     bar = root.add("Container", name="top_bar", pos=pos(0, 0, 1230, 46), bkcolor="#FF1C2129")
     bar.add("Image", name="logo", pos=pos(12, 7, 32, 32), image="logo.png")
     bar.add("Label", name="app_title", pos=pos(52, 8, 124, 30), text="TQ DSP Audio", align="left", font="15b")
-    bar.add("Combo", name="btn_devices", pos=pos(180, 10, 156, 26), tooltip="${ui_device}")
+    bar.add("Combo", name="btn_devices", pos=pos(180, 10, 156, 26), tooltip="${ui_device_tip}")
     bar.add("Edit", name="edit_device_name", pos=pos(180, 10, 156, 26), visible="false", maxchar="31")
     bar.add("Button", name="btnConnect", pos=pos(342, 10, 112, 26), text="${btn_disconnected}", font="12b", **{"class": "connect"})
     # The source button shows the current source's name, the longest text.
@@ -185,7 +185,7 @@ def chart_card(root):
     kind.add("Item", text="${ui_type_allpass}", userdata="1")
     for band_type in range(2, 8):
         kind.add("Item", text="${ui_type_%d}" % band_type, userdata=str(band_type))
-    card.add("Button", name="btn_arg_eq", pos=pos(346, 5, 70, 24), text="${peq_mode}")
+    card.add("Button", name="btn_arg_eq", pos=pos(346, 5, 70, 24), text="${peq_mode}", tooltip="${ui_eq_mode_tip}")
     card.add("Button", name="btn_bypass", pos=pos(420, 5, 110, 24), text="${bypass_eq}")
     card.add("Button", name="btn_reset_eq", pos=pos(534, 5, 100, 24), text="${ui_reset_eq}")
     card.add("Button", name="btn_costom_eq", pos=pos(534, 5, 100, 24), visible="false")
@@ -464,6 +464,7 @@ MENUS = {
         ("option_item_firmware_upgrade", "${menu_firmware_upgrade}"),
         ("option_item_reset_default", "${menu_reset_default}"),
         ("option_item_preference", "${menu_preference}"),
+        ("option_item_virtual_cable", "${menu_virtual_unplug}"),
         None,
         ("option_item_language_menu", "${menu_language}", [
             ("option_item_language_en", LANGUAGE_NAMES["en"]),

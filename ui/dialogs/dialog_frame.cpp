@@ -1,9 +1,12 @@
 #include "ui/dialogs/dialog_frame.h"
 
+#include <QApplication>
 #include <QString>
+#include <QWidget>
 
 #include "app/log.h"
 #include "toolkit/extension_controls.h"
+#include "toolkit/text_resources.h"
 #include "ui/skin/display_scale.h"
 
 namespace ui {
@@ -17,7 +20,27 @@ DialogFrame::DialogFrame(std::string className, std::string title)
 void DialogFrame::CreateOver(toolkit::Window* owner, const std::string& layoutId) {
     SetScale(DisplayScale());
     Create(owner, layoutId);
+    ShowSystemTitle(owner);
     CenterOver(owner);
+}
+
+// The system shows a window's title in the task switcher and to screen
+// readers: the program's name, and the dialog's heading when it has one.
+void DialogFrame::ShowSystemTitle(toolkit::Window* owner) {
+    QWidget* widget = Widget();
+    if (widget == nullptr) {
+        return;
+    }
+    QString title = owner != nullptr && owner->Widget() != nullptr
+                        ? owner->Widget()->windowTitle()
+                        : QApplication::applicationDisplayName();
+    if (const toolkit::Control* heading = Find("MessageTitle")) {
+        const QString text = QString::fromStdString(toolkit::Translate(heading->Text()));
+        if (!text.isEmpty() && !text.startsWith("${")) {
+            title = title.isEmpty() ? text : title + " - " + text;
+        }
+    }
+    widget->setWindowTitle(title);
 }
 
 void DialogFrame::LogNotification(const toolkit::Notification& notification) const {

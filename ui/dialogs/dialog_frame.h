@@ -18,11 +18,16 @@ public:
     void CreateOver(toolkit::Window* owner, const std::string& layoutId);
 
 protected:
+    // Esc closes a dialog as its close button does.
+    bool ClosesOnEscape() const override { return true; }
     // Logs "Notify %s\n"; the caller handles the rest.
     void LogNotification(const toolkit::Notification& notification) const;
     // Whether the notification is a click on the control of this name
     // (compared without regard to case).
     static bool IsClickOn(const toolkit::Notification& notification, const char* name);
+
+private:
+    void ShowSystemTitle(toolkit::Window* owner);
 };
 
 }  // namespace ui

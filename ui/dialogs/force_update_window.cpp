@@ -11,6 +11,10 @@
 namespace ui {
 namespace {
 
+// The finished update shows its last text this long before the window closes.
+constexpr int kCloseWhenSeenTimer = 1;
+constexpr int kCloseWhenSeenMs = 1500;
+
 CForceUpdateWnd* sOpenWindow = nullptr;
 
 constexpr const char* kButtons[] = {"update_btn", "cancel_btn", "closebtn"};
@@ -129,14 +133,32 @@ void CForceUpdateWnd::OnDeviceReconnected() {
             return;
         }
         ShowTips("${update_finish}");
+        CloseWhenSeen();
     } else {
         mUpgResultOk = true;
         if (mUpgStage == 3) {
             ShowTips("${update_finish}");
+            CloseWhenSeen();
         }
     }
     EnableButtons(true);
     mUpgStage = 0;
+}
+
+// The finish is shown for a moment; then the window closes and the program
+// reads the updated amplifier, as after the manual update.
+void CForceUpdateWnd::CloseWhenSeen() {
+    mUpgResultOk = true;
+    SetTimer(kCloseWhenSeenTimer, kCloseWhenSeenMs);
+}
+
+void CForceUpdateWnd::OnTimer(int id) {
+    if (id == kCloseWhenSeenTimer) {
+        KillTimer(kCloseWhenSeenTimer);
+        Close(1);
+        return;
+    }
+    DialogFrame::OnTimer(id);
 }
 
 void CForceUpdateWnd::ResetMcuFactoryDefault() {

@@ -41,6 +41,8 @@ protected:
     // The system's close acts as "cancel_btn", also while the window waits
     // for the device to come back; not while an image is sent.
     void OnCloseRequest() override;
+    // The finished update's window closes by itself, as the manual one does.
+    void OnTimer(int id) override;
 
 private:
     bool HasFile(const char* control) const;
@@ -51,6 +53,7 @@ private:
     bool ButtonsEnabled() const;
     void OnStageFailed(const std::string& text);
     void ResetMcuFactoryDefault();
+    void CloseWhenSeen();
 
     controller::EqualizerManager& mManager;
     device::DeviceLink& mLink;
@@ -65,7 +68,7 @@ private:
 };
 
 // Runs the window over the owner until it closes; its result (1 when the
-// update ran to its end with the factory default, else 0).
+// update ran to its end, when it then closes by itself, else 0).
 int RunForceUpdateWindow(toolkit::Window* owner, controller::EqualizerManager& manager,
                          const std::string& mcuImage, const std::string& flashImage);
 // Hands the new connection to the open window; false when none is open.

@@ -28,6 +28,8 @@ public:
     void SetDeviceWait(const std::string& what, int secondsLeft, int totalSeconds);
 
 protected:
+    // The loading window stands for a job the user cannot cancel here.
+    bool ClosesOnEscape() const override { return false; }
     void Notify(const toolkit::Notification& notification) override;
     void OnTimer(int id) override;
 

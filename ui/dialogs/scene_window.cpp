@@ -234,6 +234,11 @@ void CSceneWnd::UpdateCurrentScene(int row) {
     for (int r = 0; r < kSceneRows; ++r) {
         ShowRowLook(r);
     }
+    // Until the user picks a row, Load and Delete act on the highlighted
+    // current scene; a save names its slot on purpose.
+    if (mSelected < 0 && mMode != SceneWindowMode::kSaveAs) {
+        SelectRow(mHighlighted);
+    }
 }
 
 std::string CSceneWnd::Format(const char* key, int scene, const std::u16string* name) {

@@ -20,6 +20,7 @@
 #include "ui/dialogs/loading_window.h"
 #include "ui/main/display_restart.h"
 #include "ui/main/usb_monitor.h"
+#include "virtual_device/virtual_amplifier.h"
 
 namespace ui {
 
@@ -45,6 +46,11 @@ public:
     void CloseProgram();
     bool KeepOfflineTuneBeforeClosing();
     void SetOnClosed(std::function<void()> onClosed) { mOnClosed = std::move(onClosed); }
+    // The virtual amplifier whose cable the option menu pulls and plugs back
+    // in, as a real cable would be; none when the program runs without one.
+    void SetVirtualAmplifier(std::shared_ptr<virtual_device::VirtualAmplifier> amplifier) {
+        mVirtualAmplifier = std::move(amplifier);
+    }
     // The monitors changed and now ask for `newScale` percent: another scale
     // than the windows run at restarts the program (a new copy first, then
     // this one closes); a copy that cannot start leaves this one open.
@@ -151,6 +157,7 @@ private:
     int mFactoryEq = 0;
     bool mClosing = false;
     std::function<void()> mOnClosed;
+    std::shared_ptr<virtual_device::VirtualAmplifier> mVirtualAmplifier;
     DisplayRestart mDisplayRestart;
     FileChooser mFileChooser;
     controller::AutoCalTimings mAutoCalTimings;

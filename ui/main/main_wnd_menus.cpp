@@ -73,6 +73,22 @@ void CMainWnd::OpenOptionMenu(const toolkit::Control& button) {
     if (toolkit::ControlHandle* item = mMenu->FindItem("option_item_reset_default")) {
         item->SetEnabled(mManager->Link().IsConnected());
     }
+    // The virtual amplifier's cable: offered only when there is one.
+    if (toolkit::ControlHandle* item = mMenu->FindItem("option_item_virtual_cable")) {
+        item->SetVisible(mVirtualAmplifier != nullptr);
+        item->SetText(mVirtualAmplifier != nullptr && !mVirtualAmplifier->IsPlugged()
+                          ? "${menu_virtual_plug}"
+                          : "${menu_virtual_unplug}");
+    }
+    // The language shown is ticked.
+    const std::string language = toolkit::Texts().CurrentLanguage();
+    for (const auto& [name, code] :
+         {std::pair{"option_item_language_en", "en"}, std::pair{"option_item_language_cn", "cn_zh"},
+          std::pair{"option_item_language_ru", "ru"}, std::pair{"option_item_language_de", "de"}}) {
+        if (toolkit::ControlHandle* item = mMenu->FindItem(name)) {
+            item->SetSelected(language == code, false);
+        }
+    }
     OpenMenuBelow(button);
 }
 
@@ -288,6 +304,18 @@ std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
              w.mManager->Firmware().OpenFirmwareUpdate();
          }},
         {"option_item_about*", [](CMainWnd& w, const toolkit::MenuClick&) { w.OpenAbout(); }},
+        // The program sees the same as when a real cable is pulled or plugged.
+        {"option_item_virtual_cable",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             if (w.mVirtualAmplifier == nullptr) {
+                 return;
+             }
+             if (w.mVirtualAmplifier->IsPlugged()) {
+                 w.mVirtualAmplifier->Unplug();
+             } else {
+                 w.mVirtualAmplifier->Plug();
+             }
+         }},
         // The languages: each item switches to its own unless it is current;
         // the toggle goes from Chinese to English and from any other to Chinese.
         {"option_item_language_en",

@@ -101,6 +101,7 @@ int RunProgram(int argc, char** argv, const ProgramOptions& options) {
         CMainWnd window(backends);
         if (demo.amplifier) {
             AnnounceVirtualPlugging(*demo.amplifier, demoPath, window.Handle());
+            window.SetVirtualAmplifier(demo.amplifier);
         }
         window.SetOnClosed([] { QApplication::exit(0); });
         window.SetRestartStarter(ProgramStarter(RestartArguments(options.arguments)));

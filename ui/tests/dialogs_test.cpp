@@ -85,6 +85,25 @@ TEST_F(DialogsTest, ShowMessageAndConfirmBox) {
     EXPECT_EQ(ShowConfirmBox(nullptr, "${tips}", "${factory_default_tips}"), 0);
 }
 
+// Esc answers a dialog as its close button does; the system title is the
+// program's and the heading's, not the window's inner name.
+TEST_F(DialogsTest, EscClosesADialogAndItsTitleNamesItsHeading) {
+    CMsgWnd box;
+    box.CreateOver(nullptr, "XML_MSG");
+    box.SetButtons({"${confirm}", "${cancel}", "${save}"}, 3);
+    EXPECT_NE(box.Widget()->windowTitle(), "msgwnd");
+    EXPECT_TRUE(box.Widget()->windowTitle().contains("Notice"))
+        << box.Widget()->windowTitle().toStdString();
+    WhenModal([&] { QTest::keyClick(box.Widget(), Qt::Key_Escape); });
+    EXPECT_EQ(box.RunModal(), 0);
+
+    CLoadingWnd loading;
+    loading.CreateOver(nullptr, "XML_LOADING");
+    loading.Show();
+    QTest::keyClick(loading.Widget(), Qt::Key_Escape);
+    EXPECT_TRUE(loading.Widget()->isVisible()) << "a job's loading window stays";
+}
+
 TEST_F(DialogsTest, ChoiceBoxWaitsForAChoice) {
     for (const char* choice : {"check_box_0", "check_box_1", ""}) {
         CMsgCheckBoxWnd box;

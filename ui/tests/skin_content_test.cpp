@@ -249,8 +249,6 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
                                             "${device_status_unnormal}",
                                             "${dsp_fw_new_tips}",
                                             "${dsp_is_off}",
-                                            "${emptied}",
-                                            "${empty_output_tips}",
                                             "${empty}",
                                             "${exit}",
                                             "${factory_default_tips}",
@@ -299,6 +297,8 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
                                             "${left_subwoofer_freq}",
                                             "${left_subwoofer}",
                                             "${left}",
+                                            "${link_copy_from}",
+                                            "${link_pairs_tips}",
                                             "${link_tips}",
                                             "${load_fw_fail}",
                                             "${load_scene_tips1}",
@@ -307,6 +307,8 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
                                             "${loading_fw}",
                                             "${load}",
                                             "${lock_output_tips}",
+                                            "${menu_virtual_plug}",
+                                            "${menu_virtual_unplug}",
                                             "${midrange_tweeter}",
                                             "${midrange_woofer}",
                                             "${midrange}",
@@ -321,8 +323,10 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
                                             "${please_update_again}",
                                             "${positive_phase}",
                                             "${profile_create_error}",
+                                            "${profile_damaged}",
                                             "${profile_load_error}",
                                             "${profile_open_error}",
+                                            "${profile_other_model}",
                                             "${profile_save_ok}",
                                             "${rear_center_all}",
                                             "${rear_left_full}",
@@ -339,6 +343,9 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
                                             "${rem_out2_off}",
                                             "${rem_out2_on}",
                                             "${reset_all_eq_tips}",
+                                            "${reset_outputs_tips}",
+                                            "${reset_to_default}",
+                                            "${reset_to_empty}",
                                             "${restore_all_eq_tips}",
                                             "${restore_all_factory_eq_tips}",
                                             "${restore_cs_auto}",
@@ -372,6 +379,8 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
                                             "${test_freq_response}",
                                             "${tips}",
                                             "${tweeter}",
+                                            "${ui_device_tip}",
+                                            "${ui_eq_mode_tip}",
                                             "${unlock_output_tips}",
                                             "${update_check_flash}",
                                             "${update_check_mcu}",
@@ -390,7 +399,7 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
                                             "${update_tips}",
                                             "${version}",
                                             "${woofer}"};
-    ASSERT_EQ(programKeys.size(), 180u);
+    ASSERT_EQ(programKeys.size(), 189u);
     const toolkit::Skin& skin = toolkit::Skin::Instance();
     std::set<std::string> layoutKeys;
     for (const std::string& name : skin.Archive().Names()) {
@@ -403,11 +412,12 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
     EXPECT_GT(layoutKeys.size(), 100u);
     // Texts used as formats take the same arguments in every language.
     const std::map<std::string, std::string> formats = {
-        {"${dsp_fw_new_tips}", "%d%d%d%d"}, {"${device_plugout}", "%s"},
-        {"${load_scene_tips1}", "%d%s"},    {"${load_scene_tips2}", "%d"},
-        {"${save_scene_overwrite}", "%d"},  {"${same_name_tips}", "%s%d%s"},
-        {"${update_progress_mcu}", "%d%%"}, {"${update_progress_flash}", "%d%%"},
-        {"${fw_refused_model}", "%s%s%s%s"}};
+        {"${dsp_fw_new_tips}", "%d%d%d%d"},  {"${device_plugout}", "%s"},
+        {"${load_scene_tips1}", "%d%s"},     {"${load_scene_tips2}", "%d"},
+        {"${save_scene_overwrite}", "%d"},   {"${same_name_tips}", "%s%d%s"},
+        {"${update_progress_mcu}", "%d%%"},  {"${update_progress_flash}", "%d%%"},
+        {"${fw_refused_model}", "%s%s%s%s"}, {"${link_pairs_tips}", "%s"},
+        {"${link_copy_from}", "%s"}};
     for (const char* file :
          {"lan/lan_en.xml", "lan/lan_cn.xml", "lan/lan_ru.xml", "lan/lan_de.xml"}) {
         auto table = toolkit::ParseLanguageFile(*skin.ReadFile(file));

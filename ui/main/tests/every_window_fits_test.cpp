@@ -121,6 +121,33 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
              t.Idle();
              EXPECT_NE(t.mWindow->Manager().WorkingProfile().bridgeOutputs[2], 0);
          }},
+        // The reset of the outputs: what each answer does.
+        {"ResetOutputsQuestion",
+         [](EveryTextFits& t) {
+             t.NewMainWindow();
+             t.Activate();
+             EXPECT_TRUE(testing::InModalWindow(
+                 "msgwnd", [&] { Click(*t.mWindow, "btn_reset_output"); },
+                 [&](toolkit::Window& box) {
+                     t.Look(box, "reset_outputs_question_" + t.Full());
+                     box.Close(0);  // nothing is reset
+                 }));
+             t.Idle();
+         }},
+        // The link question names the pairs and what each answer copies.
+        {"LinkQuestion",
+         [](EveryTextFits& t) {
+             t.NewMainWindow();
+             t.Activate();
+             EXPECT_TRUE(testing::InModalWindow(
+                 "msgcbwnd", [&] { Click(*t.mWindow, "btn_link_output"); },
+                 [&](toolkit::Window& box) {
+                     t.Look(box, "link_question_" + t.Full());
+                     box.Close(0);  // nothing is linked
+                 }));
+             t.Idle();
+             EXPECT_EQ(t.mWindow->Manager().WorkingProfile().linkMode, 0);
+         }},
         // Another tune found on connecting: the steps of the old one are gone.
         {"UndoClearedNotice",
          [](EveryTextFits& t) {

@@ -266,7 +266,7 @@ TEST_F(LinkGroupModelTest, UndoTakesAnOutputOutOfTheGroupItJoined) {
 }
 
 TEST_F(LinksWindowTest, TheResetButtonEmptiesOrRestoresEveryOutput) {
-    AnswerNextBox(0, {"third_btn"});  // "${emptied}"
+    AnswerNextBox(0, {"third_btn"});  // "${reset_to_empty}"
     Click("btn_reset_output");
     ASSERT_TRUE(WaitFor([&] { return mAsked; }, 5000));
     ASSERT_TRUE(WaitFor([&] { return !mWindow->IsLoadingShown(); }, 10000));

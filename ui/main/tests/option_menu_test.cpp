@@ -169,6 +169,12 @@ TEST_F(OptionMenuTest, ChoosingALanguageRedrawsTheWindowsAndIsKept) {
     EXPECT_NE(connect->text(), english);
     EXPECT_EQ(connect->text().toStdString(), toolkit::Translate("${btn_connected}"));
 
+    // The menu ticks the language shown, and only that one.
+    ASSERT_NE(OptionItem("option_item_language_ru"), nullptr);
+    EXPECT_TRUE(OptionItem("option_item_language_ru")->isChecked());
+    EXPECT_FALSE(OptionItem("option_item_language_en")->isChecked());
+    mWindow->OpenMenu()->CloseMenu();
+
     ChooseOption("option_item_language_de");
     EXPECT_EQ(toolkit::Texts().CurrentLanguage(), "de");
     EXPECT_EQ(app::ReadSettingString("config", "lan", ""), "3");
@@ -249,6 +255,31 @@ TEST_F(OptionMenuTest, TheFactoryDefaultRestartsTheAmplifierAndShowsItsDefaults)
     EXPECT_FALSE(SawUnplugNotice()) << "an expected restart is no unplugged cable";
 }
 
+// The option menu pulls the virtual amplifier's cable and plugs it back in:
+// the program sees what a real cable does. Without a virtual amplifier the
+// item is not offered.
+TEST_F(OptionMenuTest, TheVirtualAmplifiersCableIsPulledAndPluggedBackFromTheMenu) {
+    QAction* offered = OptionItem("option_item_virtual_cable");
+    ASSERT_NE(offered, nullptr);
+    EXPECT_FALSE(offered->isVisible());
+    mWindow->OpenMenu()->CloseMenu();
+
+    mWindow->SetVirtualAmplifier(mDemo.amplifier);
+    mBoxes->Expect(0, {"confirm_btn"});  // the unplug notice
+    ChooseOption("option_item_virtual_cable");
+    ASSERT_TRUE(WaitFor([&] { return mBoxes->Answered(1); }, 15000)) << "no unplug notice";
+    EXPECT_TRUE(SawUnplugNotice());
+    EXPECT_FALSE(mDemo.amplifier->IsPlugged());
+    EXPECT_FALSE(mWindow->Manager().Link().IsConnected());
+    EXPECT_EQ(OptionItem("option_item_virtual_cable")->text().toStdString(),
+              toolkit::Translate("${menu_virtual_plug}"));
+    mWindow->OpenMenu()->CloseMenu();
+
+    ChooseOption("option_item_virtual_cable");
+    EXPECT_TRUE(mDemo.amplifier->IsPlugged());
+    EXPECT_TRUE(WaitFor([&] { return Reconnected(); }, 15000)) << "plugged back, it connects again";
+}
+
 TEST_F(OptionMenuTest, ACablePulledDuringTheFactoryDefaultIsReportedAsSuch) {
     TuneOutputFour();
     mBoxes->Expect(0, {"confirm_btn"});  // the question
@@ -272,7 +303,7 @@ TEST_F(OptionMenuTest, ACablePulledDuringTheFactoryDefaultIsReportedAsSuch) {
 }
 
 TEST_F(OptionMenuTest, ACablePulledDuringTheResetOfTheOutputsEndsTheLoadingWindow) {
-    mBoxes->Expect(0, {"third_btn"});    // "${emptied}"
+    mBoxes->Expect(0, {"third_btn"});    // "${reset_to_empty}"
     mBoxes->Expect(0, {"confirm_btn"});  // the unplug notice
     // The first output is emptied, the second output's type never arrives.
     mDemo.amplifier->UnplugAtFrame(device::CMD_DSP, device::DSP_CH_TYPE, device::OP_SET, 2);

@@ -329,6 +329,24 @@ TEST_F(SceneWindowTest, TheCurrentSceneIsHighlightedInTheGivenColour) {
     ASSERT_TRUE(PlayedAll());
 }
 
+// The highlighted current scene is the selection until another row is
+// picked: Load acts on it at once.
+TEST_F(SceneWindowTest, LoadActsOnTheHighlightedSceneWithoutAClick) {
+    Play({InScene([](CSceneWnd& scene) { ActivateRow(scene, 1); }), Answer("confirm_btn"), Exit()});
+    ChooseSceneItem("scene_item_load_scene");
+    ASSERT_TRUE(PlayedAll());
+    mDemo.amplifier->ClearReceived();
+    Play({InScene([](CSceneWnd& scene) {
+              EXPECT_EQ(scene.SelectedRow(), 1);
+              Press(scene, "confirm_btn");
+          }),
+          Answer("confirm_btn"), Exit()});
+    ChooseSceneItem("scene_item_load_scene");
+    ASSERT_TRUE(PlayedAll());
+    EXPECT_FALSE(FlashCommands().empty()) << "the highlighted scene was loaded";
+    EXPECT_EQ(mDemo.protocol->CurrentSceneId(), 2);
+}
+
 TEST_F(SceneWindowTest, AnAcknowledgementAfterTheWindowClosedFindsNoWindow) {
     device::DeviceLink& link = mWindow->Manager().Link();
     // While the window is open, an acknowledgement from the amplifier is
