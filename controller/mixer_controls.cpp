@@ -64,7 +64,10 @@ bool Mixer::Handle(const toolkit::Notification& n) {
     int row = 0;
     int index = 0;
     if (type == toolkit::kNotifyClick && name == "btn_reset_input") {
-        ClearMix();
+        // Every output stops playing this source: not without asking.
+        if (mCtx.AskToConfirm("${mixer_reset_confirm}")) {
+            ClearMix();
+        }
         return true;
     }
     if (type == toolkit::kNotifySelectChanged) {

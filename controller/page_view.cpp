@@ -85,6 +85,7 @@ void PageView::SetCurChannelChange(int channel) {
 }
 void PageView::SetReadProfileToView() {
     app::Log(">SetReadProfileToView\n");
+    mEqEditing.ForgetGainsBeforeTypeChange();
     mSources.ShowSource();
     mMainVolume.ShowMainVolume();
     mMainVolume.ShowAcc();

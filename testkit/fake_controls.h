@@ -28,7 +28,7 @@ public:
     std::string UserData() const override { return mUserData; }
     int UserDataInt() const override { return -1; }
     void SetUserData(const std::string& data) override { mUserData = data; }
-    void SetToolTip(const std::string&) override {}
+    void SetToolTip(const std::string& text) override { mToolTip = text; }
     bool Visible() const override { return mVisible; }
     void SetVisible(bool visible) override { mVisible = visible; }
     bool Enabled() const override { return mEnabled; }
@@ -72,12 +72,14 @@ public:
         return Valid(index) && mHiddenItems.count(index) == 0;
     }
     void SetFocus() override { mFocused = true; }
-    bool HasFocus() const override { return false; }
+    bool HasFocus() const override { return mHasFocus; }
     void SelectAllText() override {}
     void Activate() override { mSelected = true; }
 
     std::string mImage;
+    std::string mToolTip;
     uint32_t mBkColor = 0;
+    bool mHasFocus = false;  // the keyboard focus, as the test puts it
     std::set<int> mHiddenItems;
     bool mFocused = false;
 

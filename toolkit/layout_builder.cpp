@@ -155,6 +155,9 @@ void AddItems(const XmlElement& node, Control* control) {
     for (const auto& child : node.children) {
         if (child.name == "Item") {
             control->AddItem(Attr(child, "text"), Attr(child, "userdata"));
+            if (!ParseBool(child.Attribute("visible"), true)) {
+                control->SetItemVisible(control->ItemCount() - 1, false);
+            }
         }
     }
     // A combo shows its first item unless the layout chooses another.
@@ -385,10 +388,18 @@ void ApplyRootAttributes(const BuildContext& context, const XmlElement& root) {
     top.setFont(font);
     QString style;
     if (const std::string* theme = root.Attribute("theme")) {
-        // The theme is set on the application, so that popup menus and
-        // combo lists, which are windows of their own, share it.
+        // The theme is set on the application, so that popup menus, combo
+        // lists and file dialogs, which are windows of their own, share it,
+        // with the window's display scale: its lengths and the application's
+        // font, which those windows take their text from.
         if (auto qss = Skin::Instance().ReadFile(*theme)) {
-            QString sheet = QString::fromStdString(*qss);
+            QString sheet = QString::fromStdString(ScaleStyleSheet(*qss, context.scale));
+            QFont appFont = QApplication::font();
+            const int appPixels = qMax(6, Scaled(12, context.scale));
+            if (appFont.pixelSize() != appPixels) {
+                appFont.setPixelSize(appPixels);
+                QApplication::setFont(appFont);
+            }
             if (qApp->styleSheet() != sheet) {
                 qApp->setStyleSheet(sheet);
             }

@@ -1,5 +1,6 @@
 #include "toolkit/layout_spec.h"
 
+#include <cctype>
 #include <charconv>
 
 namespace toolkit {
@@ -197,6 +198,39 @@ int ScaleForDpi(int dpi) {
 
 int Scaled(int value, int scalePercent) {
     return value * scalePercent / 100;
+}
+
+std::string ScaleStyleSheet(const std::string& sheet, int scalePercent) {
+    if (scalePercent == 100) {
+        return sheet;
+    }
+    std::string scaled;
+    scaled.reserve(sheet.size());
+    size_t i = 0;
+    while (i < sheet.size()) {
+        // A number starts a word: not inside a name, a colour or a fraction.
+        const bool afterWord = i > 0 && (std::isalnum(static_cast<unsigned char>(sheet[i - 1])) ||
+                                         sheet[i - 1] == '#' || sheet[i - 1] == '.');
+        const bool startsNumber =
+            std::isdigit(static_cast<unsigned char>(sheet[i])) != 0 && !afterWord;
+        size_t end = i;
+        while (startsNumber && end < sheet.size() &&
+               std::isdigit(static_cast<unsigned char>(sheet[end])) != 0) {
+            ++end;
+        }
+        if (!startsNumber || sheet.compare(end, 2, "px") != 0 || end - i > 6) {
+            scaled += sheet[i++];
+            continue;
+        }
+        const long pixels = std::stol(sheet.substr(i, end - i));
+        long result = (pixels * scalePercent + 50) / 100;
+        if (pixels >= 1 && result < 1) {
+            result = 1;
+        }
+        scaled += std::to_string(result);
+        i = end;
+    }
+    return scaled;
 }
 
 }  // namespace toolkit

@@ -59,5 +59,9 @@ int DpiForScreens(const std::vector<LayoutRect>& screens, int defaultWidth, int 
 int ScaleForDpi(int dpi);
 // k * scale / 100, truncated.
 int Scaled(int value, int scalePercent);
+// A style sheet for the display scale: every length in pixels ("14px")
+// becomes scale / 100 of itself, rounded, and a length of at least one pixel
+// stays at least one; everything else is kept as it is.
+std::string ScaleStyleSheet(const std::string& sheet, int scalePercent);
 
 }  // namespace toolkit

@@ -12,7 +12,6 @@
 #include "app/log.h"
 #include "app/model_cfg.h"
 #include "app/model_record.h"
-#include "app/settings.h"
 #include "controller/connection/connection.h"
 #include "controller/core/controller_messages.h"
 #include "controller/core/distance_settings.h"
@@ -96,9 +95,10 @@ void Connection::ConnectDevice(bool showFailure) {
     }
     app::Log("Connect OK！\n");
     SetConnectLook(ConnectLook::kConnecting);
-    // A forced update goes on with the device that came back.
-    if (mCtx.forceUpdatePending && mCtx.ui != nullptr &&
-        !app::MarkerFileExists(app::kNoForceUpdateMarker) && mCtx.ui->ResumeForceUpdate()) {
+    // A forced update goes on with the device that came back (also one the
+    // user started from the manual window where the forced one is switched
+    // off: the marker only keeps the program from offering it).
+    if (mCtx.forceUpdatePending && mCtx.ui != nullptr && mCtx.ui->ResumeForceUpdate()) {
         SetConnectLook(ConnectLook::kConnected);
         return;
     }

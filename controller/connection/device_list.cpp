@@ -19,6 +19,7 @@ void Connection::UpdateDeviceList() {
     mDeviceNickNames.clear();
     Ctl& list = mCtx.controls("btn_devices");
     list.ClearItems();
+    mCtx.controls("btn_rename_device").SetEnabled(false);
 
     app::Log("List All Device:\n");
     std::vector<device::HidDeviceInfo> found;
@@ -57,7 +58,9 @@ void Connection::LogCachedProfiles() {
         app::Log("Device Profile: %s\n", entry.first.c_str());
     }
 }
+// The rename button is live while an amplifier is selected: a name needs one.
 void Connection::ClearSelection() {
+    mCtx.controls("btn_rename_device").SetEnabled(false);
     mSelectedName.clear();
     mSelectedNickName.clear();
     mSelectedPath.clear();
@@ -70,6 +73,7 @@ void Connection::SelectEntry(size_t index) {
     app::Log("\tSelect Device Nick Name: %s\n", mSelectedNickName.c_str());
     app::Log("\tSelect Device Path: %s\n", mSelectedPath.c_str());
     mCtx.controls("btn_devices").SelectItem(static_cast<int>(index), false);
+    mCtx.controls("btn_rename_device").SetEnabled(true);
 }
 void Connection::SelectFirstDevice() {
     app::Log("SelectFirstDevice\n");
@@ -121,6 +125,7 @@ void Connection::UpdateSelectDeviceIndex() {
     auto at = std::find(mDevicePaths.begin(), mDevicePaths.end(), mSelectedPath);
     int index = at == mDevicePaths.end() ? -1 : static_cast<int>(at - mDevicePaths.begin());
     mCtx.controls("btn_devices").SelectItem(index, false);
+    mCtx.controls("btn_rename_device").SetEnabled(index >= 0);
 }
 bool Connection::HasCachedProfile(const std::string& name) const {
     return mDeviceProfiles.count(name) != 0;

@@ -9,6 +9,7 @@
 #include "controller/connection/connection.h"
 #include "controller/connection/device_reports.h"
 #include "controller/core/controller_messages.h"
+#include "controller/core/output_type_buttons.h"
 #include "controller/eq/eq_editing.h"
 #include "controller/eq/response_chart.h"
 #include "controller/outputs/bridges.h"
@@ -367,9 +368,7 @@ void DeviceReports::OnLinkReport(const device::LinkRecord& r) {
         mCtx.controls("btn_link_output").SetSelected(true, false);
         mCtx.profile.lockMode = 1;
         mCtx.controls("btn_lock_output").SetSelected(true, false);
-        for (int c = 0; c < n; ++c) {
-            mCtx.controls.Indexed("ch_output_btn_%d", c).SetEnabled(false);
-        }
+        EnableOutputTypeButtons(mCtx, false);
         for (int i = 0; i < r.pairCount && i < n / 2; ++i) {
             int from = r.pairs[static_cast<size_t>(i)] >> 4;
             int to = r.pairs[static_cast<size_t>(i)] & 0x0F;

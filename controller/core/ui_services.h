@@ -132,8 +132,10 @@ public:
     // with the update; false when none is open.
     virtual bool ResumeForceUpdate() = 0;
     // The manual update window over the main window, run until it closes;
-    // the code it was closed with (1 when the controller closed it).
+    // the code it was closed with (1 when the controller closed it,
+    // kInstallBuiltInFirmware when the user asked for the built-in images).
     virtual int RunUpdateFwWindow() = 0;
+    static constexpr int kInstallBuiltInFirmware = 3;
     // Ends the manual update window with 1 (nothing when none is open).
     virtual void CloseUpdateFwWindow() = 0;
 };

@@ -305,16 +305,27 @@ void EqEditing::SetEqType() {
             continue;
         }
         model::EqBand& b = mCtx.profile.eqArray(follower)[band];
-        b.type = static_cast<uint8_t>(type);
-        if (type != 0) {
-            b.eqGain = 0.0f;  // only the peaking band has a gain
+        const auto key = std::make_pair(follower, band);
+        if (b.type == 0 && type != 0) {
+            mGainsBeforeTypeChange[key] = b.eqGain;  // only the peaking band has a gain
+            b.eqGain = 0.0f;
+        } else if (b.type != 0 && type == 0) {
+            auto kept = mGainsBeforeTypeChange.find(key);
+            if (kept != mGainsBeforeTypeChange.end()) {
+                b.eqGain = kept->second;  // back to peaking: the gain it had
+                mGainsBeforeTypeChange.erase(kept);
+            }
         }
+        b.type = static_cast<uint8_t>(type);
     }
     ShowEqBands(c);
     mResponseChart.UpdateEqualizer(band);
     for (int follower : mLinkRules.EqFollowers(c)) {
         SendEqBand(follower, band);
     }
+}
+void EqEditing::ForgetGainsBeforeTypeChange() {
+    mGainsBeforeTypeChange.clear();
 }
 void EqEditing::SetOutputBypass() {
     app::Log("on %s\n", "EqualizerManager::SetOutputBypass");

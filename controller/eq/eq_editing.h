@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
 
 #include "controller/core/controller_context.h"
 
@@ -34,6 +36,9 @@ public:
     void ToggleEqEnable(int band);
     // The item selected in "comb_eq_type", for the band selected on the chart.
     void SetEqType();
+    // A new tune in the view: a band switched back to peaking no longer
+    // takes the gain it had before its type changed.
+    void ForgetGainsBeforeTypeChange();
     void SetOutputBypass();
     void SetOutputEqReset();
     // "btn_arg_eq": PEQ (frequency, Q and gain) or GEQ (gain only) editing.
@@ -77,6 +82,9 @@ private:
     int64_t mLastDragSentMs = -1000000;
     // A change dragged on the chart that the rate limit held back.
     bool mChartChangeUnsent = false;
+    // The gain of each (output, band) the user switched from peaking to a
+    // type without gain, given back when it is switched to peaking again.
+    std::map<std::pair<int, int>, float> mGainsBeforeTypeChange;
 };
 
 }  // namespace controller

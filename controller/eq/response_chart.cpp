@@ -3,6 +3,7 @@
 // what the chart is given of the current output.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <span>
 
 #include "app/log.h"
@@ -13,6 +14,9 @@
 
 namespace controller {
 namespace {
+
+// Band types below this one are peaking (0) and all-pass (1).
+constexpr int kFirstAmplifierBandType = 2;
 
 int OutputCount() {
     return app::CurrentModelCfg().mOUT_CHANNEL_NUMBER;
@@ -55,7 +59,8 @@ void ResponseChart::UpdateCurveOf(int channel) {
 }
 // The chart gets the current output's bands (flat when disabled or
 // bypassed), its crossover and every output's curves; "comb_eq_type" shows
-// the selected band's type.
+// the selected band's type. The user chooses peaking or all-pass; the
+// amplifier's own types (2 and up) are shown only for a band that holds one.
 void ResponseChart::FeedChart(int band) {
     const int c = mCtx.profile.currOutChannel;
     const model::EqBand* stored = mCtx.profile.eqArray(c);
@@ -63,11 +68,14 @@ void ResponseChart::FeedChart(int band) {
     Ctl& typeCombo = mCtx.controls("comb_eq_type");
     const bool bandShown = stored != nullptr && band >= 0 && band < count;
     typeCombo.SetEnabled(bandShown);
-    if (bandShown) {
-        for (int i = 0; i < typeCombo.ItemCount(); ++i) {
-            if (typeCombo.ItemUserData(i) == std::to_string(stored[band].type)) {
-                typeCombo.SelectItem(i, false);
-            }
+    for (int i = 0; i < typeCombo.ItemCount(); ++i) {
+        const bool held =
+            bandShown && typeCombo.ItemUserData(i) == std::to_string(stored[band].type);
+        if (std::atoi(typeCombo.ItemUserData(i).c_str()) >= kFirstAmplifierBandType) {
+            typeCombo.SetItemVisible(i, held);  // offered only while a band holds it
+        }
+        if (held) {
+            typeCombo.SelectItem(i, false);
         }
     }
     EqChart* chart = mCtx.ui != nullptr ? mCtx.ui->Chart() : nullptr;

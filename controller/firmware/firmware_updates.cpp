@@ -87,6 +87,14 @@ void FirmwareUpdates::StartForceUpdate() {
     if (mCtx.ui == nullptr || app::MarkerFileExists(app::kNoForceUpdateMarker)) {
         return;
     }
+    InstallBuiltInImages();
+}
+bool FirmwareUpdates::CanInstallBuiltInImages() const {
+    return mCtx.link.IsConnected() && (firmware::BuiltInImagesAreReal() || IsVirtualAmplifier());
+}
+// The images the program carries, asked for, written out and sent through
+// the forced-update window; the device is read again afterwards.
+void FirmwareUpdates::InstallBuiltInImages() {
     const app::ModelCfg& cfg = app::CurrentModelCfg();
     const int deviceMajor = mCtx.profile.fwMainVersion;
     const int deviceMinor = mCtx.profile.fwSlaveVersion;
@@ -146,6 +154,10 @@ void FirmwareUpdates::OpenFirmwareUpdate() {
     mCtx.plugOutMsgSuppressed = true;
     const int result = mCtx.ui->RunUpdateFwWindow();
     mCtx.plugOutMsgSuppressed = false;
+    if (result == UiServices::kInstallBuiltInFirmware) {
+        InstallBuiltInImages();
+        return;
+    }
     // An update that was started and did not end in a restart (a refused
     // file, a failed transfer) leaves the command queue disabled: a device
     // still running normally is read again, which enables it.

@@ -24,6 +24,9 @@ public:
     // images the program carries, writes them to a private folder and
     // runs the forced-update window; reads the device again afterwards.
     void StartForceUpdate();
+    // The manual update window offers the built-in images again: the
+    // amplifier is connected and the images are ones it may take.
+    bool CanInstallBuiltInImages() const;
     // "option_item_firmware_upgrade": the manual update window, during which
     // the device's reboots are no unplugged cable.
     void OpenFirmwareUpdate();
@@ -42,6 +45,7 @@ private:
     Connection& mConnection;
     bool IsVirtualAmplifier() const;
     void ReadDeviceAgain();
+    void InstallBuiltInImages();
     // The built-in images written for the forced update, while its window is open.
     std::unique_ptr<ForcedUpdateImages> mForcedImages;
     firmware::UpgradeTimings mUpgradeTimings;

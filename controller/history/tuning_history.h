@@ -43,6 +43,10 @@ public:
     // the working profile; only the difference is sent.
     void Undo();
     void Redo();
+    // The working profile goes back to `earlier` (a window's changes
+    // discarded); only the difference is sent, and going back is one step
+    // that can be undone like any other.
+    void ReturnTo(const model::Profile& earlier, const char* what);
     // The working profile holds a tune made with no amplifier connected that
     // no amplifier has been offered yet.
     bool HasOfflineTune() const { return mOfflineTune || mOfflineProfile != nullptr; }

@@ -79,6 +79,12 @@ void TuningHistory::Redo() {
         ApplyHistoryProfile(mHistory->TakeRedo(), "redo");
     }
 }
+void TuningHistory::ReturnTo(const model::Profile& earlier, const char* what) {
+    const auto left = std::make_unique<model::Profile>(mCtx.profile);
+    ApplyHistoryProfile(earlier, what);
+    mHistory->RecordReplacement(*left);
+    ShowUndoButtons();
+}
 void TuningHistory::ForgetHistory() {
     mHistory->Clear();
 }

@@ -13,6 +13,7 @@
 #include "app/log.h"
 #include "app/model_record.h"
 #include "controller/core/controller_messages.h"
+#include "controller/core/output_type_buttons.h"
 #include "controller/eq/eq_editing.h"
 #include "controller/eq/response_chart.h"
 #include "controller/links/links.h"
@@ -225,9 +226,7 @@ void Links::EndLinkMode() {
     mCtx.link.CH_Link_Ctrl(static_cast<uint8_t>(mCtx.profile.scene), 0, {}, false);
 }
 void Links::EnableOutputTypeButtons(bool enabled) {
-    for (int c = 0; c < OutputCount(); ++c) {
-        mCtx.controls.Indexed("ch_output_btn_%d", c).SetEnabled(enabled);
-    }
+    controller::EnableOutputTypeButtons(mCtx, enabled);
 }
 void Links::EnableLinkGroupControls(bool enabled) {
     for (int c = 0; c < OutputCount(); ++c) {

@@ -135,7 +135,7 @@ void OutputDelays::ApplyDelay(int channel, float ms, bool fromEdit) {
     const float oldDelay = mCtx.profile.channels[channel].delay;
     mCtx.profile.channels[channel].delay = StoredDelay(DelayUnit(), ms);
     ShowDelay(channel);
-    ShowSpeakerPositions();
+    ShowSpeakerPositions(channel);
     // Enter and then the focus loss both commit the edit: the amplifier
     // already plays a delay that did not change.
     if (mCtx.profile.channels[channel].delay != oldDelay) {
@@ -219,7 +219,7 @@ void OutputDelays::SetSpeakerDelayEdit(int position) {
     const float oldDelay = mCtx.profile.channels[channel].delay;
     mCtx.profile.channels[channel].delay = ms;
     ShowDelay(channel);
-    ShowSpeakerPositions();
+    ShowSpeakerPositions(channel);
     if (ms != oldDelay) {
         PropagateDelay(channel, oldDelay);
         SendDelay(channel);
@@ -264,8 +264,11 @@ void OutputDelays::ShowDelay(int channel) {
     microseconds = std::clamp(microseconds, slider.Minimum(), std::max(slider.Maximum(), 0));
     slider.SetValue(microseconds);
 }
-void OutputDelays::ShowSpeakerPositions() {
-    const int unit = DelayUnit();
+// Each speaker position of the car picture that carries an output shows
+// the output's number and its delay; both name the output in their tips.
+// A box the user is typing in keeps the typed text, unless its own output
+// has just changed (a step, an Enter).
+void OutputDelays::ShowSpeakerPositions(int changedChannel) {
     std::array<int, kSpeakerPositions + 1> channelAt{};
     channelAt.fill(-1);
     for (int c = 0; c < OutputCount(); ++c) {
@@ -285,20 +288,41 @@ void OutputDelays::ShowSpeakerPositions() {
         }
         speaker.SetSelected(c == mCtx.profile.currOutChannel, false);
         speaker.SetText(std::to_string(c + 1));
-        const float ms = mCtx.profile.channels[c].delay;
-        char text[32];
-        if (unit == model::kDelayUnitMs) {
-            std::snprintf(text, sizeof text, "%.3f", ms);
-        } else {
-            const float perMs = unit == model::kDelayUnitCm
-                                    ? Cfg().mMAX_DELAY_CM / Cfg().mMAX_DELAY_MS
-                                    : Cfg().mMAX_DELAY_INCH / Cfg().mMAX_DELAY_MS;
-            std::snprintf(text, sizeof text, "%d", static_cast<int>(std::lround(ms * perMs)));
-        }
-        if (!delay.HasFocus()) {
-            delay.SetText(text);
+        const std::string tip = SpeakerTip(c);
+        speaker.SetToolTip(tip);
+        delay.SetToolTip(tip);
+        if (!delay.HasFocus() || c == changedChannel) {
+            delay.SetText(SpeakerDelayText(mCtx.profile.channels[c].delay));
         }
     }
+}
+std::string OutputDelays::SpeakerDelayText(float ms) {
+    const int unit = DelayUnit();
+    char text[32];
+    if (unit == model::kDelayUnitMs) {
+        std::snprintf(text, sizeof text, "%.3f", ms);
+    } else {
+        const float perMs = unit == model::kDelayUnitCm
+                                ? Cfg().mMAX_DELAY_CM / Cfg().mMAX_DELAY_MS
+                                : Cfg().mMAX_DELAY_INCH / Cfg().mMAX_DELAY_MS;
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(std::lround(ms * perMs)));
+    }
+    return text;
+}
+// "CH3 Front left tweeter: delay in ms. Click to tune this output; type a
+// value and press Enter, or use Delay - / Delay +."
+std::string OutputDelays::SpeakerTip(int channel) {
+    if (mCtx.ui == nullptr) {
+        return {};
+    }
+    static const char* const kUnitKeys[] = {"${ui_unit_ms}", "${ui_unit_cm}", "${ui_unit_inch}"};
+    const char* typeKey = model::outputTypeKey(mCtx.profile.outputs[channel]);
+    const std::string type =
+        typeKey != nullptr ? mCtx.ui->Translate(std::string("${") + typeKey + "}") : "";
+    char text[512];
+    std::snprintf(text, sizeof text, mCtx.ui->Translate("${ui_speaker_delay_tip}").c_str(),
+                  channel + 1, type.c_str(), mCtx.ui->Translate(kUnitKeys[DelayUnit()]).c_str());
+    return text;
 }
 
 }  // namespace controller

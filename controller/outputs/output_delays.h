@@ -43,7 +43,9 @@ public:
     // when both are given).
     void SetDelaysFromDistances(const std::vector<std::optional<float>>& delaysMs);
     void ShowDelay(int channel);
-    void ShowSpeakerPositions();
+    // changedChannel: the output whose delay just changed; its box is
+    // refreshed even while it has the focus.
+    void ShowSpeakerPositions(int changedChannel = -1);
     int DelayUnit();
     void SendDelay(int channel);
 
@@ -51,6 +53,8 @@ private:
     ControllerContext& mCtx;
     LinkRules& mLinkRules;
     std::string DelayText(float ms);
+    std::string SpeakerDelayText(float ms);
+    std::string SpeakerTip(int channel);
     void ApplyDelay(int channel, float ms, bool fromEdit);
     void PropagateDelay(int channel, float oldDelay);
 };

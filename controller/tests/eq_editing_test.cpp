@@ -221,12 +221,16 @@ TEST_F(EqEditing, BandTypeOtherThanPeakingHasNoGain) {
     EXPECT_FALSE(mPage.Get("eq_gain_13").Enabled());
     EXPECT_FALSE(mPage.Get("eq_slider_13").Enabled());
     EXPECT_EQ(Amp().channels[0].eq[13].gainByte, (3 << 5) | 18);  // type 3, 0 dB
+    // The amplifier's own type is offered only while the band holds it.
+    EXPECT_TRUE(mPage.Get("comb_eq_type").ItemVisible(3));
     // An all-pass band has no gain either.
     mUi.mChart.mSelected = 17;
     mPage.Get("comb_eq_type").SelectItem(1, false);
     mManager->Eq().SetEqType();
     EXPECT_EQ(BandOf(0, 17).type, 1);
     EXPECT_FLOAT_EQ(BandOf(0, 17).eqGain, 0.0f);
+    EXPECT_FALSE(mPage.Get("comb_eq_type").ItemVisible(3));
+    EXPECT_TRUE(mPage.Get("comb_eq_type").ItemVisible(1));
 }
 
 // What the device reported out of range goes back to it within range.

@@ -47,6 +47,9 @@ public:
         if (text == "${link_copy_from}") {
             return "from %s";
         }
+        if (text == "${ui_speaker_delay_tip}") {
+            return "CH%d %s in %s";
+        }
         if (text == "${dsp_fw_new_tips}") {
             return "device %d.%d newer than %d.%d";
         }

@@ -252,6 +252,7 @@ TEST_F(Links, UnlockingEndsTheLinkMode) {
     EXPECT_EQ(P().linkMode, 0);
     EXPECT_FALSE(Selected("btn_lock_output"));
     EXPECT_FALSE(Selected("btn_link_output"));
+    EXPECT_EQ(mPage.Get("ch_output_btn_0").mToolTip, "${ui_output_type_tip}");
     for (int c = 0; c < 10; ++c) {
         EXPECT_EQ(P().linkOutputs[c], -1) << c;
         EXPECT_TRUE(Enabled("ch_output_btn_" + std::to_string(c))) << c;
@@ -275,6 +276,8 @@ TEST_F(Links, UnlockingEndsTheLinkMode) {
     EXPECT_EQ(P().linkMode, 0);
     EXPECT_FALSE(Enabled("ch_output_btn_3"));
     EXPECT_EQ(Amp().lock, 1);
+    // A greyed-out type button says why.
+    EXPECT_EQ(mPage.Get("ch_output_btn_3").mToolTip, "${ui_output_type_locked_tip}");
 }
 
 TEST_F(Links, UnlinkingReleasesLockAndControls) {

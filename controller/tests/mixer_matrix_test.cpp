@@ -280,6 +280,11 @@ TEST_F(MixerTest, ABridgedPairMixesAlike) {
 TEST_F(MixerTest, ClearingSwitchesEveryPointOfTheSourceOff) {
     Open(kLow);
     ASSERT_NE(Amp().sources[kLow].mixMask[0], 0u);
+    mUi.mAnswers.push_back(false);  // every output of the source falls silent: asked first
+    Notify("click", "btn_reset_input");
+    EXPECT_EQ(mUi.mAsked.back(), "${tips}|${mixer_reset_confirm}");
+    ASSERT_TRUE(WaitQueueIdle());
+    EXPECT_NE(Amp().sources[kLow].mixMask[0], 0u);
     Notify("click", "btn_reset_input");
     ASSERT_TRUE(WaitQueueIdle());
     for (int o = 0; o < 10; ++o) {

@@ -3,12 +3,15 @@
 // amplifier; and the amplifier's own reports back into profile and controls.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cmath>
 
 #include "controller/core/controller_messages.h"
 #include "controller_fixture.h"
 #include "device/dsp_subcommands.h"
 #include "device/packet.h"
+#include "model/output_type.h"
 #include "model/units.h"
 
 namespace {
@@ -363,6 +366,29 @@ TEST_F(OutputChannelTest, SpeakerPositionDelayEditsTheChannelPlayingThere) {
     mManager->Delays().SetSpeakerDelayEdit(30);  // nobody plays at position 30
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_TRUE(Sets(device::DSP_DELAY_CH).empty());
+}
+
+// The box of the speaker being stepped shows the new delay even while it has
+// the focus; a box the user is typing in elsewhere keeps the typed text.
+// Both name their output in the tip.
+TEST_F(OutputChannelTest, SpeakerDelayBoxesFollowTheirStepsAndNameTheirOutput) {
+    const int type = mManager->WorkingProfile().outputs[7];
+    const int other = mManager->WorkingProfile().outputs[2];
+    testkit::FakeControl& box = mPage.Get("spk_delay_" + std::to_string(type));
+    testkit::FakeControl& typing = mPage.Get("spk_delay_" + std::to_string(other));
+    box.mHasFocus = true;
+    typing.mHasFocus = true;
+    typing.SetText("4.5");
+    const float before = mManager->WorkingProfile().channels[7].delay;
+    mManager->Delays().StepSpeakerDelay(type, true);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.3f", mManager->WorkingProfile().channels[7].delay);
+    EXPECT_GT(mManager->WorkingProfile().channels[7].delay, before);
+    EXPECT_EQ(box.Text(), shown);
+    EXPECT_EQ(typing.Text(), "4.5");
+    EXPECT_EQ(box.mToolTip,
+              std::string("CH8 ${") + model::outputTypeKey(type) + "} in ${ui_unit_ms}");
+    EXPECT_EQ(mPage.Get("speaker_" + std::to_string(type)).Text(), "8");
 }
 
 TEST_F(OutputChannelTest, DelayStepsAndTheDelaySliderOfTheFocusedChannel) {

@@ -8,7 +8,7 @@
 TEXTS = {
     # --- the program's own keys ---
     "adjust_ch_volume": ("Matching the channel levels…", "正在调整通道音量…", "Выравнивание уровней каналов…", "Kanalpegel werden angeglichen…"),
-    "all_bypass": ("ALL BYPASS", "全部旁通", "ВСЁ В ОБХОД", "ALLES BYPASS"),
+    "all_bypass": ("FLAT: every band at 0 dB", "平直：所有频段均为 0 dB", "РОВНО: все полосы 0 дБ", "LINEAR: alle Bänder 0 dB"),
     "amp_off": ("Amp OFF", "功放 关", "Усил. ВЫКЛ", "Verst. AUS"),
     "amp_on": ("Amp ON", "功放 开", "Усил. ВКЛ", "Verst. EIN"),
     "btn_2ohm_spk_13": ("CH1-3 2 Ω", "1-3路 2Ω", "К1-3 2 Ом", "K1-3 2 Ω"),
@@ -119,7 +119,7 @@ TEXTS = {
     "load_scene": ("Load scene", "加载场景", "Загрузить сцену", "Szene laden"),
     "loading_fw": ("Loading firmware…", "正在加载固件…", "Загрузка прошивки…", "Firmware wird geladen…"),
     "load": ("Load", "加载", "Загрузить", "Laden"),
-    "lock_output_tips": ("Lock the output assignment?", "锁定输出分配吗？", "Заблокировать назначение выходов?", "Ausgangszuweisung sperren?"),
+    "lock_output_tips": ("Lock the output types? While locked, no output's type (front, rear, subwoofer …) can be changed; everything else stays tunable.", "锁定输出类型吗？锁定后不能更改任何输出的类型（前置、后置、低音……），其他设置仍可调节。", "Заблокировать типы выходов? Пока блокировка включена, тип выхода (фронт, тыл, сабвуфер …) изменить нельзя; всё остальное настраивается как обычно.", "Ausgangstypen sperren? Solange gesperrt, lässt sich kein Typ (Front, Heck, Subwoofer …) ändern; alles andere bleibt einstellbar."),
     "midrange_tweeter": ("Mid/tweeter", "中高音", "СЧ/ВЧ", "Mittel/Hoch"),
     "midrange_woofer": ("Mid/woofer", "中低音", "СЧ/НЧ", "Mittel/Tief"),
     "midrange": ("Midrange", "中音", "СЧ", "Mitteltöner"),
@@ -153,7 +153,7 @@ TEXTS = {
     "rem_out1_on": ("REM 1 ON", "遥控输出1 开", "REM 1 ВКЛ", "REM 1 EIN"),
     "rem_out2_off": ("REM 2 OFF", "遥控输出2 关", "REM 2 ВЫКЛ", "REM 2 AUS"),
     "rem_out2_on": ("REM 2 ON", "遥控输出2 开", "REM 2 ВКЛ", "REM 2 EIN"),
-    "reset_all_eq_tips": ("Reset every EQ band of this output to 0 dB?", "将该输出的全部均衡重置为0dB吗？", "Сбросить все полосы EQ этого выхода в 0 дБ?", "Alle EQ-Bänder dieses Ausgangs auf 0 dB zurücksetzen?"),
+    "reset_all_eq_tips": ("Reset this output's EQ? Every band goes back to 0 dB at its standard frequency and Q 5.8, and the EQ bypass ends. Outputs linked to it are reset too.", "重置该输出的均衡吗？所有频段恢复为 0 dB，频率和 Q 值（5.8）恢复为标准值，均衡旁通取消。与之链接的输出也一并重置。", "Сбросить EQ этого выхода? Все полосы вернутся к 0 дБ на стандартных частотах с добротностью 5,8, обход EQ снимется. Связанные выходы сбросятся тоже.", "EQ dieses Ausgangs zurücksetzen? Alle Bänder gehen auf 0 dB bei ihrer Standardfrequenz und Güte 5,8, der EQ-Bypass endet. Gekoppelte Ausgänge werden mit zurückgesetzt."),
     "restore_all_eq_tips": ("Restore the EQ of this output?", "恢复该输出的均衡吗？", "Восстановить EQ этого выхода?", "EQ dieses Ausgangs wiederherstellen?"),
     "restore_all_factory_eq_tips": ("Restore the factory EQ of every output?", "恢复所有输出的出厂均衡吗？", "Восстановить заводской EQ всех выходов?", "Werks-EQ aller Ausgänge wiederherstellen?"),
     "restore_cs_auto": ("Restore center/surround defaults?", "恢复中置/环绕默认设置吗？", "Восстановить настройки центра/окружения?", "Center/Surround-Standardwerte wiederherstellen?"),
@@ -199,7 +199,7 @@ TEXTS = {
     "test_freq_response": ("Measuring the frequency response…", "正在测试频率响应…", "Измерение АЧХ…", "Frequenzgang wird gemessen…"),
     "tips": ("Notice", "提示", "Внимание", "Hinweis"),
     "tweeter": ("Tweeter", "高音", "ВЧ", "Hochtöner"),
-    "unlock_output_tips": ("Unlock the output assignment?", "解锁输出分配吗？", "Разблокировать назначение выходов?", "Ausgangszuweisung entsperren?"),
+    "unlock_output_tips": ("Unlock the output types? Each output's type can be changed again. If outputs are linked, the link ends too.", "解锁输出类型吗？各输出的类型可以重新更改。如有链接的输出，链接也将取消。", "Разблокировать типы выходов? Тип каждого выхода снова можно менять. Если выходы связаны, связь тоже снимется.", "Ausgangstypen entsperren? Jeder Typ lässt sich wieder ändern. Sind Ausgänge gekoppelt, endet auch die Kopplung."),
     "update_check_flash": ("Checking the DSP firmware…", "正在检查DSP固件…", "Проверка прошивки DSP…", "DSP-Firmware wird geprüft…"),
     "update_check_mcu": ("Checking the MCU firmware…", "正在检查MCU固件…", "Проверка прошивки MCU…", "MCU-Firmware wird geprüft…"),
     "update_factory_reboot": ("Restoring factory settings, the device restarts…", "正在恢复出厂设置，设备将重启…", "Сброс к заводским настройкам, устройство перезагружается…", "Werkseinstellungen werden geladen, das Gerät startet neu…"),
@@ -250,6 +250,11 @@ TEXTS = {
     "ui_routing": ("Input routing", "输入分配", "Маршрутизация входов", "Eingangszuordnung"),
     "ui_link_select": ("Select links", "选择链接", "Выбор связей", "Kopplung wählen"),
     "ui_link_output": ("Link", "链接", "Связать", "Koppeln"),
+    "ui_lock_output_tip": ("Locks the output types: while locked, the type buttons of the outputs are greyed out and no type can be changed. Linking outputs locks them too.", "锁定输出类型：锁定时各输出的类型按钮变灰，不能更改类型。链接输出时也会锁定。", "Блокирует типы выходов: пока блокировка включена, кнопки типов серые и тип изменить нельзя. Связывание выходов тоже включает блокировку.", "Sperrt die Ausgangstypen: gesperrt sind die Typ-Tasten grau und kein Typ lässt sich ändern. Koppeln sperrt sie ebenfalls."),
+    "ui_output_type_tip": ("The speaker this output drives. Click to choose another type.", "该输出驱动的扬声器。点击选择其他类型。", "Динамик, который питает этот выход. Нажмите, чтобы выбрать другой тип.", "Der Lautsprecher an diesem Ausgang. Klicken, um einen anderen Typ zu wählen."),
+    "ui_output_type_locked_tip": ("The output types are locked: click Lock to change them.", "输出类型已锁定：点击“锁定”后才能更改。", "Типы выходов заблокированы: нажмите «Блок.», чтобы их изменить.", "Die Ausgangstypen sind gesperrt: zum Ändern „Sperren“ klicken."),
+    "ui_speaker_delay_tip": ("CH%d %s: its delay in %s. Click the speaker to tune this output; type a value and press Enter, or use Delay − / Delay +.", "CH%d %s：延时（%s）。点击扬声器可调节该输出；输入数值后按回车，或使用“延时 −/+”。", "CH%d %s: задержка, %s. Нажмите на динамик, чтобы настраивать этот выход; введите значение и нажмите Enter или используйте «Задержка −/+».", "CH%d %s: Laufzeit in %s. Lautsprecher anklicken, um diesen Ausgang einzustellen; Wert eingeben und Enter drücken oder Laufzeit −/+ nutzen."),
+    "ui_band_type_tip": ("Peaking raises or cuts the level around the band's frequency. All-pass keeps the level and turns the phase around that frequency (to align two speakers).", "峰值：在频点附近提升或衰减电平。全通：电平不变，只在该频点附近旋转相位（用于对齐两个扬声器）。", "Пиковый поднимает или срезает уровень около частоты полосы. Фазовый оставляет уровень и поворачивает фазу около этой частоты (для согласования двух динамиков).", "Glocke hebt oder senkt den Pegel um die Bandfrequenz. Allpass lässt den Pegel und dreht die Phase um diese Frequenz (zum Angleichen zweier Lautsprecher)."),
     "ui_lock_output": ("Lock", "锁定", "Блок.", "Sperren"),
     "ui_reset_link": ("Unlink all", "取消全部链接", "Снять связи", "Alle entkoppeln"),
     "ui_reset_output": ("Reset outputs", "重置输出", "Сброс выходов", "Ausgänge zurücks."),
@@ -260,6 +265,7 @@ TEXTS = {
     "ui_phase_short": ("Ø", "Ø", "Ø", "Ø"),
     "ui_link_short": ("L", "链", "С", "K"),
     "ui_delay_link": ("D", "延", "З", "L"),
+    "ui_rename_device_tip": ("Give this amplifier a name of your own (also by double-clicking the list). Enter keeps it; an empty name goes back to the amplifier's own.", "为该功放命名（也可双击列表）。按回车保存；名称为空则恢复功放自身的名称。", "Дать усилителю своё имя (или двойной щелчок по списку). Enter сохраняет; пустое имя возвращает собственное имя усилителя.", "Diesem Verstärker einen eigenen Namen geben (auch per Doppelklick auf die Liste). Enter übernimmt; ein leerer Name stellt seinen eigenen wieder her."),
     "ui_device_tip": ("The amplifier worked on. Double-click to give it a name of your own.", "当前调试的功放。双击可为其命名。", "Усилитель, с которым идёт работа. Дважды щёлкните, чтобы дать ему своё имя.", "Der bearbeitete Verstärker. Doppelklick, um ihm einen eigenen Namen zu geben."),
     "ui_eq_mode_tip": ("The EQ mode: PEQ sets frequency, Q and gain of every band; GEQ sets only the gains at fixed frequencies. Click to switch.", "EQ 模式：PEQ 可设置每段的频率、Q 值和增益；GEQ 仅在固定频率上设置增益。点击切换。", "Режим EQ: в PEQ задаются частота, добротность и усиление каждой полосы, в GEQ только усиление на фиксированных частотах. Нажмите, чтобы переключить.", "EQ-Modus: PEQ stellt Frequenz, Güte und Pegel jedes Bands ein, GEQ nur die Pegel auf festen Frequenzen. Klicken zum Umschalten."),
     "ui_show_curve": ("Show this output's curve", "显示该输出的曲线", "Показать кривую выхода", "Kurve dieses Ausgangs zeigen"),
@@ -280,7 +286,7 @@ TEXTS = {
     "unit_cm": ("cm", "厘米", "см", "cm"),
     "unit_in": ("in", "英寸", "дюйм", "Zoll"),
     "ui_type_peq": ("Peaking", "峰值", "Пиковый", "Glocke"),
-    "ui_type_allpass": ("All-pass", "全通", "Фазовый", "Allpass"),
+    "ui_type_allpass": ("All-pass (phase only)", "全通（仅相位）", "Фазовый (только фаза)", "Allpass (nur Phase)"),
     "ui_bw": ("Butterworth", "巴特沃斯", "Баттерворт", "Butterworth"),
     "ui_lr": ("Linkwitz-Riley", "林克威治-瑞利", "Линквиц-Райли", "Linkwitz-Riley"),
     "ui_bessel": ("Bessel", "贝塞尔", "Бессель", "Bessel"),
@@ -300,6 +306,9 @@ TEXTS = {
     "menu_firmware_upgrade": ("Firmware update…", "固件升级…", "Обновление прошивки…", "Firmware-Update…"),
     "menu_reset_default": ("Factory reset", "恢复出厂设置", "Заводские настройки", "Werkseinstellungen"),
     "menu_preference": ("Preferences…", "偏好设置…", "Параметры…", "Einstellungen…"),
+    "menu_display_scale": ("Display scale", "显示缩放", "Масштаб", "Anzeigegröße"),
+    "menu_scale_auto": ("From the screen", "跟随屏幕", "По экрану", "Wie der Bildschirm"),
+    "scale_restart_tips": ("The program restarts to show the new scale. The amplifier keeps playing its tune; the program reads it again.", "程序将重新启动以使用新的缩放。功放继续播放其调音，程序会重新读取。", "Программа перезапустится с новым масштабом. Усилитель продолжает играть свою настройку; программа прочитает её снова.", "Das Programm startet mit der neuen Größe neu. Der Verstärker spielt seine Abstimmung weiter; das Programm liest sie neu ein."),
     "menu_language": ("Language", "语言", "Язык", "Sprache"),
     "menu_about": ("About…", "关于…", "О программе…", "Info…"),
     "menu_load_scene": ("Load scene from device…", "从设备加载场景…", "Загрузить сцену из устройства…", "Szene aus Gerät laden…"),
@@ -324,17 +333,22 @@ TEXTS = {
                            "低于阈值的微弱信号将在所有输出上静音。",
                            "Тихие места ниже порога глушатся на всех выходах.", "Leise Stellen unter der Schwelle werden auf allen Ausgängen stummgeschaltet."),
     "ui_noise_gate_threshold": ("Threshold", "阈值", "Порог", "Schwelle"),
-    "ui_noise_gate_gain": ("Dynamic-range gain", "动态范围增益", "Усиление динамики", "Dynamikverstärkung"),
+    "ui_noise_gate_gain": ("Gain after the gate", "门后增益", "Усиление после шумодава", "Pegel nach dem Gate"),
     "ui_noise_threshold_title": ("Input noise threshold", "输入噪声阈值", "Порог шума входов", "Eingangs-Rauschschwelle"),
     "ui_input_noise_levels": ("Noise on each input (dB)", "各输入噪声 (dB)", "Шум на входах (дБ)", "Rauschen je Eingang (dB)"),
     "ui_input_noise_threshold": ("Silent below", "静音阈值", "Тишина ниже", "Stumm unter"),
     "ui_input_noise_threshold_hint": ("-61 dBu and below: off", "-61 dBu及以下：关闭", "-61 дБu и ниже: выкл.", "-61 dBu und darunter: aus"),
     # --- the preference, DSP memory and power-off delay windows ---
+    "ui_noise_gate_gain_tip": ("The level change the gate's dynamic-range stage applies to what the gate lets through, from −32 to +16 dB; 0 dB leaves the level as it is.", "噪声门的动态范围级对通过信号施加的电平变化，范围 −32 至 +16 dB；0 dB 表示电平不变。", "Изменение уровня, которое динамический каскад шумоподавителя применяет к пропущенному сигналу, от −32 до +16 дБ; 0 дБ оставляет уровень без изменений.", "Die Pegeländerung, die die Dynamikstufe des Gates auf das durchgelassene Signal anwendet, von −32 bis +16 dB; 0 dB lässt den Pegel unverändert."),
+    "ui_noise_gate_threshold_tip": ("Signals quieter than this level (−76.5 to −30 dB) are muted on every output while the gate is on.", "噪声门开启时，低于此电平（−76.5 至 −30 dB）的信号在所有输出上静音。", "Пока шумоподавитель включён, сигналы тише этого уровня (от −76,5 до −30 дБ) заглушаются на всех выходах.", "Bei eingeschaltetem Gate werden Signale leiser als dieser Pegel (−76,5 bis −30 dB) auf allen Ausgängen stummgeschaltet."),
     "ui_pref_title": ("Preferences", "偏好设置", "Параметры", "Einstellungen"),
     "ui_pref_link": ("LINKED OUTPUTS", "联调输出", "СВЯЗАННЫЕ ВЫХОДЫ", "GEKOPPELTE AUSGÄNGE"),
     "ui_pref_link_phase": ("Linked outputs also follow phase", "联调输出同时跟随相位", "Связанные выходы повторяют и фазу", "Gekoppelte Ausgänge folgen auch der Phase"),
     "ui_pref_link_mute": ("Linked outputs also follow mute", "联调输出同时跟随静音", "Связанные выходы повторяют и выкл. звука", "Gekoppelte Ausgänge folgen auch Stumm"),
     "ui_pref_usb": ("USB AUDIO MODE", "USB音频模式", "РЕЖИМ USB-АУДИО", "USB-AUDIO-MODUS"),
+    "ui_pref_usb_hint": ("The amplifier's USB port brings in one digital source: \"USB audio\" or \"SCP\". The source list offers the one chosen here; if the other one is playing, the amplifier switches to this one.", "功放的 USB 接口只接入一个数字音源：“USB音频”或“SCP”。音源列表只提供此处选择的一项；如果正在播放另一项，功放将切换到此项。", "USB-порт усилителя подключает один цифровой источник: «USB-аудио» или «SCP». В списке источников доступен выбранный здесь; если играет другой, усилитель переключится на этот.", "Der USB-Anschluss des Verstärkers bringt eine digitale Quelle: „USB-Audio“ oder „SCP“. Die Quellenliste bietet die hier gewählte an; spielt gerade die andere, schaltet der Verstärker um."),
+    "ui_pref_usb_udp_tip": ("The USB port plays audio from a PC or player: the source list offers \"USB audio\".", "USB 接口播放电脑或播放器的音频：音源列表提供“USB音频”。", "USB-порт воспроизводит звук с ПК или плеера: в списке источников есть «USB-аудио».", "Der USB-Anschluss spielt Audio von PC oder Player: die Quellenliste bietet „USB-Audio“."),
+    "ui_pref_usb_scp_tip": ("The USB port is used in SCP mode: the source list offers \"SCP\" instead of \"USB audio\".", "USB 接口工作在 SCP 模式：音源列表提供“SCP”而非“USB音频”。", "USB-порт работает в режиме SCP: в списке источников вместо «USB-аудио» будет «SCP».", "Der USB-Anschluss arbeitet im SCP-Modus: die Quellenliste bietet „SCP“ statt „USB-Audio“."),
     "ui_pref_usb_udp": ("USB audio (UDP)", "USB音频（UDP）", "USB-аудио (UDP)", "USB-Audio (UDP)"),
     "ui_pref_usb_scp": ("SCP", "SCP", "SCP", "SCP"),
     "ui_mem_title": ("DSP memory", "DSP内存", "Память DSP", "DSP-Speicher"),
@@ -368,6 +382,8 @@ TEXTS = {
                           "请选择功放厂家提供的固件文件。完成后功放会重启。",
                           "Выберите файл прошивки от производителя. По окончании усилитель перезагрузится.", "Eine Firmwaredatei des Verstärkerherstellers wählen. Danach startet der Verstärker neu."),
     "ui_fw_file": ("FIRMWARE FILE", "固件文件", "ФАЙЛ ПРОШИВКИ", "FIRMWAREDATEI"),
+    "ui_fw_builtin": ("Built-in firmware…", "内置固件…", "Встроенная прошивка…", "Eingebaute Firmware…"),
+    "ui_fw_builtin_tip": ("Installs again the firmware this program carries (the about window shows its version), for the amplifier's DSP and its microcontroller.", "重新安装本程序内置的固件（版本见“关于”窗口），包括功放的 DSP 和单片机。", "Заново устанавливает прошивку, встроенную в программу (версия — в окне «О программе»), для DSP и микроконтроллера усилителя.", "Installiert die in diesem Programm enthaltene Firmware (Version im Info-Fenster) erneut, für den DSP und den Mikrocontroller des Verstärkers."),
     "ui_fw_browse": ("Browse…", "浏览…", "Обзор…", "Durchsuchen…"),
     # --- the automatic calibration window ---
     "ui_ch_volume_tip": ("Adjust the channel level; hold Shift for fine steps", "调节通道电平；按住Shift可微调", "Настройте уровень канала; с Shift — точная настройка", "Kanalpegel einstellen; mit Umschalt in feinen Schritten"),
@@ -473,6 +489,10 @@ TEXTS.update({
     "mixer_phase_tip": ("Invert the phase of this input", "反转该输入的相位", "Инвертировать фазу входа", "Phase dieses Eingangs umkehren"),
     "mixer_bridge": ("Bridge", "桥接", "Мост", "Brücke"),
     "mixer_bridge_tip": ("Bridge this output pair", "桥接该输出对", "Объединить пару выходов в мост", "Dieses Ausgangspaar brücken"),
+    "mixer_discard": ("Discard changes", "放弃更改", "Отменить изменения", "Änderungen verwerfen"),
+    "mixer_discard_tip": ("Puts the mix back as it was when this window opened, sends it to the amplifier and closes.", "将混音恢复为打开此窗口时的状态，发送到功放并关闭。", "Возвращает микс к состоянию на момент открытия окна, отправляет его в усилитель и закрывает окно.", "Setzt den Mix auf den Stand beim Öffnen zurück, sendet ihn an den Verstärker und schließt."),
+    "mixer_keep_tip": ("Keeps the mix: every change already plays. Closing the window keeps it too.", "保留混音：所有更改已生效。关闭窗口同样保留。", "Сохраняет микс: все изменения уже звучат. Закрытие окна тоже сохраняет.", "Behält den Mix: jede Änderung spielt schon. Auch Schließen behält ihn."),
+    "mixer_reset_confirm": ("Clear the whole mix of this source? Every output stops playing its inputs until you route them again. Undo (Ctrl+Z) or Discard changes brings the mix back.", "清除该音源的全部混音吗？在重新分配之前，所有输出都不再播放其输入。撤销（Ctrl+Z）或“放弃更改”可恢复。", "Очистить весь микс этого источника? Все выходы перестанут воспроизводить его входы, пока вы их снова не назначите. Вернуть микс можно отменой (Ctrl+Z) или кнопкой «Отменить изменения».", "Den ganzen Mix dieser Quelle löschen? Kein Ausgang spielt ihre Eingänge, bis Sie sie neu zuordnen. Rückgängig (Strg+Z) oder „Änderungen verwerfen“ holt den Mix zurück."),
     "mixer_reset": ("Clear mix", "清除混音", "Очистить микс", "Mix löschen"),
     "mixer_cross_pair_note": ("The two cross-source rows play the left and right channel of one source: choosing a channel in one row moves the other row to the other channel and switches its outputs off.", "两个跨音源行播放同一音源的左右声道：在一行选择声道会把另一行移到另一声道并关闭其输出。", "Две строки кросс-источника играют левый и правый каналы одного источника: выбор канала в одной строке переводит другую на второй канал и выключает её выходы.", "Die zwei Fremdquellen-Zeilen spielen den linken und rechten Kanal einer Quelle: Die Wahl in einer Zeile setzt die andere auf den zweiten Kanal und schaltet ihre Ausgänge ab."),
     "mixer_reset_tip": ("Switch every mix point of this source off", "关闭该音源的全部混音点", "Выключить все точки микса источника", "Alle Mischpunkte dieser Quelle ausschalten"),
@@ -585,10 +605,12 @@ OUTPUT_TYPE_TEXTS = {
 for _type_key, _text_key in OUTPUT_TYPE_TEXTS.items():
     TEXTS[_type_key] = TEXTS[_text_key]
 
-# Band types 2 to 7 of the device carry no gain; the chart draws them flat.
+# Band types 2 to 7 are the amplifier's own: the program never offers them,
+# it only names one when the amplifier reports it for a band (no gain; drawn
+# as a flat peaking band).
 for _band_type in range(2, 8):
-    TEXTS["ui_type_%d" % _band_type] = ("Type %d (no gain)" % _band_type, "类型%d（无增益）" % _band_type,
-                                        "Тип %d (без усиления)" % _band_type, "Typ %d (ohne Verstärkung)" % _band_type)
+    TEXTS["ui_type_%d" % _band_type] = ("Amplifier type %d" % _band_type, "功放类型%d" % _band_type,
+                                        "Тип усилителя %d" % _band_type, "Verstärkertyp %d" % _band_type)
 
 # distances window
 # distances_not_number, _negative and _too_far take the output's name (%s);

@@ -46,6 +46,9 @@ def update_fw_window(k):
     root.add("Button", name="file_btn", pos=k.pos(width - 140, 118, 116, 28), text="${ui_fw_browse}")
     root.add("Progress", name="progress", pos=k.pos(24, 160, width - 48, 8), min="0", max="100", value="0")
     root.add("Label", name="update_tips", pos=k.pos(24, 176, width - 48, 64), text="", align="left top", wrap="true", font="13b")
+    # The firmware the program carries (the about window lists it), installed
+    # again through the forced update's window.
+    root.add("Button", name="builtin_btn", pos=k.pos(24, height - 50, 180, 30), text="${ui_fw_builtin}", tooltip="${ui_fw_builtin_tip}")
     root.add("Button", name="cancel_btn", pos=k.pos(width - 292, height - 50, 130, 30), text="${cancel}")
     root.add("Button", name="update_btn", pos=k.pos(width - 154, height - 50, 130, 30), text="${ui_fw_update}", **{"class": "primary"})
     return root

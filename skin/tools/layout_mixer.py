@@ -83,9 +83,14 @@ def footer(root, pos):
     bar = root.add("Container", name="mixer_footer", pos=pos(0, top, w, FOOTER_HEIGHT))
     bar.add("Button", name="btn_reset_input", pos=pos(MARGIN, 6, 160, 30), text="${mixer_reset}", font="12", tooltip="${mixer_reset_tip}")
     bar.add("Button", name="third_btn", pos=pos(MARGIN + 170, 6, 110, 30), text="", visible="false")
-    bar.add("Label", name="mixer_cross_pair_note", pos=pos(MARGIN + 170, 2, w - 2 * MARGIN - 236 - 180, 38), text="${mixer_cross_pair_note}", align="left vcenter", wrap="true", font="10", **{"class": "muted"})
-    bar.add("Button", name="cancel_btn", pos=pos(w - MARGIN - 236, 6, 110, 30), text="${exit}", font="12")
-    bar.add("Button", name="confirm_btn", pos=pos(w - MARGIN - 118, 6, 110, 30), text="${confirm}", font="12", **{"class": "primary"})
+    # Undo and redo of the tuning, as on the main window (Ctrl+Z, Ctrl+Y).
+    bar.add("Button", name="btn_mixer_undo", pos=pos(MARGIN + 170, 6, 34, 30), text="\u21b6", font="14b", enabled="false", tooltip="${ui_undo}")
+    bar.add("Button", name="btn_mixer_redo", pos=pos(MARGIN + 208, 6, 34, 30), text="\u21b7", font="14b", enabled="false", tooltip="${ui_redo}")
+    bar.add("Label", name="mixer_cross_pair_note", pos=pos(MARGIN + 252, 2, w - 2 * MARGIN - 306 - 252, 38), text="${mixer_cross_pair_note}", align="left vcenter", wrap="true", font="10", **{"class": "muted"})
+    # Every change plays at once: OK keeps the mix, "Discard changes" puts it
+    # back as it was when the window opened; closing the window keeps it.
+    bar.add("Button", name="cancel_btn", pos=pos(w - MARGIN - 296, 6, 170, 30), text="${mixer_discard}", font="12", tooltip="${mixer_discard_tip}")
+    bar.add("Button", name="confirm_btn", pos=pos(w - MARGIN - 118, 6, 110, 30), text="${confirm}", font="12", tooltip="${mixer_keep_tip}", **{"class": "primary"})
 
 
 def mixer_window(Node, pos, caption, theme, card):

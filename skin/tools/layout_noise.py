@@ -8,16 +8,18 @@ def noise_gate_window(Node, pos, caption, section, theme, card):
     0..48 for the gain (-32..+16 dB)."""
     width, height = 440, 292
     root = Node("Window", size="%d,%d" % (width, height), caption="36", fontsize="12", theme=theme, bkcolor=card)
-    caption(root, width, "noise_gate_title", "ui_noise_gate_title", minimisable=True)
+    # No minimise button: a minimised modal window would leave the program
+    # blocked with nothing on the screen to answer.
+    caption(root, width, "noise_gate_title", "ui_noise_gate_title")
     root.add("Label", name="noise_gate_hint", pos=pos(24, 48, width - 48, 34), text="${ui_noise_gate_hint}", align="left top", wrap="true", font="11", **{"class": "muted"})
     root.add("SButton", name="btn_noise_gate", pos=pos(24, 88, 150, 28), text="${btn_noise_gate_off}", font="12")
     rows = (("ui_noise_gate_threshold", "slider_noise_threshold", "edit_noise_threshold", 0, 31, "-30.0dB"),
             ("ui_noise_gate_gain", "slider_drc_gain", "edit_drc_gain", 0, 48, "0.0dB"))
     for i, (key, slider, edit, low, high, text) in enumerate(rows):
         y = 132 + i * 56
-        section(root, 24, y, width - 48, key)
-        root.add("Slider", name=slider, pos=pos(24, y + 22, width - 160, 26), min=str(low), max=str(high), value=str(high))
-        root.add("Edit", name=edit, pos=pos(width - 126, y + 22, 102, 26), text=text, align="center", font="12")
+        section(root, 24, y, width - 48, key, tooltip="${%s_tip}" % key)
+        root.add("Slider", name=slider, pos=pos(24, y + 22, width - 160, 26), min=str(low), max=str(high), value=str(high), tooltip="${%s_tip}" % key)
+        root.add("Edit", name=edit, pos=pos(width - 126, y + 22, 102, 26), text=text, align="center", font="12", tooltip="${%s_tip}" % key)
     root.add("Button", name="confirm_btn", pos=pos(width - 134, height - 46, 110, 30), text="${confirm}", font="12", **{"class": "primary"})
     return root
 

@@ -12,15 +12,16 @@ LAYOUTS = {
 def preference_window(k):
     """Two link options, then the USB audio mode as a pair of radio buttons
     (one group, so choosing one clears the other)."""
-    width, height = 440, 290
+    width, height = 440, 346
     root = k.Node("Window", size="%d,%d" % (width, height), caption="36", fontsize="12", theme=k.THEME, bkcolor=k.CARD)
     k.caption(root, width, "pref_title", "ui_pref_title")
     k.section(root, 24, 50, width - 48, "ui_pref_link")
     root.add("Option", name="ch_link_phase", pos=k.pos(32, 74, width - 56, 26), text="${ui_pref_link_phase}", look="check", userdata="0")
     root.add("Option", name="ch_link_mute", pos=k.pos(32, 102, width - 56, 26), text="${ui_pref_link_mute}", look="check", userdata="1")
     k.section(root, 24, 140, width - 48, "ui_pref_usb")
-    root.add("Option", name="ch_usb_udp", pos=k.pos(32, 164, width - 56, 26), text="${ui_pref_usb_udp}", look="radio", group="usb_mode", userdata="2")
-    root.add("Option", name="ch_usb_scp", pos=k.pos(32, 192, width - 56, 26), text="${ui_pref_usb_scp}", look="radio", group="usb_mode", userdata="3")
+    root.add("Option", name="ch_usb_udp", pos=k.pos(32, 164, width - 56, 26), text="${ui_pref_usb_udp}", look="radio", group="usb_mode", userdata="2", tooltip="${ui_pref_usb_udp_tip}")
+    root.add("Option", name="ch_usb_scp", pos=k.pos(32, 192, width - 56, 26), text="${ui_pref_usb_scp}", look="radio", group="usb_mode", userdata="3", tooltip="${ui_pref_usb_scp_tip}")
+    root.add("Label", name="usb_mode_hint", pos=k.pos(32, 222, width - 56, 64), text="${ui_pref_usb_hint}", align="left top", wrap="true", font="11", **{"class": "muted"})
     root.add("Button", name="confirm_btn", pos=k.pos(width - 134, height - 50, 110, 30), text="${confirm}", **{"class": "primary"})
     return root
 

@@ -87,8 +87,9 @@ def top_bar(root):
     bar = root.add("Container", name="top_bar", pos=pos(0, 0, 1230, 46), bkcolor="#FF1C2129")
     bar.add("Image", name="logo", pos=pos(12, 7, 32, 32), image="logo.png")
     bar.add("Label", name="app_title", pos=pos(52, 8, 124, 30), text="TQ DSP Audio", align="left", font="15b")
-    bar.add("Combo", name="btn_devices", pos=pos(180, 10, 156, 26), tooltip="${ui_device_tip}")
-    bar.add("Edit", name="edit_device_name", pos=pos(180, 10, 156, 26), visible="false", maxchar="31")
+    bar.add("Combo", name="btn_devices", pos=pos(180, 10, 128, 26), tooltip="${ui_device_tip}")
+    bar.add("Edit", name="edit_device_name", pos=pos(180, 10, 128, 26), visible="false", maxchar="31")
+    bar.add("Button", name="btn_rename_device", pos=pos(310, 10, 26, 26), text="\u270e", font="13", enabled="false", tooltip="${ui_rename_device_tip}")
     bar.add("Button", name="btnConnect", pos=pos(342, 10, 112, 26), text="${btn_disconnected}", font="12b", **{"class": "connect"})
     # The source button shows the current source's name, the longest text.
     x = 466
@@ -104,6 +105,34 @@ def top_bar(root):
     bar.add("Button", name="web_btn_1", pos=pos(890, 10, 126, 26), text="", visible="false", **{"class": "link"})
     bar.add("Button", name="minbtn", pos=pos(1162, 10, 28, 26), foreimage="sysbtn/sys_btn_min.png", **{"class": "caption"})
     bar.add("Button", name="closebtn", pos=pos(1194, 10, 28, 26), foreimage="sysbtn/sys_btn_close.png", **{"class": "caption_close"})
+
+
+def speaker_delay_slots(places):
+    """Where each speaker position's delay edit goes: two columns of eight
+    rows on the speaker's side of the car, the row nearest its height."""
+    slots = {}
+    taken = set()
+    centre = 122
+    # The positions of the outputs' standard types choose first, so that the
+    # usual installation lines up; the rest take the nearest rows left.
+    standard = (6, 12, 15, 18, 19, 20, 14, 17, 22, 23, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 13, 16, 24)
+    order = [s for s in standard if s in places] + sorted((s for s in places if s not in standard),
+                                                          key=lambda s: (places[s][1], s))
+    for s in order:
+        x, y = places[s]
+        left = x < centre or (x == centre and s % 2 == 1)
+        columns = (42, 2) if left else (260 - 82, 260 - 42)
+        best = None
+        for column in columns:
+            for row in range(8):
+                if (column, row) in taken:
+                    continue
+                cost = abs((1 + row * 16 + 7) - (y + 7)) + (0 if column == columns[0] else 4)
+                if best is None or cost < best[0]:
+                    best = (cost, column, row)
+        taken.add((best[1], best[2]))
+        slots[s] = (best[1], 1 + best[2] * 16)
+    return slots
 
 
 def left_panel(root):
@@ -154,17 +183,16 @@ def left_panel(root):
         places[t + 3] = (148, 84 + i * 14)
     places.update({19: (122, 12), 20: (122, 28), 21: (122, 44), 22: (108, 106), 23: (136, 106), 24: (122, 90),
                    25: (110, 62), 26: (134, 62), 27: (96, 70), 28: (148, 70), 29: (122, 2), 30: (122, 116)})
-    # Each position's delay edit has a slot of its own beside the car: two
-    # columns of eight on the side of the position.
-    left_side = [s for s in range(1, SPEAKERS + 1) if places[s][0] < 122 or (places[s][0] == 122 and s % 2)]
+    # Each position's delay edit has a slot of its own beside the car, on its
+    # side, in the row nearest the speaker's height (inner column first), so
+    # a box sits level with the speaker it times.
+    slots = speaker_delay_slots(places)
     for s in range(1, SPEAKERS + 1):
         x, y = places[s]
-        con = car.add("Container", name="spk_con_%d" % s, pos=pos(x - 1, y - 1, 16, 16), visible="false")
-        con.add("Button", name="speaker_%d" % s, pos=pos(1, 1, 14, 14), userdata=str(s), tooltip="${ui_delay}", **{"class": "speaker"})
-        side = left_side if s in left_side else [t for t in range(1, SPEAKERS + 1) if t not in left_side]
-        k = side.index(s)
-        ex = (2 + (k // 8) * 40) if s in left_side else (260 - 42 - (k // 8) * 40)
-        car.add("Edit", name="spk_delay_%d" % s, pos=pos(ex, 1 + (k % 8) * 16, 39, 15), userdata=str(s), visible="false", font="10", align="center")
+        con = car.add("Container", name="spk_con_%d" % s, pos=pos(x - 1, y - 1, 16, 16))
+        con.add("Button", name="speaker_%d" % s, pos=pos(1, 1, 14, 14), userdata=str(s), visible="false", font="8", **{"class": "speaker"})
+        ex, ey = slots[s]
+        car.add("Edit", name="spk_delay_%d" % s, pos=pos(ex, ey, 39, 15), userdata=str(s), visible="false", font="10", align="center")
     panel.add("Button", name="btn_delay_down", pos=pos(12, 472, 128, 24), text="${ui_step_down}")
     panel.add("Button", name="btn_delay_up", pos=pos(144, 472, 128, 24), text="${ui_step_up}")
 
@@ -179,12 +207,14 @@ def chart_card(root):
     card = root.add("Container", name="card_eq", pos=pos(300, 54, 922, 242), bkcolor=CARD, bordercolor="#FF2B323D", round="6")
     section(card, 12, 8, 100, "ui_eq_title")
     card.add("Label", pos=pos(114, 6, 96, 22), text="${ui_filter_type}", align="right", **{"class": "muted"})
-    kind = card.add("Combo", name="comb_eq_type", pos=pos(216, 5, 120, 24))
-    # The item's user data is the band type the device takes (0 to 7).
+    kind = card.add("Combo", name="comb_eq_type", pos=pos(216, 5, 120, 24), tooltip="${ui_band_type_tip}")
+    # The item's user data is the band type the device takes (0 to 7). Only
+    # peaking and all-pass are offered; the amplifier's own types 2 to 7
+    # appear only while the selected band holds one.
     kind.add("Item", text="${ui_type_peq}", userdata="0")
     kind.add("Item", text="${ui_type_allpass}", userdata="1")
     for band_type in range(2, 8):
-        kind.add("Item", text="${ui_type_%d}" % band_type, userdata=str(band_type))
+        kind.add("Item", text="${ui_type_%d}" % band_type, userdata=str(band_type), visible="false")
     card.add("Button", name="btn_arg_eq", pos=pos(346, 5, 70, 24), text="${peq_mode}", tooltip="${ui_eq_mode_tip}")
     card.add("Button", name="btn_bypass", pos=pos(420, 5, 110, 24), text="${bypass_eq}")
     card.add("Button", name="btn_reset_eq", pos=pos(534, 5, 100, 24), text="${ui_reset_eq}")
@@ -245,7 +275,7 @@ def channel_column(page, c, x):
     # Not an exclusive group: the current output and its link partner show together.
     col.add("Option", name="ch_enable_%d" % c, pos=pos(2, 2, 62, 22), text="CH%d" % (c + 1), userdata=str(c), selected="true" if c == 0 else "false", font="11b", **{"class": "channel"})
     col.add("Option", name="ch_show_%d" % c, pos=pos(68, 4, 18, 18), userdata=str(c), look="check", selected="true", tooltip="${ui_show_curve}")
-    col.add("Button", name="ch_output_btn_%d" % c, pos=pos(2, 26, 84, 22), text="${empty}", userdata=str(c), font="10", **{"class": "output"})
+    col.add("Button", name="ch_output_btn_%d" % c, pos=pos(2, 26, 84, 22), text="${empty}", userdata=str(c), font="10", tooltip="${ui_output_type_tip}", **{"class": "output"})
     bg = col.add("Container", name="ch_volume_bg_%d" % c, pos=pos(2, 50, 84, 24), bkcolor="#FF151A21", round="3")
     bg.add("Slider", name="slider_ch_volume_%d" % c, pos=pos(2, 2, 80, 20), min="-600", max="0", step="10", value="0", userdata=str(c), tooltip="${ui_ch_volume_tip}")
     col.add("Edit", name="edit_ch_volume_%d" % c, pos=pos(2, 76, 40, 22), text="0dB", userdata=str(c), align="center", font="10")
@@ -274,7 +304,8 @@ def strip_card(root):
                              ("btn_lock_output", "ui_lock_output", 76), ("btn_link_output", "ui_link_output", 76),
                              ("btn_link_select", "ui_link_select", 124)):
         x -= width
-        card.add("Button", name=name, pos=pos(x, 3, width, 22), text="${%s}" % key, font="11")
+        tip = {"tooltip": "${ui_lock_output_tip}"} if name == "btn_lock_output" else {}
+        card.add("Button", name=name, pos=pos(x, 3, width, 22), text="${%s}" % key, font="11", **tip)
         x -= 4
     page = card.add("Container", name="ch_page_0", pos=pos(6, 28, 910, 170))
     for c in range(OUTPUTS):
@@ -472,6 +503,9 @@ MENUS = {
             ("option_item_language_ru", LANGUAGE_NAMES["ru"]),
             ("option_item_language_de", LANGUAGE_NAMES["de"]),
         ]),
+        ("option_item_scale_menu", "${menu_display_scale}", [
+            ("option_item_scale_auto", "${menu_scale_auto}"),
+        ] + [("option_item_scale_%d" % p, "%d %%" % p) for p in (100, 125, 150, 175, 200)]),
         None,
         ("option_item_about", "${menu_about}"),
     ]),

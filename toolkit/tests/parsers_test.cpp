@@ -96,6 +96,22 @@ TEST(LayoutSpec, ParsesGeometryColoursAndChecksLayouts) {
     EXPECT_FALSE(ParseLayout("<Dialog/>"));
 }
 
+// Menus, check boxes and file dialogs take their look from the style sheet:
+// its pixel lengths follow the display scale, colours and names do not.
+TEST(LayoutSpec, StyleSheetLengthsFollowTheDisplayScale) {
+    const std::string sheet =
+        "QMenu::item { padding: 5px 24px; color: #D9DEE6; }\n"
+        "QCheckBox::indicator { width: 14px; border: 1px solid #4A5566; }\nh2px { margin: 0.5px; }";
+    EXPECT_EQ(ScaleStyleSheet(sheet, 100), sheet);
+    EXPECT_EQ(ScaleStyleSheet(sheet, 200),
+              "QMenu::item { padding: 10px 48px; color: #D9DEE6; }\n"
+              "QCheckBox::indicator { width: 28px; border: 2px solid #4A5566; }\nh2px { margin: "
+              "0.5px; }");
+    EXPECT_EQ(ScaleStyleSheet("a { border: 1px; width: 3px; }", 50),
+              "a { border: 1px; width: 2px; }");
+    EXPECT_EQ(ScaleStyleSheet("a { width: 14px; }", 125), "a { width: 18px; }");
+}
+
 TEST(LayoutSpec, ImageVariantsAndDisplayScale) {
     EXPECT_EQ(ImageVariantName("btn_hot.png", 125), "btn_hot@125.png");
     EXPECT_EQ(ImageVariantName("common/btn.png", 100), "common/btn.png");

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdio>
+#include <utility>
 
 #include "app/log.h"
 #include "app/model_cfg.h"
@@ -21,6 +22,9 @@ constexpr const char* kSourceKeys[] = {
 
 CMixerWnd* gOpenMixer = nullptr;
 
+// Refreshes the undo buttons once a notification's step is taken.
+constexpr int kUndoButtonsTimer = 8194;
+
 // The results of the window's buttons.
 struct CloseButton {
     const char* name;
@@ -38,16 +42,22 @@ CMixerWnd::~CMixerWnd() {
     if (mTimerStarted) {
         KillTimer(controller::STATUS_READ_TIMER);
     }
+    KillTimer(kUndoButtonsTimer);
     if (gOpenMixer == this) {
         gOpenMixer = nullptr;
     }
 }
 
 void CMixerWnd::Prepare(toolkit::Window* owner) {
+    mOpenedWith = std::make_unique<model::Profile>(mManager.WorkingProfile());
     CreateOver(owner, "XML_MIXER");
+    AddKeyCommand("Ctrl+Z", "btn_mixer_undo");
+    AddKeyCommand("Ctrl+Shift+Z", "btn_mixer_redo");
+    AddKeyCommand("Ctrl+Y", "btn_mixer_redo");
     mMixer = std::make_unique<controller::Mixer>(mManager.Context(), mManager.Inputs(),
                                                  mManager.Bridging(), *this, mSource);
     const bool lamps = mMixer->Fill();
+    ShowUndoButtons();
     ShowTitle();
     StackRows();
     CenterOver(owner);
@@ -109,6 +119,12 @@ int CMixerWnd::Run() {
 
 void CMixerWnd::Notify(const toolkit::Notification& notification) {
     if (notification.type == toolkit::kNotifyClick) {
+        if (IsClickOn(notification, "btn_mixer_undo") ||
+            IsClickOn(notification, "btn_mixer_redo")) {
+            UndoOrRedo(IsClickOn(notification, "btn_mixer_undo"));
+            return;
+        }
+        mDiscard = IsClickOn(notification, "cancel_btn");
         for (const CloseButton& button : kCloseButtons) {
             if (IsClickOn(notification, button.name)) {
                 LogNotification(notification);
@@ -120,9 +136,39 @@ void CMixerWnd::Notify(const toolkit::Notification& notification) {
     if (mMixer == nullptr || !mMixer->Handle(notification)) {
         DefaultNotify(notification);
     }
+    // The history takes the step once the notification is over: the undo
+    // buttons follow it at the next turn of the event loop.
+    SetTimer(kUndoButtonsTimer, 0);
+}
+
+// The tuning's own undo and redo: the mix shown again from what they left.
+void CMixerWnd::UndoOrRedo(bool undo) {
+    controller::TuningHistory& tuning = mManager.Tuning();
+    if (undo) {
+        tuning.Undo();
+    } else {
+        tuning.Redo();
+    }
+    mMixer->Fill();
+    ShowUndoButtons();
+}
+
+void CMixerWnd::ShowUndoButtons() {
+    controller::TuningHistory& tuning = mManager.Tuning();
+    for (auto [name, enabled] : {std::pair{"btn_mixer_undo", tuning.CanUndo()},
+                                 std::pair{"btn_mixer_redo", tuning.CanRedo()}}) {
+        if (toolkit::Control* button = Find(name)) {
+            button->SetEnabled(enabled);
+        }
+    }
 }
 
 void CMixerWnd::OnTimer(int id) {
+    if (id == kUndoButtonsTimer) {
+        KillTimer(kUndoButtonsTimer);
+        ShowUndoButtons();
+        return;
+    }
     if (id == controller::STATUS_READ_TIMER && mMixer != nullptr) {
         mMixer->OnStatusTick();
         return;
@@ -133,7 +179,13 @@ void CMixerWnd::OnTimer(int id) {
 int OpenMixerWindow(toolkit::Window* owner, controller::EqualizerManager& manager) {
     CMixerWnd window(manager, manager.WorkingProfile().source);
     window.Prepare(owner);
-    return window.Run();
+    const int result = window.Run();
+    if (window.Discarded()) {
+        // Once the window is gone: a long difference runs behind the
+        // loading window over the main window.
+        manager.Tuning().ReturnTo(window.OpenedWith(), "mixer changes discarded");
+    }
+    return result;
 }
 
 void CloseOpenMixerWindow() {

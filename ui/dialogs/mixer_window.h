@@ -2,7 +2,9 @@
 // the inputs' phase switches and clip lamps, the outputs' clip lamps and
 // bridge switches, and the cross-source rows. The controller's Mixer does
 // the work; this window lays the rows out for the source, sizes itself for
-// them and runs the clip-lamp timer while it is open.
+// them and runs the clip-lamp timer while it is open. Every change plays at
+// once; undo and redo work here as on the main window, OK (or closing)
+// keeps the mix and "Discard changes" puts back the one it opened with.
 #pragma once
 
 #include <memory>
@@ -23,6 +25,10 @@ public:
     int Run();
 
     const controller::Mixer& Mixer() const { return *mMixer; }
+    // "Discard changes" closed the window: the caller puts the tune back as
+    // it was when the window opened.
+    bool Discarded() const { return mDiscard; }
+    const model::Profile& OpenedWith() const { return *mOpenedWith; }
 
 protected:
     void Notify(const toolkit::Notification& notification) override;
@@ -31,11 +37,15 @@ protected:
 private:
     void StackRows();
     void ShowTitle();
+    void UndoOrRedo(bool undo);
+    void ShowUndoButtons();
 
     controller::EqualizerManager& mManager;
     const int mSource;
     std::unique_ptr<controller::Mixer> mMixer;
     bool mTimerStarted = false;
+    std::unique_ptr<model::Profile> mOpenedWith;
+    bool mDiscard = false;
 };
 
 // Runs the mixer window of the working profile's source over the owner and

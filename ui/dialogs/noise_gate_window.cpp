@@ -14,10 +14,6 @@ void CNoiseGateWnd::Prepare(toolkit::Window* owner) {
 
 void CNoiseGateWnd::Notify(const toolkit::Notification& notification) {
     LogNotification(notification);
-    if (IsClickOn(notification, "minbtn")) {
-        DefaultNotify(notification);
-        return;
-    }
     if (IsClickOn(notification, "confirm_btn")) {
         Close(1);
     } else if (mPanel != nullptr) {

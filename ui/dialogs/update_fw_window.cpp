@@ -7,6 +7,7 @@
 #include "app/log.h"
 #include "app/model_cfg.h"
 #include "controller/core/controller_messages.h"
+#include "controller/core/ui_services.h"
 #include "toolkit/text_resources.h"
 #include "ui/dialogs/load_fail_text.h"
 
@@ -15,8 +16,8 @@ namespace {
 
 CUpdateFwWnd* sOpenWindow = nullptr;
 
-constexpr const char* kControls[] = {"closebtn", "cancel_btn", "file_btn", "update_btn",
-                                     "file_path_edt"};
+constexpr const char* kControls[] = {"closebtn",   "cancel_btn",    "file_btn",
+                                     "update_btn", "file_path_edt", "builtin_btn"};
 
 // The accepted file names, as the model lists them.
 std::string AcceptedNames() {
@@ -41,6 +42,9 @@ void CUpdateFwWnd::Prepare(toolkit::Window* owner, const std::string& path) {
     ShowPath(path);
     if (toolkit::Control* bar = Find("progress")) {
         bar->SetValue(0);
+    }
+    if (toolkit::Control* builtIn = Find("builtin_btn")) {
+        builtIn->SetVisible(mManager.Firmware().CanInstallBuiltInImages());
     }
     // The edit would open the file dialog as soon as the window shows.
     if (toolkit::Control* browse = Find("file_btn"); browse != nullptr && browse->Widget()) {
@@ -150,6 +154,12 @@ void CUpdateFwWnd::Notify(const toolkit::Notification& notification) {
     }
     if (IsClickOn(notification, "update_btn")) {
         BeginUpdate();
+        return;
+    }
+    // The built-in images go through the forced update's window once this
+    // one is closed.
+    if (IsClickOn(notification, "builtin_btn") && !mRunning) {
+        Close(controller::UiServices::kInstallBuiltInFirmware);
         return;
     }
     if (IsClickOn(notification, "cancel_btn") || IsClickOn(notification, "closebtn")) {

@@ -5,7 +5,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QStringList>
+#include <QTreeView>
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include "controller/posted_messages.h"
 #include "model/output_type.h"
 #include "toolkit/extension_controls.h"
+#include "toolkit/layout_spec.h"
 #include "toolkit/text_resources.h"
 #include "toolkit/user_actions.h"
 #include "toolkit/window_registry.h"
@@ -46,6 +49,17 @@
 
 namespace ui {
 namespace {
+
+// Qt's own file dialog at the display scale: its text follows the
+// application's font; its size and the name column follow here, so that
+// names are not cut at 200 %.
+void ScaleFileDialog(QFileDialog& dialog, int scale) {
+    dialog.resize(toolkit::Scaled(760, scale), toolkit::Scaled(480, scale));
+    for (QTreeView* view : dialog.findChildren<QTreeView*>()) {
+        view->header()->resizeSection(0, toolkit::Scaled(340, scale));
+        view->setIconSize(QSize(toolkit::Scaled(16, scale), toolkit::Scaled(16, scale)));
+    }
+}
 
 using app::Cfg;
 
@@ -214,6 +228,7 @@ std::string CMainWnd::ChooseFile(const controller::FileDialogRequest& request) {
     if (!request.defaultExtension.empty()) {
         dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     }
+    ScaleFileDialog(dialog, Scale());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }

@@ -136,6 +136,8 @@ private:
     void OpenAbout();
     void OpenCompressorFromMenu();
     void SwitchLanguageTo(const std::string& language, const std::string& storedValue);
+    // 0: the screen's scale; otherwise one of the offered scales.
+    void ChooseDisplayScaleFromOptions(int percent);
     void OpenSceneMenu(const toolkit::Control& button);
     void OpenDelayLinkMenu(int channel);
     void OpenLinkGroupMenu(int channel);

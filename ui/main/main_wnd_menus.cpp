@@ -21,6 +21,7 @@
 #include "ui/dialogs/preference_window.h"
 #include "ui/main/main_wnd.h"
 #include "ui/main/main_wnd_routes.h"
+#include "ui/skin/display_scale.h"
 #include "ui/skin/languages.h"
 
 namespace ui {
@@ -89,6 +90,17 @@ void CMainWnd::OpenOptionMenu(const toolkit::Control& button) {
             item->SetSelected(language == code, false);
         }
     }
+    // The scale chosen is ticked ("from the screen" when none was).
+    const int chosen = ui::ChosenDisplayScale();
+    if (toolkit::ControlHandle* item = mMenu->FindItem("option_item_scale_auto")) {
+        item->SetSelected(chosen == 0, false);
+    }
+    for (int offered : ui::kOfferedScales) {
+        if (toolkit::ControlHandle* item =
+                mMenu->FindItem("option_item_scale_" + std::to_string(offered))) {
+            item->SetSelected(chosen == offered, false);
+        }
+    }
     OpenMenuBelow(button);
 }
 
@@ -144,6 +156,25 @@ void CMainWnd::SwitchLanguageTo(const std::string& language, const std::string& 
             widget->update();
         }
     }
+}
+
+// The windows take the scale when they are made: a new one restarts the
+// program (after the amplifier's job ends), which reads the amplifier again.
+void CMainWnd::ChooseDisplayScaleFromOptions(int percent) {
+    const int before = ui::ChosenDisplayScale();
+    if (percent == before) {
+        return;
+    }
+    ui::StoreChosenDisplayScale(percent);
+    const int scale = ui::ChooseDisplayScale();
+    if (scale == ui::DisplayScale()) {
+        return;
+    }
+    if (!Confirm("${tips}", "${scale_restart_tips}")) {
+        ui::StoreChosenDisplayScale(before);
+        return;
+    }
+    OnDisplayChanged(scale);
 }
 
 void CMainWnd::OpenAbout() {
@@ -332,6 +363,19 @@ std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
                                       .compare("cn_zh", Qt::CaseInsensitive) == 0;
              chinese ? w.SwitchLanguageTo("en", "0") : w.SwitchLanguageTo("cn_zh", "1");
          }},
+        // The display scale: the screen's, or one the user chose.
+        {"option_item_scale_auto",
+         [](CMainWnd& w, const toolkit::MenuClick&) { w.ChooseDisplayScaleFromOptions(0); }},
+        {"option_item_scale_100",
+         [](CMainWnd& w, const toolkit::MenuClick&) { w.ChooseDisplayScaleFromOptions(100); }},
+        {"option_item_scale_125",
+         [](CMainWnd& w, const toolkit::MenuClick&) { w.ChooseDisplayScaleFromOptions(125); }},
+        {"option_item_scale_150",
+         [](CMainWnd& w, const toolkit::MenuClick&) { w.ChooseDisplayScaleFromOptions(150); }},
+        {"option_item_scale_175",
+         [](CMainWnd& w, const toolkit::MenuClick&) { w.ChooseDisplayScaleFromOptions(175); }},
+        {"option_item_scale_200",
+         [](CMainWnd& w, const toolkit::MenuClick&) { w.ChooseDisplayScaleFromOptions(200); }},
         {"option_item_preference*",
          [](CMainWnd& w, const toolkit::MenuClick&) { w.OpenPreferenceWindow(); }},
         // Offered only by a model whose record has the power-off delay.
@@ -387,9 +431,8 @@ std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
         // Offered only by models whose record has these features; the
         // controller checks the record again before opening a window.
         {"advance_item_compressors_on",
-         [](CMainWnd& w, const toolkit::MenuClick&) {
-             w.mManager->Panels().OpenCompressorsOnWindow();
-         }},
+         [](CMainWnd& w,
+            const toolkit::MenuClick&) { w.mManager->Panels().OpenCompressorsOnWindow(); }},
         {"advance_item_compressor",
          [](CMainWnd& w, const toolkit::MenuClick&) { w.OpenCompressorFromMenu(); }},
         {"advance_item_ktv",

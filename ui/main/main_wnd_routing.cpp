@@ -215,6 +215,8 @@ std::span<const MainWndRoutes::ByNotification> MainWndRoutes::Clicks() {
          [](CMainWnd& w, const Notification&, int i) { w.mManager->Delays().SetSpeakerFocus(i); }},
         {"pt_enable_",
          [](CMainWnd& w, const Notification&, int i) { w.mManager->Eq().ToggleEqEnable(i); }},
+        {"btn_rename_device",
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Device().EditDeviceName(); }},
         {"btn_delay_down", [](CMainWnd& w, const Notification&,
                               int) { w.mManager->Delays().StepCurrentSpeakerDelay(false); }},
         {"btn_delay_up", [](CMainWnd& w, const Notification&,

@@ -3,17 +3,21 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "app/log.h"
 #include "app/model_cfg.h"
+#include "app/settings.h"
 #include "toolkit/layout_spec.h"
 
 namespace ui {
 
 namespace {
 int gScale = 0;
-}
+constexpr const char* kSettingsSection = "config";
+constexpr const char* kScaleKey = "displayScale";
+}  // namespace
 
 int ChooseScreenDpi() {
     std::vector<toolkit::LayoutRect> screens;
@@ -44,14 +48,30 @@ int ChooseScreenDpi() {
 }
 
 int ChooseDisplayScale() {
-    return 100 * ChooseScreenDpi() / 96;
+    const int chosen = ChosenDisplayScale();
+    return chosen > 0 ? chosen : 100 * ChooseScreenDpi() / 96;
 }
 
 int DisplayScale() {
     if (gScale <= 0) {
-        gScale = toolkit::ScaleForDpi(ChooseScreenDpi());
+        const int chosen = ChosenDisplayScale();
+        gScale = chosen > 0 ? chosen : toolkit::ScaleForDpi(ChooseScreenDpi());
     }
     return gScale;
+}
+
+int ChosenDisplayScale() {
+    const int stored = app::ReadSettingInt(kSettingsSection, kScaleKey, 0);
+    for (int offered : kOfferedScales) {
+        if (stored == offered) {
+            return stored;
+        }
+    }
+    return 0;
+}
+
+void StoreChosenDisplayScale(int percent) {
+    app::WriteSetting(kSettingsSection, kScaleKey, std::to_string(percent));
 }
 
 void SetDisplayScale(int percent) {

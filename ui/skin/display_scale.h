@@ -1,5 +1,6 @@
-// The display scale every window uses, chosen once from the monitors by the
-// program's rule (the widest monitor against the model's default window
+// The display scale every window uses, chosen once at start: the scale the
+// user chose in the options, or, when none was chosen, from the monitors by
+// the program's rule (the widest monitor against the model's default window
 // size).
 #pragma once
 
@@ -11,7 +12,14 @@ int DisplayScale();
 void SetDisplayScale(int percent);
 // Applies the monitor rule to the current screens, logs it and returns the DPI.
 int ChooseScreenDpi();
-// The scale the program chooses for the current screens at start.
+// The scale the program chooses at start: the user's, or the screens'.
 int ChooseDisplayScale();
+
+// The scales the options offer; 0 stands for "from the screen".
+inline constexpr int kOfferedScales[] = {100, 125, 150, 175, 200};
+// The user's choice kept in the settings (0: from the screen; a value the
+// options do not offer reads as 0).
+int ChosenDisplayScale();
+void StoreChosenDisplayScale(int percent);
 
 }  // namespace ui

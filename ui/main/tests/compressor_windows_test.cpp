@@ -305,15 +305,12 @@ TEST_F(CompressorWindowsTest, EveryWayOfClosingTheWindows) {
                         }));
         EXPECT_EQ(code, way.code);
     }
-    // The compressor window's minimise button only minimises it.
+    // A modal window has no minimise button: minimised, it would leave the
+    // program blocked with nothing on the screen to answer.
     int code = -1;
     EXPECT_TRUE(Run({{kCompressorTitle,
                       [&](toolkit::Window& window) {
-                          Click(window, "minbtn");
-                          EXPECT_TRUE(
-                              WaitFor([&] { return window.Widget()->isMinimized(); }, 2000));
-                          EXPECT_TRUE(window.IsRunningModal());
-                          window.Widget()->showNormal();
+                          EXPECT_EQ(window.Find("minbtn"), nullptr);
                           Click(window, "closebtn");
                       }}},
                     [&] { code = OpenCompressorWindow(mWindow.get(), mWindow->Manager()); }));

@@ -14,9 +14,11 @@
 
 #include "app/log.h"
 #include "main_window_fixture.h"
+#include "toolkit/popup_menu.h"
 #include "toolkit/text_resources.h"
 #include "ui/main/display_restart.h"
 #include "ui/main/display_watch.h"
+#include "ui/skin/display_scale.h"
 
 namespace ui {
 namespace {
@@ -132,6 +134,35 @@ TEST_F(DisplayRestartTest, ANewCopyThatCannotStartLeavesThisOneOpenAndSaysSo) {
     mWindow->OnDisplayChanged(150);
     EXPECT_EQ(mEvents,
               (std::vector<std::string>{"start, window open", "start, window open", "closed"}));
+}
+
+// The options offer the scale: a choice is asked about (the program
+// restarts to take it), kept in the settings and ticked in the menu.
+TEST_F(DisplayRestartTest, AScaleChosenInTheOptionsIsKeptAndRestartsTheProgram) {
+    const auto choose = [&](const char* item) {
+        platform::PostMessage(mWindow->Handle(), toolkit::WM_MENU_CLICK, 0, 0,
+                              platform::MakeRecord(toolkit::MenuClick{item, "", ""}));
+        QApplication::processEvents();
+    };
+    BoxAnswerer boxes(mWindow.get());
+    boxes.Expect(0);  // refused
+    boxes.Expect(1);
+    mWindow->SetRestartStarter(Recording(true));
+    choose("option_item_scale_150");
+    ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }));
+    EXPECT_EQ(boxes.Texts()[0], toolkit::Translate("${scale_restart_tips}"));
+    EXPECT_EQ(ChosenDisplayScale(), 0) << "refused: the screen's scale stays";
+    EXPECT_TRUE(mEvents.empty());
+    choose("option_item_scale_auto");  // already so: nothing asked
+    EXPECT_EQ(boxes.Texts().size(), 1u);
+
+    choose("option_item_scale_150");
+    ASSERT_TRUE(WaitFor([&] { return boxes.Answered(2); }));
+    EXPECT_TRUE(WaitFor([&] { return mEvents.size() == 2; }));
+    EXPECT_EQ(mEvents, (std::vector<std::string>{"start, window open", "closed"}));
+    EXPECT_EQ(ChosenDisplayScale(), 150);
+    EXPECT_EQ(ChooseDisplayScale(), 150) << "the new copy starts at 150 %";
+    StoreChosenDisplayScale(0);
 }
 
 TEST(ProgramStarter, AProgramThatIsNotThereIsAFailureWithItsReason) {

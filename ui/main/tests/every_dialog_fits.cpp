@@ -110,6 +110,13 @@ std::vector<Row> EveryTextFits::DialogRows() {
                          return mixer.Find("in_distort_0")->TextColor() == controller::kLampLitText;
                      }));
                      t.Look(mixer, "mixer_" + t.Full());
+                     // Clearing the whole mix asks first.
+                     EXPECT_TRUE(testing::InModalWindow(
+                         "msgwnd", [&] { Click(mixer, "btn_reset_input"); },
+                         [&](toolkit::Window& box) {
+                             t.Look(box, "mixer_clear_question_" + t.Full());
+                             box.Close(0);
+                         }));
                      Click(mixer, "closebtn");
                  }));
          }},

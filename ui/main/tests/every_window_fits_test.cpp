@@ -1,6 +1,7 @@
 // Every window of the running program in every language at every display
 // scale (the table is in every_window_fits.h); the rows of the main window.
 #include <QLineEdit>
+#include <QMenu>
 #include <string>
 
 #include "every_window_fits.h"
@@ -133,6 +134,39 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
                      box.Close(0);  // nothing is reset
                  }));
              t.Idle();
+         }},
+        // The EQ reset and the lock say what they do.
+        {"EqEditingResetQuestion",
+         [](EveryTextFits& t) {
+             t.NewMainWindow();
+             t.Activate();
+             EXPECT_TRUE(testing::InModalWindow(
+                 "msgwnd", [&] { Click(*t.mWindow, "btn_reset_eq"); },
+                 [&](toolkit::Window& box) {
+                     t.Look(box, "reset_eq_question_" + t.Full());
+                     box.Close(0);
+                 }));
+             EXPECT_TRUE(testing::InModalWindow(
+                 "msgwnd", [&] { Click(*t.mWindow, "btn_lock_output"); },
+                 [&](toolkit::Window& box) {
+                     t.Look(box, "lock_question_" + t.Full());
+                     box.Close(0);
+                 }));
+             t.Idle();
+         }},
+        // The option menu at the display scale, with its scale choices open.
+        {"OptionMenuScale",
+         [](EveryTextFits& t) {
+             t.NewMainWindow();
+             Click(*t.mWindow, "btn_option");
+             toolkit::PopupMenu* menu = t.mWindow->OpenMenu();
+             ASSERT_TRUE(menu != nullptr && menu->IsOpen());
+             QApplication::processEvents();
+             QMenu* options = menu->Menu();
+             EXPECT_GE(options->font().pixelSize(), 12 * t.mScale / 100);
+             options->grab().save(QString::fromStdString(
+                 testkit::ScreenshotPath("option_menu_" + t.Full() + ".png")));
+             menu->CloseMenu();
          }},
         // The link question names the pairs and what each answer copies.
         {"LinkQuestion",

@@ -172,6 +172,34 @@ TEST_F(FirmwareUpdateEndToEndTest, AManualUpdateOfEachTargetInstallsTheImage) {
     ExpectATrimReaches(*mOldProtocol);
 }
 
+// The firmware the program carries, which the about window lists, can be
+// installed again from the manual window: through the forced update's window.
+TEST_F(FirmwareUpdateEndToEndTest, TheManualWindowInstallsTheBuiltInFirmwareAgain) {
+    UseOlderAmplifierUpdatedByHand();
+    Start();
+    bool offered = false;
+    bool finished = false;
+    Play({{kUpdateWindowTitle,
+           [&](toolkit::Window& window) {
+               offered = window.Find("builtin_btn")->Visible() && Enabled(window, "builtin_btn");
+               Press(window, "builtin_btn");  // closes the window
+           }},
+          {"msgwnd", [&](toolkit::Window& box) { Press(box, "confirm_btn"); }},
+          {kUpdateWindowTitle, [&](toolkit::Window& window) {
+               Press(window, "update_btn");
+               finished = Tips(window, "${update_finish}", kTransferPatienceMs * 2);
+               Press(window, "closebtn");
+               CloseIfOpen(window);
+           }}});
+    ChooseOption("option_item_firmware_upgrade");
+    ASSERT_TRUE(PlayedAll(kTransferPatienceMs * 3));
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(finished);
+    ASSERT_TRUE(WaitFor([&] { return Synchronised(); }, 30000));
+    EXPECT_EQ(mOldProtocol->FirmwareVersion(), (virtual_device::VersionNumber{1, 32}));
+    EXPECT_EQ(mOldProtocol->UpgradeCount(), 2);
+}
+
 // The monitors change in the middle of an update: the restart the new
 // scale asks for waits until the update has ended and its window is
 // closed, so the transfer is never cut short.

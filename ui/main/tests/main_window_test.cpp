@@ -18,6 +18,7 @@ TEST_F(MainWindowTest, ShowsTheAmplifiersStateAfterConnecting) {
     ASSERT_TRUE(mWindow->Start());
     Idle();
     EXPECT_EQ(Control("btnConnect").Text(), "${btn_disconnected}");
+    EXPECT_FALSE(Control("btn_rename_device").Enabled()) << "no amplifier to name";
     SaveScreenshot(*mWindow, "main_before_connecting");
 
     mDemo.amplifier->Plug();
@@ -31,6 +32,11 @@ TEST_F(MainWindowTest, ShowsTheAmplifiersStateAfterConnecting) {
     EXPECT_EQ(Control("btnConnect").Text(), "${btn_connected}");
     EXPECT_EQ(Control("edit_ch_volume_4").Text(), "-3dB");
     SaveScreenshot(*mWindow, "main_connected");
+    // The pencil beside the list gives the amplifier a name of the user's.
+    ASSERT_TRUE(Control("btn_rename_device").Enabled());
+    static_cast<QAbstractButton*>(Control("btn_rename_device").Widget())->click();
+    EXPECT_TRUE(Control("edit_device_name").Visible());
+    EXPECT_FALSE(Control("btn_devices").Visible());
 }
 
 TEST_F(MainWindowTest, UserActionsOnTheOutputStripReachTheAmplifier) {

@@ -234,8 +234,8 @@ TEST_F(MixerWindowTest, EveryControlReachesTheAmplifier) {
         EXPECT_EQ(Find<QComboBox>(mixer, "cmb_csm_vice_source_1")->currentText().toStdString(),
                   toolkit::Translate("${source_hi_1}"));
 
-        Click(mixer, "cancel_btn");
-        EXPECT_EQ(mixer.Result(), 0);
+        Click(mixer, "confirm_btn");
+        EXPECT_EQ(mixer.Result(), 1);
     }));
 }
 
@@ -251,7 +251,7 @@ TEST_F(MixerWindowTest, APointSwitchedOffAndOnComesBackAtItsLevel) {
             return Routed(kLow, 2, 4) && a.sources[kLow].mixTrim[2][4] == 50;
         }));
         EXPECT_EQ(Find<QLineEdit>(mixer, CellName("edit_", 4, 2))->text(), "50");
-        Click(mixer, "cancel_btn");
+        Click(mixer, "confirm_btn");
     }));
 }
 
@@ -262,7 +262,7 @@ TEST_F(MixerWindowTest, TheInputPhaseSwitchesShowWhatTheAmplifierHolds) {
     ASSERT_TRUE(InMixer([&](CMixerWnd& mixer) {
         Click(mixer, "in_phase_3");
         EXPECT_TRUE(AmpHas([](const auto& a) { return a.sources[kLow].inputPhase[3] == 1; }));
-        Click(mixer, "cancel_btn");
+        Click(mixer, "confirm_btn");
     }));
     virtual_device::AmplifierState changed = Amp();
     changed.sources[kLow].inputPhase[3] = 0;
@@ -310,7 +310,7 @@ TEST_F(MixerWindowTest, UndoTakesBackEachMixerChangeOnTheAmplifier) {
         EXPECT_TRUE(AmpHas([](const auto& a) {
             return a.sources[kLow].mixTrim[2][4] == 42 && a.sources[kLow].inputPhase[3] == 1;
         }));
-        Click(mixer, "cancel_btn");
+        Click(mixer, "confirm_btn");
     }));
     ASSERT_TRUE(WaitQueueIdle());
     QApplication::setActiveWindow(mWindow->Widget());
@@ -323,6 +323,30 @@ TEST_F(MixerWindowTest, UndoTakesBackEachMixerChangeOnTheAmplifier) {
     Keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Amp().sources[kLow].mixTrim[2][4], 42);
     EXPECT_TRUE(Routed(kLow, 2, 4));
+}
+
+// Every change plays at once. Undo works inside the mixer; "Discard changes"
+// puts back the mix the window opened with, on the amplifier too, as one
+// step that can itself be undone.
+TEST_F(MixerWindowTest, DiscardingPutsBackTheMixTheWindowOpenedWith) {
+    const virtual_device::AmplifierState before = Amp();
+    ASSERT_TRUE(InMixer([&](CMixerWnd& mixer) {
+        QAbstractButton* undo = Find<QAbstractButton>(mixer, "btn_mixer_undo");
+        ASSERT_NE(undo, nullptr);
+        EXPECT_FALSE(undo->isEnabled());
+        TypeLevel(mixer, 4, 2, "42");
+        Click(mixer, "in_phase_3");
+        ASSERT_TRUE(AmpHas([](const auto& a) {
+            return a.sources[kLow].mixTrim[2][4] == 42 && a.sources[kLow].inputPhase[3] == 1;
+        }));
+        EXPECT_TRUE(WaitFor([&] { return undo->isEnabled(); }, 2000));
+        Click(mixer, "btn_mixer_undo");
+        EXPECT_TRUE(AmpHas([](const auto& a) { return a.sources[kLow].inputPhase[3] == 0; }));
+        EXPECT_FALSE(Find<QAbstractButton>(mixer, "in_phase_3")->isChecked());
+        Click(mixer, "cancel_btn");
+    }));
+    EXPECT_TRUE(WaitFor([&] { return Amp() == before; }, 5000)) << "the level of 42 is gone";
+    EXPECT_TRUE(mWindow->Manager().Tuning().CanUndo());
 }
 
 TEST_F(MixerWindowTest, ABridgedPairCopiesAndTheResetClearsTheSource) {
@@ -339,7 +363,9 @@ TEST_F(MixerWindowTest, ABridgedPairCopiesAndTheResetClearsTheSource) {
         })) << "the partner output mixes alike";
         EXPECT_EQ(Find<QSlider>(mixer, CellName("volume_", 5, 1))->value(), 35);
 
+        mBoxes->Expect(1, {"confirm_btn"});  // the mix of the whole source goes: asked
         Click(mixer, "btn_reset_input");
+        EXPECT_TRUE(mBoxes->Saw(toolkit::Translate("${mixer_reset_confirm}")));
         EXPECT_TRUE(AmpHas([](const auto& a) {
             for (int o = 0; o < 10; ++o) {
                 if (a.sources[kLow].mixMask[o] != 0) {

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QSlider>
 #include <QWheelEvent>
+#include <cstdlib>
 #include <string>
 
 #include "device/dsp_subcommands.h"
@@ -154,6 +155,27 @@ TEST_F(OutputStripTest, TheDelayButtonsStepWholeInches) {
     ASSERT_TRUE(WaitQueueIdle());
     const auto delay = Amp().channels[0];
     EXPECT_NEAR(delay.delayMs + delay.delayThousandths / 1000.0, 16 * 15.0 / 204.0, 0.001);
+}
+
+// The car picture shows each output at its speaker, numbered, with its delay
+// box level with it; a click on the speaker makes its output the current one.
+TEST_F(OutputStripTest, TheCarPictureShowsEachOutputAtItsSpeaker) {
+    ASSERT_TRUE(StartAndSync());
+    const model::Profile& profile = mWindow->Manager().WorkingProfile();
+    const std::string position = std::to_string(profile.outputs[2]);
+    QWidget* speaker = Control("speaker_" + position).Widget();
+    QWidget* box = Control("spk_delay_" + position).Widget();
+    ASSERT_TRUE(speaker != nullptr && box != nullptr);
+    EXPECT_TRUE(speaker->isVisibleTo(mWindow->Widget())) << "its container shows it too";
+    EXPECT_TRUE(box->isVisibleTo(mWindow->Widget()));
+    EXPECT_EQ(Control("speaker_" + position).Text(), "3");
+    const auto middle = [&](QWidget* widget) {
+        return widget->mapTo(mWindow->Widget(), QPoint(0, widget->height() / 2)).y();
+    };
+    EXPECT_LE(std::abs(middle(speaker) - middle(box)), 10 * mWindow->Scale() / 100);
+    EXPECT_FALSE(Control("speaker_30").Visible()) << "no output plays there";
+    qobject_cast<QAbstractButton*>(speaker)->click();
+    EXPECT_EQ(profile.currOutChannel, 2);
 }
 
 // Texts whose colour the model fixes (red when off or disconnected) stay
