@@ -5,6 +5,7 @@
 #include "app/model_cfg.h"
 #include "dsp_math/band_design.h"
 #include "dsp_math/log_grid.h"
+#include "dsp_math/smoothed_response.h"
 #include "model/calibration_targets.h"
 #include "model/profile_defaults.h"
 
@@ -27,13 +28,25 @@ int BandCount(int channel) {
 AutoCalCurves::AutoCalCurves(int outputChannels)
     : mOutputs(std::clamp(outputChannels, 0, kCalibrationChannels)) {
     dsp::makeLogGrid(kSampleRate, mGrid);
+    for (int c = 0; c < mOutputs; ++c) {
+        mTargetBands[c] = FlatResultBands(c);
+        mTargetX[c] = mGrid;
+    }
+    ForgetRun();
+}
+
+std::array<model::EqBand, 31> AutoCalCurves::FlatResultBands(int channel) const {
+    std::array<model::EqBand, 31> bands{};
+    for (int b = 0; b < BandCount(channel); ++b) {
+        bands[b] = model::EqBand{0.0f, 5.8f, model::defaultBandFrequency(31, b), true, 0};
+    }
+    return bands;
+}
+
+void AutoCalCurves::ForgetRun() {
     const int lowest = app::CurrentModelCfg().mEQ_FREQ_MIN;
     for (int c = 0; c < mOutputs; ++c) {
-        for (int b = 0; b < BandCount(c); ++b) {
-            mIrcEqBands[c][b] =
-                model::EqBand{0.0f, 5.8f, model::defaultBandFrequency(31, b), true, 0};
-        }
-        mTargetBands[c] = mIrcEqBands[c];
+        mIrcEqBands[c] = FlatResultBands(c);
         // Until a measurement arrives the speaker points lie on a linear
         // placeholder grid at 0 dB.
         for (int i = 0; i < kSpeakerPoints; ++i) {
@@ -41,8 +54,11 @@ AutoCalCurves::AutoCalCurves(int outputChannels)
             mSpkPoints[c][i] = model::EqBand{0.0f, kPlaceholderQ, freq, true, 0};
         }
         mEqX[c] = mGrid;
-        mTargetX[c] = mGrid;
+        ComputeEqCurve(c);
+        ComputeSpeakerCurve(c);
     }
+    mMeasured.fill(false);
+    mCorrected.fill(false);
 }
 
 int AutoCalCurves::ChartChannels() const {
@@ -105,7 +121,8 @@ void AutoCalCurves::ComputeTargetCurve(int channel, int preset) {
         }
     }
     mTargetX[channel] = mGrid;
-    SumBands(std::span(bands).first(static_cast<size_t>(count)), mTargetY[channel]);
+    dsp::smoothedBandsResponse(kSampleRate, std::span(bands).first(static_cast<size_t>(count)),
+                               mGrid, mTargetY[channel]);
 }
 
 bool AutoCalCurves::StoreEqBand(const device::IrcEqRecord& record) {

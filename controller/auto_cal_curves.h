@@ -21,12 +21,18 @@ public:
     // first target preset for the outputs below outputChannels.
     explicit AutoCalCurves(int outputChannels);
 
+    // A new run starts: the results and responses of the last one are gone
+    // (the amplifier keeps only the result of its latest run).
+    void ForgetRun();
+
     // The channels the chart is handed: the outputs, at most 16.
     int ChartChannels() const;
 
     // EQ curve: the summed response of the channel's result bands on the
     // log grid. Speaker curve: its measured points. Target curve: preset p
-    // over the channel's band count.
+    // over the channel's band count, heard over a third of an octave (the
+    // tonal balance the preset's narrow bands stand for, without the ripple
+    // between them).
     void ComputeEqCurve(int channel);
     void ComputeSpeakerCurve(int channel);
     void ComputeTargetCurve(int channel, int preset);
@@ -56,6 +62,7 @@ public:
 
 private:
     void SumBands(std::span<const model::EqBand> bands, CurveRow& values) const;
+    std::array<model::EqBand, 31> FlatResultBands(int channel) const;
 
     int mOutputs;
     CurveRow mGrid{};

@@ -1,6 +1,7 @@
 #include "controller/auto_cal_panel.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/log.h"
@@ -25,29 +26,6 @@ constexpr const char* kRunChoices[] = {"irc_eq", "irc_delay", "irc_phase", "audi
 constexpr uint8_t kIrcStop = 0;
 constexpr uint8_t kIrcApply = 2;
 constexpr uint8_t kIrcDiscard = 3;
-
-// Record kinds that arrive with WM_READ_IRC_VALUE (the DSP sub-commands).
-constexpr uintptr_t kDistanceRecord = 20;
-constexpr uintptr_t kEqRecord = 22;
-constexpr uintptr_t kSpectrumRecord = 26;
-
-// What "tips" says while the amplifier is in each step of its run; the
-// steps 1 to 6 carry the progress.
-constexpr const char* kStepTexts[] = {
-    nullptr,
-    "${detect_speaker}",
-    "${detect_level}",
-    "${detect_location}",
-    "${adjust_ch_volume}",
-    "${compensate_eq}",
-    "${test_freq_response}",
-};
-
-// The failure reasons the amplifier gives with status 11.
-constexpr const char* kFailureTexts[] = {
-    "${irc_failed_level}", "${irc_failed_mic}",       "${irc_failed_speaker}",
-    "${irc_failed_delay}", "${irc_failed_ch_volume}", "${irc_failed_eq}",
-};
 
 // "audio_effect_null" is mode 0, "audio_effect_k" mode k + 1.
 int EqModeOf(const std::string& optionName) {
@@ -168,6 +146,14 @@ bool AutoCalPanel::Handle(const toolkit::Notification& notification) {
         OnOptionChanged(notification);
         return true;
     }
+    if (notification.type == toolkit::kNotifyItemSelect && notification.name == "display_channel") {
+        // Each item carries its channel, -1 for every channel.
+        const toolkit::ControlHandle* combo = notification.sender;
+        const std::string channel =
+            combo != nullptr ? combo->ItemUserData(combo->SelectedIndex()) : std::string();
+        ShowOneChannel(channel.empty() ? -1 : std::atoi(channel.c_str()));
+        return true;
+    }
     if (notification.type != toolkit::kNotifyClick) {
         return false;
     }
@@ -184,6 +170,9 @@ bool AutoCalPanel::Handle(const toolkit::Notification& notification) {
 }
 
 void AutoCalPanel::ClickStart() {
+    if (StartResting()) {
+        return;  // meant for the Stop this button was a moment ago
+    }
     if (mIrcModel == 0) {
         mQuestions.Tell("${irc_option_warning_tips}");
         return;
@@ -202,7 +191,9 @@ void AutoCalPanel::ClickStart() {
         }
     }
     app::Log("mIrcCh = 0x%x\n", mIrcCh);
-    if (mState.mIrcRunning.load()) {
+    // A run whose end was shown is over, though its worker may still be on
+    // its last pass: a click starts the next one.
+    if (mState.mIrcRunning.load() && !mRunEnded) {
         StopRun();
     } else {
         StartRun();
@@ -215,6 +206,7 @@ void AutoCalPanel::StopRun() {
     JoinWorker();
     mControls("closebtn").SetEnabled(true);
     mControls("start_auto_cal").SetText("${start_irc}");
+    RestStartButton();
     mControls("tips").SetText("${irc_stoped}");
     mState.mIrcDone.store(false);
     mIrcResultHandled = false;
@@ -231,13 +223,22 @@ void AutoCalPanel::StartRun() {
         return;
     }
     if (Cfg().mENABLE_3POINT_SPK_IRC &&
-        !mQuestions.Ask("${irc_warning_tips}", "${confirm}", "${cancel}")) {
+        !mQuestions.Ask(StartQuestion(), "${confirm}", "${cancel}")) {
         return;
     }
     JoinWorker();
+    // The amplifier keeps the result of its latest run only: the last run's
+    // curves would show a result that can no longer be applied.
+    mCurves->ForgetRun();
+    HandEq();
+    HandSpeaker();
+    mWindow.KillTimer(kStartRestTimer);
+    mRunEnded = false;
     mControls("start_auto_cal").SetText("${stop}");
+    mControls("start_auto_cal").SetEnabled(true);
     mControls("tips").SetText("${start_irc_tips}");
     mControls("closebtn").SetEnabled(false);
+    mShownProgress = 0;
     mControls("progress").SetValue(0);
     mIrcResultHandled = false;
     // Set before the thread runs, so that a stop clicked at once is seen.
@@ -247,6 +248,43 @@ void AutoCalPanel::StartRun() {
     ShowRunControls(true);
     mWorker.Start(mLink, mState, AutoCalRequest{mIrcCh, mIrcModel, mIrcEqMode}, mWindow.Handle(),
                   mTimings);
+}
+
+// A result not yet applied or discarded is lost to the new run: the warning
+// says so first.
+std::string AutoCalPanel::StartQuestion() {
+    if (!mState.mIrcDone.load() || mIrcResultHandled) {
+        return "${irc_warning_tips}";
+    }
+    return JoinSentences(mQuestions.Translate("${irc_replace_result_tips}"),
+                         mQuestions.Translate("${irc_warning_tips}"));
+}
+
+void AutoCalPanel::RestStartButton() {
+    mRunEnded = true;
+    mRunEndedMs = mTimings.nowMs();
+    mControls("start_auto_cal").SetEnabled(false);
+    mWindow.SetTimer(kStartRestTimer, kStartRestCheckMs);
+}
+
+bool AutoCalPanel::StartResting() const {
+    return mRunEnded && mTimings.nowMs() - mRunEndedMs < kStartRestMs;
+}
+
+void AutoCalPanel::OnTimer(int id) {
+    if (id != kStartRestTimer || StartResting()) {
+        return;
+    }
+    mWindow.KillTimer(kStartRestTimer);
+    mControls("start_auto_cal").SetEnabled(true);
+}
+
+bool AutoCalPanel::MayClose() {
+    if (!mState.mIrcRunning.load() || mRunEnded) {
+        return true;
+    }
+    mQuestions.Tell("${irc_close_while_running}");
+    return false;
 }
 
 // The worker of a run that just ended is gone within moments: the result
@@ -267,6 +305,8 @@ void AutoCalPanel::ShowRunControls(bool running) {
     for (int k = 0; k < kEffectOptions; ++k) {
         mControls.Indexed("audio_effect_%d", k).SetEnabled(!running);
     }
+    // The close button is off while the amplifier measures; it says why.
+    mControls("closebtn").SetToolTip(running ? "${irc_close_while_running}" : "");
     const bool offered = !running && mState.mIrcDone.load() && !mIrcResultHandled;
     mControls("irc_save_data").SetEnabled(offered);
     mControls("irc_cancel_data").SetEnabled(offered);
@@ -373,6 +413,22 @@ void AutoCalPanel::OnOptionChanged(const toolkit::Notification& n) {
     }
 }
 
+// One channel alone: its measured response, its correction and its target;
+// -1 shows every channel again.
+void AutoCalPanel::ShowOneChannel(int channel) {
+    mShownChannel = channel >= 0 && channel < kCalibrationChannels ? channel : -1;
+    HandEq();
+    HandSpeaker();
+    HandTarget();
+}
+
+// The outputs beyond the calibrated channels are never measured: they get
+// no curves, not even a target.
+bool AutoCalPanel::ChannelShown(size_t channel) const {
+    return mChVisible[channel] && channel < static_cast<size_t>(CalibratedChannels()) &&
+           (mShownChannel < 0 || static_cast<size_t>(mShownChannel) == channel);
+}
+
 void AutoCalPanel::ShowTarget(int preset) {
     for (int c = 0; c < std::min(Cfg().mOUT_CHANNEL_NUMBER, kCalibrationChannels); ++c) {
         mCurves->ComputeTargetCurve(c, preset);
@@ -387,7 +443,7 @@ void AutoCalPanel::HandEq() {
     }
     std::array<bool, kCalibrationChannels> shown = mNoneVisible;
     for (size_t c = 0; c < shown.size() && mShowEq; ++c) {
-        shown[c] = mChVisible[c] && mCurves->Corrected(static_cast<int>(c));
+        shown[c] = ChannelShown(c) && mCurves->Corrected(static_cast<int>(c));
     }
     mCurves->HandEq(*mChart, shown);
 }
@@ -400,165 +456,20 @@ void AutoCalPanel::HandSpeaker() {
     }
     std::array<bool, kCalibrationChannels> shown = mNoneVisible;
     for (size_t c = 0; c < shown.size() && mShowSpk; ++c) {
-        shown[c] = mChVisible[c] && mCurves->Measured(static_cast<int>(c));
+        shown[c] = ChannelShown(c) && mCurves->Measured(static_cast<int>(c));
     }
     mCurves->HandSpeaker(*mChart, shown);
 }
 
 void AutoCalPanel::HandTarget() {
-    if (mChart != nullptr && Cfg().mENABLE_IRC_TARGET_CURVE) {
-        mCurves->HandTarget(*mChart, mShowTarget ? mChVisible : mNoneVisible);
-    }
-}
-
-// ---- the amplifier's reports ----
-
-void AutoCalPanel::OnReport(uintptr_t wParam, intptr_t lParam,
-                            const platform::PostedRecord* record) {
-    const bool stopped = mState.mIrcStop.load();
-    if (!stopped) {
-        ShareWithWorker(wParam, lParam);
-    }
-    mState.mIrcStatus.store(static_cast<int32_t>(wParam));
-    if (wParam <= static_cast<uintptr_t>(irc_status::kExit)) {
-        mState.mStatusReports.fetch_add(1);
-    }
-    if (stopped) {
+    if (mChart == nullptr || !Cfg().mENABLE_IRC_TARGET_CURVE) {
         return;
     }
-    switch (wParam) {
-        case irc_status::kRtaUpdate:
-        case irc_status::kEqDataUpdate:
-            return;
-        case irc_status::kTestDataUpdate:
-            mControls("tips").SetText("${test_freq_response}");
-            return;
-        case irc_status::kDone:
-        case irc_status::kExit:
-            mControls("tips").SetText("${irc_completed}");
-            mControls("progress").SetValue(static_cast<int>(lParam));
-            mState.mIrcDone.store(true);
-            ShowRunEnded();
-            return;
-        case irc_status::kFail:
-            OnFailure(lParam);
-            return;
-        case kDistanceRecord:
-            OnDistance(record);
-            return;
-        case kEqRecord:
-            OnEqBand(record);
-            return;
-        case kSpectrumRecord:
-            OnSpectrumPoint(record);
-            return;
-        default:
-            break;
+    std::array<bool, kCalibrationChannels> shown = mNoneVisible;
+    for (size_t c = 0; c < shown.size() && mShowTarget; ++c) {
+        shown[c] = ChannelShown(c);
     }
-    if (wParam < std::size(kStepTexts) && kStepTexts[wParam] != nullptr) {
-        mControls("tips").SetText(kStepTexts[wParam]);
-    }
-}
-
-// What the worker reads with a status (the channel, the progress, the
-// status-9 flag) is in place before the status itself: the worker acts as
-// soon as it sees the status.
-void AutoCalPanel::ShareWithWorker(uintptr_t wParam, intptr_t lParam) {
-    switch (wParam) {
-        case irc_status::kRtaUpdate:
-        case irc_status::kEqDataUpdate:
-            mState.mIrcCurCh.store(static_cast<uint8_t>(lParam & 0xFF));
-            return;
-        case irc_status::kTestDataUpdate:
-            mState.mTestDataUpdated.store(true);
-            return;
-        case irc_status::kDone:
-        case irc_status::kExit:
-            mState.mIrcProgress.store(static_cast<int32_t>(lParam));
-            return;
-        default:
-            if (wParam < std::size(kStepTexts)) {
-                mState.mIrcProgress.store(static_cast<int32_t>(lParam));
-            }
-            return;
-    }
-}
-
-void AutoCalPanel::ShowRunEnded() {
-    toolkit::ControlHandle& start = mControls("start_auto_cal");
-    start.SetText("${start_irc}");
-    start.SetEnabled(true);
-    mControls("closebtn").SetEnabled(true);
-    ShowRunControls(false);
-}
-
-// The run ended without a result; a reason this program has no text for
-// still says that it failed.
-void AutoCalPanel::OnFailure(intptr_t reason) {
-    mState.mIrcDone.store(false);
-    ShowRunEnded();
-    const bool known = reason >= 0 && reason < static_cast<intptr_t>(std::size(kFailureTexts));
-    mControls("tips").SetText(known ? kFailureTexts[reason] : "${irc_failed}");
-}
-
-void AutoCalPanel::OnDistance(const platform::PostedRecord* record) {
-    const auto* typed = dynamic_cast<const platform::RecordOf<device::IrcDistanceRecord>*>(record);
-    if (typed == nullptr) {
-        return;
-    }
-    char name[32];
-    std::snprintf(name, sizeof name, "ch_%d: ", typed->value.channel);
-    if (toolkit::ControlHandle* label = mWindow.FindControl(name)) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%f", static_cast<double>(typed->value.distance));
-        label->SetVisible(true);
-        label->SetText(text);
-    }
-}
-
-void AutoCalPanel::OnEqBand(const platform::PostedRecord* record) {
-    const auto* typed = dynamic_cast<const platform::RecordOf<device::IrcEqRecord>*>(record);
-    if (typed == nullptr) {
-        return;
-    }
-    const device::IrcEqRecord& band = typed->value;
-    app::Log("message DSP_IRC_EQ\n");
-    const bool complete = mCurves->StoreEqBand(band);
-    app::Log("ch(%d), band(%d), freq=%d, Q=%1.2f, Gain=%.2f\n", band.channel, band.band,
-             band.frequency, static_cast<double>(band.q), static_cast<double>(band.gain));
-    if (complete) {
-        app::Log("update EQ response\n");
-        mCurves->ComputeEqCurve(band.channel);
-        HandEq();
-        app::Log("update EQ response end\n");
-    }
-}
-
-void AutoCalPanel::OnSpectrumPoint(const platform::PostedRecord* record) {
-    const auto* typed = dynamic_cast<const platform::RecordOf<device::IrcSpectrumRecord>*>(record);
-    if (typed != nullptr && mCurves->StoreSpectrumPoint(typed->value)) {
-        mCurves->ComputeSpeakerCurve(typed->value.channel);
-        HandSpeaker();
-    }
-}
-
-// A progress the worker posted before it saw the run's end arrives after
-// the final status: the bar keeps the final progress.
-void AutoCalPanel::OnProgress(uintptr_t progress) {
-    const int status = mState.mIrcStatus.load();
-    const bool ended = status == irc_status::kDone || status == irc_status::kExit;
-    mControls("progress").SetValue(ended ? mState.mIrcProgress.load() : static_cast<int>(progress));
-}
-
-// The cable was pulled or the amplifier restarted: the run is over, and the
-// window is usable again at once.
-void AutoCalPanel::OnLinkLost() {
-    mState.mIrcStop.store(true);
-    JoinWorker();
-    mState.mIrcDone.store(false);
-    mIrcResultHandled = false;
-    ShowRunEnded();
-    mControls("tips").SetText("${irc_device_lost}");
+    mCurves->HandTarget(*mChart, shown);
 }
 
 // ---- closing ----
@@ -566,7 +477,7 @@ void AutoCalPanel::OnLinkLost() {
 // A run still under way (the system's close while the close button is off)
 // is stopped first rather than waited for to its end.
 int AutoCalPanel::Close() {
-    if (mState.mIrcRunning.load()) {
+    if (mState.mIrcRunning.load() && !mRunEnded) {
         StopRun();
     }
     JoinWorker();

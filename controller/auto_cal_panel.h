@@ -65,6 +65,12 @@ public:
     void OnProgress(uintptr_t progress);
     // The worker found the link gone: the run is over.
     void OnLinkLost();
+    // A timer of the window's set by the panel.
+    void OnTimer(int id);
+
+    // Whether the window may close now. While the amplifier measures it may
+    // not, and the installer is told why; the run is stopped with its button.
+    bool MayClose();
 
     // The window is asked to close: waits for a worker, asks about a result
     // not yet applied or discarded, tells the amplifier, and gives the code
@@ -80,6 +86,15 @@ public:
     uint8_t EqMode() const { return mIrcEqMode; }
     bool ResultHandled() const { return mIrcResultHandled; }
     bool ChannelVisible(int channel) const { return mChVisible[static_cast<size_t>(channel)]; }
+    // The one channel the chart shows, or -1 for every channel.
+    int ShownChannel() const { return mShownChannel; }
+
+    // After a run ends, the start button rests this long (on the panel's
+    // clock) before it starts another: the end comes on its own, and a click
+    // meant for Stop must not start a run. The timer checks the clock.
+    static constexpr int kStartRestMs = 1000;
+    static constexpr int kStartRestTimer = 7801;
+    static constexpr int kStartRestCheckMs = 100;
 
 private:
     void PrepareChannelBoxes();
@@ -97,6 +112,13 @@ private:
     void OnEqBand(const platform::PostedRecord* record);
     void OnSpectrumPoint(const platform::PostedRecord* record);
     void OnOptionChanged(const toolkit::Notification& notification);
+    void ShowOneChannel(int channel);
+    bool ChannelShown(size_t channel) const;
+    void ShowProgress(int progress);
+    void ShowChannelStep(const char* key, intptr_t lParam);
+    void RestStartButton();
+    bool StartResting() const;
+    std::string StartQuestion();
     void ShowTarget(int preset);
     void HandEq();
     void HandSpeaker();
@@ -124,6 +146,10 @@ private:
     bool mShowEq = true;
     bool mShowSpk = true;
     bool mShowTarget = false;
+    int mShownChannel = -1;
+    int mShownProgress = 0;
+    bool mRunEnded = false;
+    int64_t mRunEndedMs = 0;
     std::array<bool, kCalibrationChannels> mChVisible{};
     std::array<bool, kCalibrationChannels> mNoneVisible{};
 };

@@ -10,9 +10,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 #include "device/device_link.h"
+#include "device/tick.h"
 #include "platform/message_post.h"
 
 namespace controller {
@@ -60,10 +62,12 @@ struct AutoCalRequest {
 };
 
 // The worker's pauses: one after each poll and one after the requests the
-// poll led to. Tests shorten them.
+// poll led to; and the clock the window measures its own pauses on. Tests
+// shorten the pauses and give the window a clock of their own.
 struct AutoCalTimings {
     int afterPollMs = 500;
     int afterPassMs = 500;
+    std::function<int64_t()> nowMs = device::TickMs;
 };
 
 // The measured response arrives in 14 requests of up to nine points, the EQ

@@ -45,7 +45,13 @@ void DecodeStatus(const FrameReader& data, platform::WindowHandle window) {
             return;
         }
         app::Log("%s\n", kStatusNames[status]);
+        // The channel in the low byte; the progress, when the report has
+        // it, above it: the amplifier spends half its run offering channels,
+        // and the window's bar follows it through them.
         value = data.U8(1);
+        if (data.Has(4)) {
+            value |= data.U8(3) << 8;
+        }
     } else if (status == kStatusFail) {
         if (!data.Has(5)) {
             return;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "dsp_math/band_design.h"
+#include "dsp_math/smoothed_response.h"
 #include "model/calibration_targets.h"
 
 namespace virtual_device {
@@ -24,6 +25,8 @@ constexpr double kBoostMargin = 1.41421356;
 constexpr double kNarrowestLobePoints = 3.0;
 constexpr double kWidestUsefulQ = 6.0;
 constexpr double kClosestBandsOctaves = 1.0 / 6.0;
+// Seven analyser points: half an octave.
+constexpr int kMedianPoints = 7;
 
 double Round(double value, double units) {
     return std::round(value * units) / units;
@@ -119,6 +122,39 @@ double LobeOctaves(const std::vector<size_t>& points, const std::vector<double>&
     return std::max(static_cast<double>(high - low + 1), kNarrowestLobePoints) / kPointsPerOctave;
 }
 
+// The residual as the ear hears it around each band point: the median over
+// half an octave, which a dip of up to three points (a quarter of an
+// octave) cannot move. Such a dip is a reflection cancelling at one
+// microphone position; power does not fill it, so boosts go only where the
+// median stays low.
+std::vector<double> Median(const std::vector<size_t>& points, const std::vector<double>& residual) {
+    const int half = kMedianPoints / 2;
+    const int count = static_cast<int>(points.size());
+    std::vector<double> median(residual.size(), 0.0);
+    std::vector<double> window;
+    for (int k = 0; k < count; ++k) {
+        window.clear();
+        for (int j = std::max(0, k - half); j <= std::min(count - 1, k + half); ++j) {
+            window.push_back(residual[points[static_cast<size_t>(j)]]);
+        }
+        const auto middle = window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2);
+        std::nth_element(window.begin(), middle, window.end());
+        median[points[static_cast<size_t>(k)]] = *middle;
+    }
+    return median;
+}
+
+// What the correction goes after at each band point: a peak above the
+// target as measured, a dip below it no deeper than its median.
+std::vector<double> Wanted(const std::vector<size_t>& points, const std::vector<double>& residual) {
+    const std::vector<double> median = Median(points, residual);
+    std::vector<double> wanted(residual.size(), 0.0);
+    for (size_t i : points) {
+        wanted[i] = residual[i] > 0 ? residual[i] : std::min(std::max(residual[i], median[i]), 0.0);
+    }
+    return wanted;
+}
+
 struct Designer {
     const std::vector<double>& frequencies;
     const std::vector<double>& target;
@@ -126,11 +162,22 @@ struct Designer {
     std::vector<double> grid;
     std::vector<size_t> points;
     std::vector<double> corrected;  // measured plus the bands so far
+    std::vector<double> lift;       // the bands so far alone
 
     double RmsWith(const model::EqBand& candidate) const {
         std::vector<double> db = corrected;
         AddBand(candidate, grid, db);
         return Rms(points, Residual(points, db, target));
+    }
+
+    // The bands together lift no frequency by more than the boost limit.
+    bool WithinBoostLimit(const model::EqBand& candidate) const {
+        if (candidate.eqGain <= 0.0f) {
+            return true;
+        }
+        std::vector<double> db = lift;
+        AddBand(candidate, grid, db);
+        return *std::max_element(db.begin(), db.end()) <= kCorrectionMaxBoostDb + 0.05;
     }
 
     bool MayBoostAt(double frequency) const {
@@ -139,20 +186,25 @@ struct Designer {
 
     // The best of a few gains and widths around the lobe's own.
     model::EqBand BestCandidate(double frequency, double gain, double q, double* rms) const {
-        model::EqBand best = Quantized(frequency, std::min(q, kWidestUsefulQ), gain);
+        model::EqBand best = Quantized(frequency, std::min(q, kWidestUsefulQ), 0.0);
         *rms = RmsWith(best);
-        for (double gainScale : {0.5, 0.75, 1.25}) {
-            for (double qScale : {0.67, 1.0, 1.5}) {
+        for (double gainScale : {1.0, 0.5, 0.75, 1.25}) {
+            for (double qScale : {1.0, 0.67, 1.5}) {
                 const model::EqBand candidate =
                     Quantized(frequency, std::min(q * qScale, kWidestUsefulQ), gain * gainScale);
                 const double candidateRms = RmsWith(candidate);
-                if (candidateRms < *rms) {
+                if (candidateRms < *rms && WithinBoostLimit(candidate)) {
                     best = candidate;
                     *rms = candidateRms;
                 }
             }
         }
         return best;
+    }
+
+    void Take(const model::EqBand& chosen) {
+        AddBand(chosen, grid, corrected);
+        AddBand(chosen, grid, lift);
     }
 };
 
@@ -180,8 +232,10 @@ std::vector<double> CalibrationTargetDb(int mode, int bandCount,
         return std::vector<double>(frequencies.size(), 0.0);
     }
     const model::TargetPreset& preset = model::calibrationTargetPreset(mode);
-    const int count = std::clamp(bandCount, 0, model::kTargetPresetBands);
-    return BandsResponseDb({preset.begin(), preset.begin() + count}, frequencies);
+    const size_t count = static_cast<size_t>(std::clamp(bandCount, 0, model::kTargetPresetBands));
+    std::vector<double> db(frequencies.size(), 0.0);
+    dsp::smoothedBandsResponse(kSampleRate, std::span(preset).first(count), frequencies, db);
+    return db;
 }
 
 std::vector<model::EqBand> DesignCorrection(const CarChannel& channel,
@@ -197,7 +251,8 @@ std::vector<model::EqBand> DesignCorrection(const CarChannel& channel,
                       channel.band,
                       EvaluationGrid(frequencies),
                       BandPoints(frequencies, channel.band),
-                      measured};
+                      measured,
+                      std::vector<double>(frequencies.size(), 0.0)};
     std::vector<model::EqBand> bands;
     if (designer.points.size() < 2 || targetDb.size() != frequencies.size()) {
         bands.resize(kCorrectionBands, Quantized(1000.0, 1.0, 0.0));
@@ -207,7 +262,7 @@ std::vector<model::EqBand> DesignCorrection(const CarChannel& channel,
     double rms = Rms(designer.points, Residual(designer.points, measured, targetDb));
     for (int attempt = 0; attempt < kMostAttempts && bands.size() < kCorrectionBands; ++attempt) {
         const std::vector<double> residual =
-            Residual(designer.points, designer.corrected, targetDb);
+            Wanted(designer.points, Residual(designer.points, designer.corrected, targetDb));
         size_t peak = designer.points.size();
         for (size_t k = 0; k < designer.points.size(); ++k) {
             const size_t i = designer.points[k];
@@ -234,7 +289,7 @@ std::vector<model::EqBand> DesignCorrection(const CarChannel& channel,
             tried.insert(peak);
             continue;
         }
-        AddBand(band, designer.grid, designer.corrected);
+        designer.Take(band);
         bands.push_back(band);
         rms = candidateRms;
     }

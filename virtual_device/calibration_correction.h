@@ -1,9 +1,11 @@
 // The correction the amplifier computes from a channel's measured response:
 // eleven peaking bands that bring the response toward the target curve of
 // the run's EQ mode, inside the speaker's band only. Boosts stay small (a
-// room dip filled with power costs headroom and rarely works); cuts may go
-// deeper. Band values are rounded as the amplifier keeps them: whole hertz,
-// Q in tenths, gain in tenths of a dB.
+// room dip filled with power costs headroom and rarely works): the bands
+// together lift no frequency by more than kCorrectionMaxBoostDb, and a dip
+// narrower than a third of an octave gets no boost at all, only the
+// smoothed shortfall around it does. Cuts may go deeper. Band values are rounded as the amplifier
+// keeps them: whole hertz, Q in tenths, gain in tenths of a dB.
 #pragma once
 
 #include <vector>
@@ -25,8 +27,9 @@ std::vector<double> BandsResponseDb(const std::vector<model::EqBand>& bands,
 
 // The target of EQ mode `mode` for a channel with `bandCount` EQ bands, at
 // these frequencies: target preset `mode` (0 to 9), summed over as many of
-// its bands as the channel has; a mode beyond the presets aims at a flat
-// response.
+// its bands as the channel has and heard over a third of an octave (the
+// curve the calibration window draws); a mode beyond the presets aims at a
+// flat response.
 std::vector<double> CalibrationTargetDb(int mode, int bandCount,
                                         const std::vector<double>& frequencies);
 

@@ -18,7 +18,7 @@ constexpr int kStatusEqTest = 5;
 constexpr int kStatusSweep = 6;
 constexpr int kStatusResponseReady = 7;
 constexpr int kStatusCorrectionReady = 8;
-constexpr int kStatusPhase = 9;
+constexpr int kStatusTestData = 9;
 constexpr int kStatusDone = 10;
 constexpr int kStatusFailed = 11;
 constexpr int kStatusExit = 12;
@@ -142,13 +142,15 @@ void CalibrationRun::BuildSteps() {
         timed(kStatusEqTest, 1);
         timed(kStatusSweep, std::max(chosen, 1));  // one sweep per channel
     }
+    // What the sweeps recorded is worked through (each speaker's polarity
+    // with it) before the first channel's response is offered.
+    timed(kStatusTestData, 1);
     for (int c = 0; c < kCalibrationChannels; ++c) {
         if (Chosen(mMask, c)) {
             mSteps.push_back({kStatusResponseReady, c, StepKind::kResponseRead, 0, 1.0});
             mSteps.push_back({kStatusCorrectionReady, c, StepKind::kCorrectionRead, 0, 1.0});
         }
     }
-    timed(kStatusPhase, 1);
     mTotalWeight = 0.0;
     for (const Step& step : mSteps) {
         mTotalWeight += step.weight;

@@ -1,17 +1,19 @@
 // The amplifier's automatic calibration run, on the amplifier's clock. After
 // the start it detects the speakers, tests the level, locates the speakers
 // (with the delay module), sets the channel volumes, tests the EQ and sweeps
-// every chosen channel (with the EQ module), each step taking its time. Then
+// every chosen channel (with the EQ module), then works through what it
+// recorded, each speaker's polarity with it; each step takes its time. Then
 // it offers each chosen channel in rising order: first its measured response
 // (status 7) until the host has read all 121 points, then its correction
 // (status 8) until the host has read all 11 bands, each for at most the read
-// time-out; one last step for the phase, and the run is done (status 10, or
-// 12 when the firmware ends its runs with an exit).
+// time-out; and the run is done (status 10, or 12 when the firmware ends its
+// runs with an exit).
 //
 // Statuses as the amplifier reports them: 0 started, 1 detecting speakers,
 // 2 level test, 3 location test, 4 channel volume, 5 EQ test, 6 frequency
-// response test, 7 response ready, 8 correction ready, 9 phase, 10 done,
-// 11 failed (with a reason), 12 exit (before any run, after a stop).
+// response test, 9 test data worked through, 7 response ready, 8 correction
+// ready, 10 done, 11 failed (with a reason), 12 exit (before any run, after
+// a stop). Every status report carries the run's progress, 7 and 8 too.
 //
 // The result changes nothing until the host applies it to the working state:
 // the correction into EQ bands 0..10 (the channel's other bands go flat),

@@ -6,6 +6,7 @@
 // under the thread sanitizer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "device/window_messages.h"
 #include "dsp_math/band_design.h"
 #include "dsp_math/log_grid.h"
+#include "model/calibration_targets.h"
 #include "testkit/wait.h"
 #include "virtual_device/calibration_run.h"
 
@@ -79,13 +81,14 @@ public:
         eqVisible.assign(visible.begin(), visible.begin() + count);
     }
     void setTargetCurves(std::span<const controller::CurveRow>,
-                         std::span<const controller::CurveRow>, int,
-                         std::span<const bool>) override {
+                         std::span<const controller::CurveRow>, int count,
+                         std::span<const bool> visible) override {
         ++targetHands;
+        targetVisible.assign(visible.begin(), visible.begin() + count);
     }
     int speakerHands = 0, eqHands = 0, targetHands = 0;
     controller::SpeakerRow lastSpeaker0{};
-    std::vector<bool> speakerVisible, eqVisible;
+    std::vector<bool> speakerVisible, eqVisible, targetVisible;
 };
 
 class SayYes final : public controller::AutoCalQuestions {
@@ -124,7 +127,7 @@ protected:
         }
         mPanel = std::make_unique<controller::AutoCalPanel>(
             mManager->Link(), mManager->WorkingProfile(), mWindow, &mChart, mQuestions,
-            controller::AutoCalTimings{10, 10});
+            controller::AutoCalTimings{10, 10, [this] { return mNow; }});
         mPanel->Open();
     }
     void TearDown() override {
@@ -174,6 +177,28 @@ protected:
     bool MidRun() const { return mPanel->State().mStatusReports.load() >= 1 && Running(); }
     std::string Tips() { return mWindow.Get("tips").Text(); }
 
+    // The start button's rest after a run ends has passed on the panel's clock.
+    void LetTheStartRest() {
+        mNow += controller::AutoCalPanel::kStartRestMs;
+        mPanel->OnTimer(controller::AutoCalPanel::kStartRestTimer);
+    }
+    // Channel c's calibration EQ and measured response as the worker reads
+    // them, without a run.
+    void ReportResultOf(int c) {
+        for (int b = 0; b < 11; ++b) {
+            device::IrcEqRecord band{c, b, 100 * (b + 1), 2.0f, -3.0f};
+            mPanel->OnReport(device::DSP_IRC_EQ, 0, platform::MakeRecord(band).get());
+        }
+        for (int p = 0; p < 121; ++p) {
+            device::IrcSpectrumRecord point{c, p, 20.0f + 100.0f * p, -4.5f};
+            mPanel->OnReport(device::DSP_IRC_SPECTRUM, 0, platform::MakeRecord(point).get());
+        }
+    }
+    static int Shown(const std::vector<bool>& visible) {
+        return static_cast<int>(std::count(visible.begin(), visible.end(), true));
+    }
+
+    int64_t mNow = 0;  // the panel's clock
     std::shared_ptr<RoutingSink> mRouter;
     std::chrono::steady_clock::time_point mStarted;
     CalibrationPage mWindow;
@@ -307,6 +332,7 @@ TEST_F(AutoCalRunTest, TheLinkLostMidRunEndsTheRunAtOnce) {
     ASSERT_TRUE(PumpWindow([&] { return !Running(); }, std::chrono::seconds(5)));
     EXPECT_TRUE(
         PumpWindow([&] { return Tips() == "${irc_device_lost}"; }, std::chrono::seconds(5)));
+    LetTheStartRest();
     EXPECT_TRUE(mWindow.Get("start_auto_cal").Enabled());
     EXPECT_TRUE(mWindow.Get("closebtn").Enabled());
     Click("start_auto_cal");
@@ -395,6 +421,92 @@ TEST_F(AutoCalRunTest, TheOptionsSetTheModulesTheModeAndWhatIsShown) {
     const double flat = mPanel->Curves().TargetValues(0)[at50Hz];
     Toggle("audio_effect_6", true);
     EXPECT_GT(mPanel->Curves().TargetValues(0)[at50Hz], flat + 4.0);
+}
+
+// The amplifier keeps the result of its latest run only: a new run takes
+// the last one's curves off the chart, and the warning says that a result
+// not yet applied will be replaced.
+TEST_F(AutoCalRunTest, ANewRunTakesTheLastResultOffTheChart) {
+    ReportResultOf(0);
+    mPanel->OnReport(controller::irc_status::kDone, 100, nullptr);
+    ASSERT_EQ(Shown(mChart.eqVisible), 1);
+    ASSERT_EQ(Shown(mChart.speakerVisible), 1);
+    LetTheStartRest();
+    Click("start_auto_cal");
+    EXPECT_EQ(mQuestions.asked.back(), "${irc_replace_result_tips} ${irc_warning_tips}");
+    ASSERT_TRUE(Running());
+    EXPECT_EQ(Shown(mChart.eqVisible), 0);
+    EXPECT_EQ(Shown(mChart.speakerVisible), 0);
+    EXPECT_FALSE(mPanel->Curves().Corrected(0));
+    EXPECT_NEAR(mPanel->Curves().EqValues(0)[300], 0.0, 1e-9) << "the old correction is gone";
+    Click("start_auto_cal");  // stop
+}
+
+TEST_F(AutoCalRunTest, OneChannelAloneShowsOnlyItsCurvesAndItsTarget) {
+    ReportResultOf(1);
+    ReportResultOf(2);
+    toolkit::ControlHandle& combo = mWindow.Get("display_channel");
+    combo.AddItem("${irc_show_all}", "-1");
+    for (int c = 0; c < 8; ++c) {
+        combo.AddItem("CH" + std::to_string(c + 1), std::to_string(c));
+    }
+    auto choose = [&](int index) {
+        combo.SelectItem(index, false);
+        mPanel->Handle({toolkit::kNotifyItemSelect, &combo, "display_channel", "", -1});
+    };
+    choose(3);  // channel 2
+    EXPECT_EQ(mPanel->ShownChannel(), 2);
+    for (const auto* layer : {&mChart.eqVisible, &mChart.speakerVisible, &mChart.targetVisible}) {
+        EXPECT_EQ(Shown(*layer), 1);
+        EXPECT_TRUE((*layer)[2]);
+    }
+    choose(0);
+    EXPECT_EQ(Shown(mChart.eqVisible), 2) << "every channel with a result again";
+    EXPECT_GT(Shown(mChart.targetVisible), 2);
+}
+
+// How much a curve wiggles within a third of an octave over the bass lift
+// of the first target preset: the RMS of its distance from its own mean
+// over that width.
+double Ripple(const controller::CurveRow& grid, const controller::CurveRow& curve) {
+    double sum = 0.0;
+    int count = 0;
+    for (size_t i = 0; i < grid.size(); ++i) {
+        if (grid[i] < 25.0 || grid[i] > 200.0) {
+            continue;
+        }
+        double mean = 0.0;
+        int near = 0;
+        for (size_t j = 0; j < grid.size(); ++j) {
+            if (grid[j] > 0.0 && std::abs(std::log2(grid[j] / grid[i])) <= 1.0 / 6.0) {
+                mean += curve[j];
+                ++near;
+            }
+        }
+        mean /= near;
+        sum += (curve[i] - mean) * (curve[i] - mean);
+        ++count;
+    }
+    return std::sqrt(sum / count);
+}
+
+// The target is the tonal balance the preset's bands stand for, not the
+// ripple between its narrow bands a third of an octave apart.
+TEST_F(AutoCalRunTest, TheTargetIsDrawnWithoutTheRippleOfItsNarrowBands) {
+    controller::CurveRow grid{}, bands{}, magnitude{}, phase{};
+    dsp::makeLogGrid(48000.0, grid);
+    for (const model::EqBand& band : model::calibrationTargetPreset(0)) {
+        dsp::bandResponse(48000.0, band.freq, band.eqGain, band.eqFactor, grid, 0, magnitude,
+                          phase);
+        for (size_t i = 0; i < bands.size(); ++i) {
+            bands[i] += magnitude[i];
+        }
+    }
+    const controller::CurveRow& target = mPanel->Curves().TargetValues(0);
+    EXPECT_LT(Ripple(grid, target), Ripple(grid, bands) / 4.0);
+    const size_t at40 =
+        static_cast<size_t>(std::lower_bound(grid.begin(), grid.end(), 40.0) - grid.begin());
+    EXPECT_NEAR(target[at40], bands[at40], 1.5) << "the lift itself stays";
 }
 
 }  // namespace

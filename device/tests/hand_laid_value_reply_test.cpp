@@ -243,6 +243,22 @@ TEST_F(HandLaidReplyTest, CalibrationStatusCarriesProgressOrItsValue) {
                               0xFE});       // checksum
     // clang-format on
     EXPECT_EQ(OnlyValue(update, kAutoCalWnd, WM_READ_IRC_VALUE, 7), 5);
+
+    // clang-format off
+    const auto offered = Feed({0xAA, 0x55,   // sync
+                               0x08,         // length: 3 + 5 data bytes
+                               0x01,         // CMD_DSP
+                               0x13,         // DSP_IRC_CTRL
+                               0xDD,         // OP_UPDATE
+                               0x08,         // status: EQ data update
+                               0x03,         // channel 3
+                               0x00,         // unused
+                               0x3C,         // progress 60
+                               0x00,         // no failure
+                               0xC0});       // checksum
+    // clang-format on
+    // The channel in the low byte, the progress above it.
+    EXPECT_EQ(OnlyValue(offered, kAutoCalWnd, WM_READ_IRC_VALUE, 8), 3 | 60 << 8);
 }
 
 TEST_F(HandLaidReplyTest, CalibrationFailuresReachTheWindowWithTheirReason) {

@@ -71,15 +71,30 @@ def chart_scales(k, root, left, width):
                  text=text, align="center", font="10", **{"class": "muted"})
 
 
+def shown_channel(k, root, x, y, width):
+    """Which channels the chart shows: every one, or one alone with its
+    target."""
+    label_w = 80
+    root.add("Label", name="autocal_show_label", pos=k.pos(x, y, label_w - 4, 24), text="${ui_autocal_show}",
+             align="right", font="11")
+    combo = root.add("Combo", name="display_channel", pos=k.pos(x + label_w, y, width - label_w, 24),
+                     selected="0", font="11")
+    combo.add("Item", text="${irc_show_all}", userdata="-1")
+    for c in range(CHANNELS):
+        combo.add("Item", text="CH%d" % (c + 1), userdata=str(c))
+
+
 def chart_area(k, root, left, width):
-    """The chart, the switches of its three curve sets and the run's state."""
+    """The chart, the switches of its three curve sets, the channel shown and
+    the run's state."""
     root.add("CurveAc", name="equalizer_ac", pos=k.pos(left, CHART_TOP, width, CHART_HEIGHT), bkcolor="#FF10141A")
     chart_scales(k, root, left, width)
     y = CHART_TOP + CHART_HEIGHT + 24
     for i, (name, key) in enumerate((("display_spk", "irc_show_spk"), ("display_eq", "irc_show_eq"),
                                      ("display_target", "irc_show_target"))):
-        root.add("Option", name=name, pos=k.pos(left + i * 170, y, 166, 24), text="${%s}" % key,
+        root.add("Option", name=name, pos=k.pos(left + i * 134, y, 130, 24), text="${%s}" % key,
                  look="check", selected="true", font="11")
+    shown_channel(k, root, left + 404, y, width - 404)
     root.add("Label", name="autocal_legend", pos=k.pos(left, y + 26, width, 18), text="${ui_autocal_legend}",
              align="left", font="10", **{"class": "muted"})
     root.add("Progress", name="progress", pos=k.pos(left, y + 52, width, 8), min="0", max="100", value="0")
@@ -97,6 +112,10 @@ def auto_cal_window(k):
     chart_area(k, root, 346, width - 366)
     root.add("Button", name="start_auto_cal", pos=k.pos(20, height - 50, 170, 32), text="${start_irc}",
              font="12b", **{"class": "primary"})
+    # What the amplifier's correction holds back, so that a flat-looking
+    # result is not taken for a failed one.
+    root.add("Label", name="autocal_boost_note", pos=k.pos(204, height - 50, width - 540, 32),
+             text="${ui_autocal_boost_note}", align="left", wrap="true", font="10", **{"class": "muted"})
     root.add("Button", name="irc_cancel_data", pos=k.pos(width - 320, height - 50, 146, 32),
              text="${irc_discard}")
     root.add("Button", name="irc_save_data", pos=k.pos(width - 166, height - 50, 146, 32), text="${irc_apply}",

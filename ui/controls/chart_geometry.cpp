@@ -38,6 +38,12 @@ double FrequencyToX(double hz, double left, double width) {
 }
 
 QPoint CurveSmoother::Next(QPointF point, double left) {
+    const QPoint rounded = NextExact(point, left).toPoint();
+    mPrevious = rounded;
+    return rounded;
+}
+
+QPointF CurveSmoother::NextExact(QPointF point, double left) {
     QPointF stored;
     if (mFirst) {
         stored = point;
@@ -47,9 +53,8 @@ QPoint CurveSmoother::Next(QPointF point, double left) {
         stored = mPrevious;
     }
     mFirst = false;
-    const QPoint rounded = stored.toPoint();
-    mPrevious = rounded;
-    return rounded;
+    mPrevious = stored;
+    return stored;
 }
 
 void FlattenBezierChain(std::span<const QPoint> points, std::vector<QPointF>& out) {
@@ -76,14 +81,18 @@ void FlattenBezierChain(std::span<const QPoint> points, std::vector<QPointF>& ou
 
 void FlattenCardinalSpline(std::span<const QPoint> points, double tension,
                            std::vector<QPointF>& out) {
+    std::vector<QPointF> exact(points.begin(), points.end());
+    FlattenCardinalSpline(std::span<const QPointF>(exact), tension, out);
+}
+
+void FlattenCardinalSpline(std::span<const QPointF> points, double tension,
+                           std::vector<QPointF>& out) {
     out.clear();
     const int n = static_cast<int>(points.size());
     if (n == 0) {
         return;
     }
-    auto at = [&points, n](int i) {
-        return QPointF(points[static_cast<size_t>(std::clamp(i, 0, n - 1))]);
-    };
+    auto at = [&points, n](int i) { return points[static_cast<size_t>(std::clamp(i, 0, n - 1))]; };
     out.push_back(at(0));
     // Each segment's tangents point from the neighbour before to the one
     // after; the ends take themselves as their missing neighbour.

@@ -34,6 +34,9 @@ double FrequencyToX(double hz, double left, double width);
 class CurveSmoother {
 public:
     QPoint Next(QPointF point, double left);
+    // The same without rounding, for a curve computed rather than measured:
+    // whole pixels would draw its gentle slopes as steps.
+    QPointF NextExact(QPointF point, double left);
 
 private:
     bool mFirst = true;
@@ -46,6 +49,8 @@ void FlattenBezierChain(std::span<const QPoint> points, std::vector<QPointF>& ou
 // A cardinal spline through every point with the given tension (0.5 is the
 // usual smooth curve), as short lines.
 void FlattenCardinalSpline(std::span<const QPoint> points, double tension,
+                           std::vector<QPointF>& out);
+void FlattenCardinalSpline(std::span<const QPointF> points, double tension,
                            std::vector<QPointF>& out);
 
 }  // namespace ui::chart

@@ -17,6 +17,19 @@ using namespace chart;
 
 namespace {
 
+// The target reads as the reference only in a colour no channel's curves
+// have.
+constexpr bool TargetColourIsNoChannels() {
+    for (size_t i = 0; i < UIEqualizerAc::kSpeakerPalette.size(); ++i) {
+        if (UIEqualizerAc::kSpeakerPalette[i] == UIEqualizerAc::kTargetColor ||
+            UIEqualizerAc::kEqPalette[i] == UIEqualizerAc::kTargetColor) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(TargetColourIsNoChannels());
+
 // Keeps the first min(count, 16) rows and flags; clears every other slot of
 // the layer. False, with the layer as it was, when count is 0 or less.
 template <size_t Points>

@@ -3,7 +3,7 @@
 // +/-20 dB scale with three layers of up to 16 curves each: the measured
 // speaker responses (121 points each, solid, one colour per speaker), the
 // calibration EQ curves (512 points, dashed) and the target curves (512
-// points, solid, one colour for all). Display only: the chart keeps copies
+// points, solid, one colour for all, that of no channel). Display only: the chart keeps copies
 // of what it is given and takes no input.
 #pragma once
 
@@ -43,7 +43,10 @@ public:
         0xffff0000, 0xffff8040, 0xffffff37, 0xffb7ff4a, 0xff00aeae, 0xff0000e3,
         0xff8600ff, 0xfff00078, 0xffff6600, 0xffffff00, 0xffaaff00, 0xff00ff22,
         0xff00ffff, 0xff0088ff, 0xff0000ff, 0xff8f00ff};
-    static constexpr uint32_t kTargetColor = 0xffe00068;
+    // The target is the reference every channel is corrected towards: white,
+    // a colour no channel has (the eighth speaker's pink was its colour once,
+    // which made the two read as one curve).
+    static constexpr uint32_t kTargetColor = 0xffffffff;
     static constexpr uint32_t kLineColor = 0xff444444;
 
     // scalePercent is used until the chart belongs to a toolkit window; from
@@ -113,6 +116,8 @@ private:
     // The curve's points in [fmin, 20 kHz] from the highest frequency down,
     // mapped and, when smoothed, smoothed as the EQ chart smooths its curves.
     void MapCurve(std::span<const double> hz, std::span<const double> db, bool smoothed);
+    // The same smoothed, without rounding to whole pixels (the target).
+    void MapExactCurve(std::span<const double> hz, std::span<const double> db);
 
     int mScale;
     // chart rectangle
@@ -135,6 +140,7 @@ private:
     uint32_t mBackground = 0xFF10141A;
 
     std::vector<QPoint> mStroke;  // reused by every curve drawn
+    std::vector<QPointF> mExactStroke;
     std::vector<QPointF> mPolyline;
     CurveRaster mRaster;
 };

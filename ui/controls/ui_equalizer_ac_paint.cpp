@@ -101,6 +101,21 @@ void UIEqualizerAc::MapCurve(std::span<const double> hz, std::span<const double>
     }
 }
 
+void UIEqualizerAc::MapExactCurve(std::span<const double> hz, std::span<const double> db) {
+    mExactStroke.clear();
+    CurveSmoother smoother;
+    const double lowest = MinHz();
+    for (size_t k = hz.size(); k-- > 0;) {
+        const double f = hz[k];
+        if (!(f >= lowest && f <= kHighHz) || std::isnan(db[k])) {
+            continue;
+        }
+        const QPointF point(FrequencyToX(f),
+                            GainToY(std::clamp(db[k], -kDrawnDbLimit, kDrawnDbLimit)));
+        mExactStroke.push_back(smoother.NextExact(point, mLeft));
+    }
+}
+
 void UIEqualizerAc::DrawSpeakerLayer() {
     const auto& layer = mLayers->speaker;
     for (size_t i = 0; i < static_cast<size_t>(layer.count); ++i) {
@@ -131,8 +146,11 @@ void UIEqualizerAc::DrawTargetLayer() {
         if (!layer.visible[i]) {
             continue;
         }
-        MapCurve(layer.frequency[i], layer.value[i], true);
-        FlattenCardinalSpline(AllButLast(mStroke), kSplineTension, mPolyline);
+        // Computed, not measured: drawn as smooth as it is.
+        MapExactCurve(layer.frequency[i], layer.value[i]);
+        const std::span<const QPointF> points(mExactStroke.data(),
+                                              mExactStroke.empty() ? 0 : mExactStroke.size() - 1);
+        FlattenCardinalSpline(points, kSplineTension, mPolyline);
         mRaster.Stroke(mPolyline, kPenWidth, kTargetColor, false);
     }
 }

@@ -81,10 +81,20 @@ void CAutoCalWnd::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam,
     }
 }
 
-// The system's close asks as the close button does; a run under way is
-// stopped first.
+// The system's close and Esc ask as the close button does; while the
+// amplifier measures they are refused with the reason, as the close button
+// is off then.
 void CAutoCalWnd::OnCloseRequest() {
-    CloseAsked();
+    if (mPanel == nullptr || mPanel->MayClose()) {
+        CloseAsked();
+    }
+}
+
+void CAutoCalWnd::OnTimer(int id) {
+    DialogFrame::OnTimer(id);
+    if (mPanel != nullptr) {
+        mPanel->OnTimer(id);
+    }
 }
 
 void CAutoCalWnd::CloseAsked() {

@@ -31,6 +31,7 @@ protected:
     void OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam,
                    std::unique_ptr<platform::PostedRecord>& record) override;
     void OnCloseRequest() override;
+    void OnTimer(int id) override;
 
 private:
     // controller::AutoCalQuestions: the boxes appear over this window.

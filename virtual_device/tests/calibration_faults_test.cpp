@@ -114,7 +114,7 @@ TEST_F(ExitingCalibrationTest, ACompletedRunEndsWithAnExitAndKeepsItsResult) {
     Start(kAllModules, 0x0003);
     const auto seen = RunToTheEnd();
     EXPECT_EQ(seen.back(), (Posted{12, 100}));
-    EXPECT_EQ(seen[seen.size() - 2].status, 9);
+    EXPECT_EQ(seen[seen.size() - 2].status, 8) << "the last channel's correction just before";
     ASSERT_EQ(mProtocol->CalibrationResult(0).size(), 11u);
     const virtual_device::AmplifierState before = mProtocol->State(0);
     ASSERT_TRUE(mLink.IRC_Ctrl(2, 0, 0, true));

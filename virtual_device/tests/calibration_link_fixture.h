@@ -26,7 +26,8 @@ inline virtual_device::ProtocolOptions QuickRun(bool endWithExit = false) {
 }
 
 // One posted status: the status and the value the decoder gave it
-// (progress, or the channel for 7 and 8, or the failure reason for 11).
+// (progress, or the channel for 7 and 8 (the low byte; the progress rides
+// above it), or the failure reason for 11).
 struct Posted {
     int status = -1;
     int value = 0;
@@ -53,7 +54,9 @@ protected:
         Posted posted;
         for (const auto& message : mMessages->Take()) {
             if (message.message == device::WM_READ_IRC_VALUE && !message.record) {
-                posted = {static_cast<int>(message.wParam), static_cast<int>(message.lParam)};
+                const bool channel = message.wParam == 7 || message.wParam == 8;
+                posted = {static_cast<int>(message.wParam),
+                          static_cast<int>(channel ? message.lParam & 0xFF : message.lParam)};
             }
         }
         return posted;

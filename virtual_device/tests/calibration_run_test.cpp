@@ -91,8 +91,9 @@ TEST_F(CalibrationLinkTest, AWholeRunReportsEveryStepAndOffersEachChannelInTurn)
 
     const auto seen = RunToTheEnd();
     ASSERT_EQ(seen.size(), 15u);
-    const std::vector<calibration_test::Posted> channelSteps(seen.begin() + 7, seen.end() - 2);
-    EXPECT_EQ(StatusesOf(seen), std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 7, 8, 7, 8, 9, 10}));
+    const std::vector<calibration_test::Posted> channelSteps(seen.begin() + 8, seen.end() - 1);
+    // The sweeps are worked through (9) before the first channel is offered.
+    EXPECT_EQ(StatusesOf(seen), std::vector<int>({0, 1, 2, 3, 4, 5, 6, 9, 7, 8, 7, 8, 7, 8, 10}));
     EXPECT_EQ(channelSteps, (std::vector<calibration_test::Posted>{
                                 {7, 0}, {8, 0}, {7, 1}, {8, 1}, {7, 3}, {8, 3}}));
     EXPECT_EQ(seen.back(), (calibration_test::Posted{10, 100}));
@@ -333,7 +334,7 @@ TEST_F(CalibrationLinkTest, AChannelNotReadIsOfferedOnlyUntilTheReadTimeOut) {
     ASSERT_TRUE(mLink.IRC_Get_EQ(1, 0, 5));
     EXPECT_EQ(Poll(), (calibration_test::Posted{8, 1})) << "bands 6..10 not read yet";
     ASSERT_TRUE(mLink.IRC_Get_EQ(1, 6, 10));
-    EXPECT_EQ(Poll().status, 9);
+    EXPECT_EQ(Poll().status, 10);
 }
 
 class RealPaceCalibrationTest : public CalibrationLinkTest {

@@ -197,4 +197,36 @@ TEST(CalibrationCorrectionTest, TheModesAimAtTheirOwnTargets) {
     EXPECT_NEAR(eleven[2], 0.0, 0.5);
 }
 
+// A car with a narrow deep dip (a reflection cancelling at the microphone,
+// a sixth of an octave wide) and a broad shortfall an octave wide: the
+// correction leaves the first alone, lifts the second, and lifts nothing by
+// more than the boost limit.
+TEST(CalibrationCorrectionTest, NarrowDipsAreNotFilledAndNoBoostPassesTheLimit) {
+    constexpr double kNarrowHz = 400.0;
+    constexpr double kBroadHz = 2500.0;
+    CarChannel car;
+    car.hasSpeaker = true;
+    car.band = {40.0, 16000.0};
+    for (int i = 0; i < virtual_device::kMeasuredPoints; ++i) {
+        const double f = virtual_device::MeasuredPointFrequency(i);
+        const double narrow = std::log2(f / kNarrowHz) / (1.0 / 12.0);
+        const double broad = std::log2(f / kBroadHz) / 0.4;
+        const double db = -15.0 * std::exp(-narrow * narrow) - 9.0 * std::exp(-broad * broad);
+        car.response.emplace_back(static_cast<float>(f), static_cast<float>(db));
+    }
+    const std::vector<double> frequencies = Frequencies(car);
+    const std::vector<double> flat(frequencies.size(), 0.0);
+    const auto bands = virtual_device::DesignCorrection(car, flat);
+    const std::vector<double> lift = virtual_device::BandsResponseDb(bands, frequencies);
+    for (size_t i = 0; i < lift.size(); ++i) {
+        EXPECT_LE(lift[i], virtual_device::kCorrectionMaxBoostDb + 0.1) << frequencies[i] << " Hz";
+    }
+    auto liftAt = [&](double hz) {
+        const auto at = std::lower_bound(frequencies.begin(), frequencies.end(), hz * 0.999);
+        return lift[static_cast<size_t>(at - frequencies.begin())];
+    };
+    EXPECT_LT(liftAt(kNarrowHz), 1.0) << "the narrow dip was filled";
+    EXPECT_GT(liftAt(kBroadHz), 4.0) << "the broad shortfall was left";
+}
+
 }  // namespace

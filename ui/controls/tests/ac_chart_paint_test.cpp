@@ -306,7 +306,9 @@ TEST(AcChartLayers, TargetCurvesAreSmoothedTowardsTheLowFrequencies) {
         static_cast<int>(std::lround(chart.FrequencyToX(target.frequency[0][spike + 3])));
     const int y4 = static_cast<int>(std::lround(chart.GainToY(4.0)));
     const int y0 = static_cast<int>(std::lround(chart.GainToY(0.0)));
-    EXPECT_GT(CountNear(image, QRect(below, y4 - 2, 1, 5), color, kTolerance), 0);
+    // The target is drawn between whole pixels; a steep stretch of it
+    // shows its full colour within a pixel or so of its place.
+    EXPECT_GT(CountNear(image, QRect(below - 1, y4 - 2, 3, 5), color, kTolerance), 0);
     EXPECT_GT(CountNear(image, QRect(above, y0 - 2, 1, 5), color, kTolerance), 0);
 }
 

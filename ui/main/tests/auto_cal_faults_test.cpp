@@ -24,6 +24,7 @@ using testing::WaitFor;
 class AutoCalFaultsTest : public AutoCalTest {
 protected:
     void Start(CAutoCalWnd& window, BoxAnswerer& boxes) {
+        LetTheStartRest(window);
         boxes.Expect(1, {"confirm_btn"}, AMessageBoxIsUp);
         Click(window, "start_auto_cal");
     }
@@ -33,7 +34,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return RunEnded(window); }));
         EXPECT_EQ(Shown(window, "tips"), Text(text));
         EXPECT_EQ(Shown(window, "start_auto_cal"), Text("${start_irc}"));
-        EXPECT_TRUE(Button(window, "start_auto_cal")->isEnabled());
+        LetTheStartRest(window);
         EXPECT_TRUE(Button(window, "closebtn")->isEnabled());
         EXPECT_FALSE(window.Panel()->State().mIrcDone.load());
         EXPECT_FALSE(Button(window, "irc_save_data")->isEnabled());
@@ -225,7 +226,7 @@ TEST_F(AutoCalFaultsTest, AnAmplifierGoneWithoutNoticeEndsTheRunAndTheWindowStay
         mDemo.amplifier->Unplug();
         ASSERT_TRUE(WaitFor([&] { return WindowShowsTheEnd(window); }, 10000));
         EXPECT_EQ(Shown(window, "tips"), Text("${irc_device_lost}"));
-        EXPECT_TRUE(Button(window, "start_auto_cal")->isEnabled());
+        LetTheStartRest(window);
         EXPECT_TRUE(Button(window, "closebtn")->isEnabled());
         EXPECT_EQ(Shown(window, "start_auto_cal"), Text("${start_irc}"));
         // A new start is refused with a reason, not sent.

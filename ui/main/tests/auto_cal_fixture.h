@@ -32,7 +32,7 @@ protected:
         mRunClock.start();
         mDemo.protocol->SetCalibrationClock(
             [this] { return static_cast<int64_t>(mRunClock.elapsed()) * mRunSpeedUp; });
-        mWindow->SetAutoCalTimings({20, 20});
+        mWindow->SetAutoCalTimings({20, 20, [this] { return mPanelNow; }});
         ASSERT_TRUE(StartAndSync());
         QApplication::setActiveWindow(mWindow->Widget());
         mDemo.amplifier->ClearReceived();
@@ -112,17 +112,27 @@ protected:
     }
     static std::string Text(const std::string& key) { return toolkit::Translate(key); }
 
-    // Collects every text "tips" shows while `until` does not hold.
-    std::set<std::string> TipsUntil(toolkit::Window& window, const std::function<bool()>& until,
-                                    int milliseconds = kPatienceMs) {
-        std::set<std::string> seen;
+    // Every text "tips" shows while `until` does not hold, in the order
+    // they came.
+    std::vector<std::string> TipsUntil(toolkit::Window& window, const std::function<bool()>& until,
+                                       int milliseconds = kPatienceMs) {
+        std::vector<std::string> seen;
         WaitFor(
             [&] {
-                seen.insert(Shown(window, "tips"));
+                const std::string tips = Shown(window, "tips");
+                if (seen.empty() || seen.back() != tips) {
+                    seen.push_back(tips);
+                }
                 return until();
             },
             milliseconds);
         return seen;
+    }
+    // After a run ends the start button rests a moment on the window's
+    // clock; this lets that moment pass.
+    void LetTheStartRest(toolkit::Window& window) {
+        mPanelNow += controller::AutoCalPanel::kStartRestMs;
+        EXPECT_TRUE(WaitFor([&] { return Button(window, "start_auto_cal")->isEnabled(); }));
     }
     // The run is under way: the amplifier has reported and the run has not
     // ended (it cannot end before every chosen channel was read).
@@ -155,6 +165,7 @@ protected:
     }
 
     QElapsedTimer mRunClock;
+    int64_t mPanelNow = 0;  // the calibration window's clock
 };
 
 }  // namespace ui::testing

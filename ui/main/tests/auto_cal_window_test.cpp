@@ -36,13 +36,13 @@ protected:
         }
     }
     // Starts a run, confirming the test-tone warning; the texts shown until
-    // it ended.
-    std::set<std::string> RunToItsEnd(CAutoCalWnd& window, BoxAnswerer& boxes) {
+    // it ended, in their order.
+    std::vector<std::string> RunToItsEnd(CAutoCalWnd& window, BoxAnswerer& boxes) {
         boxes.Expect(1, {"confirm_btn"}, AMessageBoxIsUp);
         Click(window, "start_auto_cal");
         EXPECT_EQ(Shown(window, "start_auto_cal"), Text("${stop}"));
         EXPECT_FALSE(Button(window, "closebtn")->isEnabled());
-        std::set<std::string> tips = TipsUntil(window, [&] { return RunEnded(window); });
+        std::vector<std::string> tips = TipsUntil(window, [&] { return RunEnded(window); });
         EXPECT_TRUE(RunEnded(window)) << "the run did not end";
         if (window.Panel()->State().mIrcDone.load()) {
             EXPECT_TRUE(Button(window, "irc_save_data")->isEnabled());
@@ -73,7 +73,7 @@ protected:
 TEST_F(AutoCalWholeRunTest, AWholeRunReadsEveryChosenChannelAndApplyReachesTheMainWindow) {
     const uint16_t chosen = 0x000B;  // channels 0, 1 and 3
     BoxAnswerer boxes(mWindow.get());
-    std::set<std::string> tips;
+    std::vector<std::string> tips;
     ASSERT_TRUE(InCalibrationWindow([&](CAutoCalWnd& window) {
         ChooseChannels(window, chosen);
         Click(window, "audio_effect_3");
@@ -139,10 +139,29 @@ TEST_F(AutoCalWholeRunTest, AWholeRunReadsEveryChosenChannelAndApplyReachesTheMa
         Click(window, "closebtn");
     }));
 
-    for (const char* key :
-         {"${detect_speaker}", "${detect_level}", "${detect_location}", "${adjust_ch_volume}",
-          "${compensate_eq}", "${test_freq_response}", "${irc_completed}"}) {
-        EXPECT_TRUE(tips.count(Text(key))) << key << " was never shown";
+    // Every step in words, in the order the amplifier goes through them:
+    // the sweeps before any channel's response is read, each channel's
+    // response before its correction.
+    const auto channelStep = [&](const char* key, int channel) {
+        const std::string format = Text(key);
+        return format.substr(0, format.find("%d")) + std::to_string(channel) +
+               format.substr(format.find("%d") + 2);
+    };
+    const std::vector<std::string> order = {Text("${detect_speaker}"),
+                                            Text("${detect_level}"),
+                                            Text("${detect_location}"),
+                                            Text("${adjust_ch_volume}"),
+                                            Text("${compensate_eq}"),
+                                            Text("${test_freq_response}"),
+                                            channelStep("${irc_reading_response}", 1),
+                                            channelStep("${irc_reading_correction}", 1),
+                                            channelStep("${irc_reading_response}", 4),
+                                            Text("${irc_completed}")};
+    auto at = tips.begin();
+    for (const std::string& step : order) {
+        const auto found = std::find(at, tips.end(), step);
+        EXPECT_NE(found, tips.end()) << step << " was not shown in its place";
+        at = found != tips.end() ? found : at;
     }
     // The amplifier took the correction, and the main window shows it after
     // reading the amplifier again.
@@ -351,6 +370,87 @@ TEST_F(AutoCalWindowTest, TheMainWindowIsMinimisedWhileTheWindowIsOpen) {
     }));
     EXPECT_TRUE(minimised);
     EXPECT_FALSE(mWindow->Widget()->isMinimized());
+}
+
+// The bar follows the amplifier's own progress, through the half of the
+// run in which it offers the channels' results, and never goes back.
+TEST_F(AutoCalWindowTest, TheBarFollowsTheAmplifierThroughTheWholeRun) {
+    BoxAnswerer boxes(mWindow.get());
+    std::vector<int> shown;
+    ASSERT_TRUE(InCalibrationWindow([&](CAutoCalWnd& window) {
+        auto* bar = qobject_cast<QProgressBar*>(window.Find("progress")->Widget());
+        ASSERT_NE(bar, nullptr);
+        QObject::connect(bar, &QProgressBar::valueChanged,
+                         [&](int value) { shown.push_back(value); });
+        RunToItsEnd(window, boxes);
+        Click(window, "irc_cancel_data");
+        Click(window, "closebtn");
+    }));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "the bar went back";
+    EXPECT_EQ(shown.back(), 100);
+    // Eight channels are offered from about 45 % on: the bar moves through
+    // that stretch in small steps rather than jumping to the end.
+    const auto offered = std::count_if(shown.begin(), shown.end(),
+                                       [](int value) { return value > 50 && value < 95; });
+    EXPECT_GE(offered, 8);
+    int largestStep = 0;
+    for (size_t i = 1; i < shown.size(); ++i) {
+        largestStep = std::max(largestStep, shown[i] - shown[i - 1]);
+    }
+    EXPECT_LE(largestStep, 20);
+}
+
+// The run ends on its own, where the installer's mouse may be about to
+// click Stop: for a moment on the window's clock the button starts nothing.
+TEST_F(AutoCalWindowTest, AClickJustAfterTheEndStartsNoNewRun) {
+    BoxAnswerer boxes(mWindow.get());
+    ASSERT_TRUE(InCalibrationWindow([&](CAutoCalWnd& window) {
+        ChooseChannels(window, 0x0001);
+        RunToItsEnd(window, boxes);
+        mDemo.amplifier->ClearReceived();
+        Click(window, "start_auto_cal");
+        mPanelNow += controller::AutoCalPanel::kStartRestMs - 1;
+        Idle();
+        Click(window, "start_auto_cal");
+        EXPECT_TRUE(Frames(device::DSP_IRC_CTRL, device::OP_SET).empty()) << "no run started";
+        EXPECT_TRUE(RunEnded(window));
+        EXPECT_FALSE(Button(window, "start_auto_cal")->isEnabled());
+        EXPECT_TRUE(Button(window, "irc_save_data")->isEnabled())
+            << "the result is offered at once";
+        mPanelNow += 1;
+        ASSERT_TRUE(WaitFor([&] { return Button(window, "start_auto_cal")->isEnabled(); }));
+        boxes.Expect(0, {"cancel_btn"}, AMessageBoxIsUp);
+        Click(window, "start_auto_cal");
+        // Now a click starts, after the warning, which says the result not
+        // applied will be replaced.
+        EXPECT_TRUE(boxes.Saw(Text("${irc_replace_result_tips}")));
+        EXPECT_TRUE(boxes.Saw(Text("${irc_warning_tips}")));
+        Click(window, "irc_cancel_data");
+        Click(window, "closebtn");
+    }));
+}
+
+// Esc and the system's close are refused while the amplifier measures, and
+// the installer is told why; the run goes on.
+TEST_F(AutoCalWindowTest, ClosingDuringARunSaysWhyAndTheRunGoesOn) {
+    BoxAnswerer boxes(mWindow.get());
+    ASSERT_TRUE(InCalibrationWindow([&](CAutoCalWnd& window) {
+        ChooseChannels(window, 0x0001);
+        boxes.Expect(1, {"confirm_btn"}, AMessageBoxIsUp);
+        Click(window, "start_auto_cal");
+        ASSERT_TRUE(WaitFor([&] { return MidRun(window); }));
+        EXPECT_FALSE(Button(window, "closebtn")->isEnabled());
+        EXPECT_EQ(toolkit::Translate(window.Find("closebtn")->Widget()->toolTip().toStdString()),
+                  Text("${irc_close_while_running}"));
+        boxes.Expect(1, {}, AMessageBoxIsUp);
+        QTest::keyClick(window.Widget(), Qt::Key_Escape);
+        EXPECT_TRUE(WaitFor([&] { return boxes.Saw(Text("${irc_close_while_running}")); }));
+        EXPECT_TRUE(window.Widget()->isVisible());
+        EXPECT_TRUE(window.Panel()->State().mIrcRunning.load()) << "the run goes on";
+        Click(window, "start_auto_cal");  // stop
+        Click(window, "closebtn");
+    }));
 }
 
 }  // namespace

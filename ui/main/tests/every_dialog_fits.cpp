@@ -1,5 +1,6 @@
 // The rows of every window besides the main one, for the table of
 // every_window_fits.h.
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QScrollBar>
@@ -155,6 +156,14 @@ std::vector<Row> EveryTextFits::DialogRows() {
                          WaitFor([&] { return !calibration.Panel()->State().mIrcRunning.load(); }));
                      t.Idle();  // the last progress report
                      t.Look(window, "auto_cal_after_" + t.Short());
+                     // The second channel alone, with its target.
+                     auto* shown = qobject_cast<QComboBox*>(Widget(window, "display_channel"));
+                     ASSERT_NE(shown, nullptr);
+                     shown->setCurrentIndex(2);
+                     emit shown->activated(2);
+                     t.Look(window, "auto_cal_one_channel_" + t.Short());
+                     shown->setCurrentIndex(0);
+                     emit shown->activated(0);
                      // Applied: the text names the outputs the run left alone.
                      Click(window, "irc_save_data");
                      t.Look(window, "auto_cal_applied_" + t.Short());
