@@ -15,6 +15,8 @@ struct Language {
 inline const std::vector<Language> kEveryLanguage = {
     {"en", "0"}, {"cn_zh", "1"}, {"ru", "2"}, {"de", "3"}};
 
-inline const std::vector<int> kEveryScale = {100, 125, 150};
+// The options offer 100 % to 200 % in quarters; the tests walk the ends and
+// two steps between (125 % rounds every length, the hardest to fit).
+inline const std::vector<int> kEveryScale = {100, 125, 150, 200};
 
 }  // namespace testkit

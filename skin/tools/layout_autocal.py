@@ -106,7 +106,7 @@ def auto_cal_window(k):
     width, height = 990, 600
     root = k.Node("Window", size="%d,%d" % (width, height), caption="36", fontsize="12", theme=k.THEME,
                   bkcolor=k.CARD)
-    k.caption(root, width, "auto_cal_title", "ui_autocal_title", minimisable=True)
+    k.caption(root, width, "auto_cal_title", "ui_autocal_title")
     channel_rows(k, root, 52)
     option_rows(k, root, 52 + 24 + CHANNELS * 27 + 10)
     chart_area(k, root, 346, width - 366)

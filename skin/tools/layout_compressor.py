@@ -42,7 +42,7 @@ def compressor_window(k):
     right, each a slider with an edit."""
     width, height = 760, 440
     root = k.Node("Window", size="%d,%d" % (width, height), caption="36", fontsize="12", theme=k.THEME, bkcolor=k.CARD)
-    k.caption(root, width, "compressor_title", "ui_compressor_title")  # modal: no minimise button
+    k.caption(root, width, "compressor_title", "ui_compressor_title")
     left, top = 24, 72
     root.add("Label", name="curve_output_axis", pos=k.pos(left, 46, CHART, 20), text="${ui_compressor_output_axis}", align="left", font="11", **{"class": "muted"})
     root.add("Curve", name="Curve", pos=k.pos(left, top, CHART, CHART), bkcolor="#FF10141A", linecolor="#FF2C333D",

@@ -8,8 +8,6 @@ def noise_gate_window(Node, pos, caption, section, theme, card):
     0..48 for the gain (-32..+16 dB)."""
     width, height = 440, 292
     root = Node("Window", size="%d,%d" % (width, height), caption="36", fontsize="12", theme=theme, bkcolor=card)
-    # No minimise button: a minimised modal window would leave the program
-    # blocked with nothing on the screen to answer.
     caption(root, width, "noise_gate_title", "ui_noise_gate_title")
     root.add("Label", name="noise_gate_hint", pos=pos(24, 48, width - 48, 34), text="${ui_noise_gate_hint}", align="left top", wrap="true", font="11", **{"class": "muted"})
     root.add("SButton", name="btn_noise_gate", pos=pos(24, 88, 150, 28), text="${btn_noise_gate_off}", font="12")

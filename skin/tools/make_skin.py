@@ -71,12 +71,13 @@ def section(parent, x, y, w, key, **extra):
     parent.add("Label", pos=pos(x, y, w, 18), text="${%s}" % key, align="left", font="11b", **{"class": "section"}, **extra)
 
 
-def caption(root, width, title_name=None, title_key=None, closable=True, minimisable=False):
+def caption(root, width, title_name=None, title_key=None, closable=True):
+    """The title bar of a window over the main one. It has no minimise
+    button: minimised, a modal window would leave the program blocked with
+    nothing on the screen to answer."""
     bar = root.add("Container", name="caption", pos=pos(0, 0, width, 36), bkcolor="#FF1C2129")
     if title_name:
         bar.add("Label", name=title_name, pos=pos(14, 0, width - 80, 36), text="${%s}" % title_key, align="left", font="13b")
-    if minimisable:
-        bar.add("Button", name="minbtn", pos=pos(width - 64, 6, 28, 24), foreimage="sysbtn/sys_btn_min.png", tooltip="", **{"class": "caption"})
     if closable:
         bar.add("Button", name="closebtn", pos=pos(width - 34, 6, 28, 24), foreimage="sysbtn/sys_btn_close.png", **{"class": "caption_close"})
     return bar

@@ -46,7 +46,7 @@ void CCompressorWnd::Notify(const toolkit::Notification& notification) {
     if (mPanel != nullptr && mPanel->Handle(notification)) {
         return;
     }
-    DefaultNotify(notification);  // "closebtn" closes with 0, "minbtn" minimises
+    DefaultNotify(notification);  // "closebtn" closes with 0
 }
 
 int OpenCompressorWindow(toolkit::Window* owner, controller::EqualizerManager& manager) {

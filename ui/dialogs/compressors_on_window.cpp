@@ -19,7 +19,7 @@ constexpr std::array<CloseButton, 3> kCloseButtons = {{
 }};
 
 // What sits at the window's right edge moves with it.
-constexpr std::array<const char*, 3> kRightAnchored = {"closebtn", "minbtn", "confirm_btn"};
+constexpr std::array<const char*, 2> kRightAnchored = {"closebtn", "confirm_btn"};
 
 void Widen(toolkit::Window& window, const char* name, int delta) {
     if (toolkit::Control* control = window.Find(name); control != nullptr && control->Widget()) {

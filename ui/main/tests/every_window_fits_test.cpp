@@ -167,6 +167,7 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
              options->grab().save(QString::fromStdString(
                  testkit::ScreenshotPath("option_menu_" + t.Full() + ".png")));
              menu->CloseMenu();
+             t.Look(*t.mWindow, "");
          }},
         // The link question names the pairs and what each answer copies.
         {"LinkQuestion",
