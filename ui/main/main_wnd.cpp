@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QSplitter>
 #include <QStringList>
 #include <QTreeView>
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "app/log.h"
@@ -54,10 +56,19 @@ namespace {
 // application's font; its size and the name column follow here, so that
 // names are not cut at 200 %.
 void ScaleFileDialog(QFileDialog& dialog, int scale) {
-    dialog.resize(toolkit::Scaled(760, scale), toolkit::Scaled(480, scale));
+    dialog.resize(toolkit::Scaled(860, scale), toolkit::Scaled(480, scale));
+    // Name, size, type, date.
+    constexpr int kColumnWidths[] = {340, 90, 110, 160};
     for (QTreeView* view : dialog.findChildren<QTreeView*>()) {
-        view->header()->resizeSection(0, toolkit::Scaled(340, scale));
+        for (int column = 0; column < static_cast<int>(std::size(kColumnWidths)); ++column) {
+            view->header()->resizeSection(column, toolkit::Scaled(kColumnWidths[column], scale));
+        }
         view->setIconSize(QSize(toolkit::Scaled(16, scale), toolkit::Scaled(16, scale)));
+    }
+    // The places on the left, wide enough for their names.
+    if (auto* splitter = dialog.findChild<QSplitter*>()) {
+        const int places = toolkit::Scaled(150, scale);
+        splitter->setSizes({places, dialog.width() - places});
     }
 }
 

@@ -1,7 +1,9 @@
 // Every window of the running program in every language at every display
 // scale (the table is in every_window_fits.h); the rows of the main window.
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <string>
 
 #include "every_window_fits.h"
@@ -167,6 +169,19 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
              options->grab().save(QString::fromStdString(
                  testkit::ScreenshotPath("option_menu_" + t.Full() + ".png")));
              menu->CloseMenu();
+             // The file dialog's text, size and name column follow the scale.
+             QTimer::singleShot(300, [&] {
+                 auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                 ASSERT_NE(dialog, nullptr);
+                 EXPECT_GE(dialog->font().pixelSize(), 12 * t.mScale / 100);
+                 EXPECT_GE(dialog->width(), 860 * t.mScale / 100);
+                 dialog->grab().save(QString::fromStdString(
+                     testkit::ScreenshotPath("file_dialog_" + t.Full() + ".png")));
+                 dialog->reject();
+             });
+             controller::FileDialogRequest request;
+             request.filters = {{"Profiles (*.json)", "*.json"}};
+             EXPECT_EQ(t.mWindow->ChooseFile(request), "");
              t.Look(*t.mWindow, "");
          }},
         // The link question names the pairs and what each answer copies.
