@@ -115,6 +115,7 @@ private:
     void DrawTargetLayer();
     // The curve's points in [fmin, 20 kHz] from the highest frequency down,
     // mapped and, when smoothed, smoothed as the EQ chart smooths its curves.
+    void MapPoints(std::span<const double> hz, std::span<const double> db);
     void MapCurve(std::span<const double> hz, std::span<const double> db, bool smoothed);
     // The same smoothed, without rounding to whole pixels (the target).
     void MapExactCurve(std::span<const double> hz, std::span<const double> db);
@@ -141,6 +142,7 @@ private:
 
     std::vector<QPoint> mStroke;  // reused by every curve drawn
     std::vector<QPointF> mExactStroke;
+    std::vector<QPointF> mPoints;  // the curve's points before smoothing
     std::vector<QPointF> mPolyline;
     CurveRaster mRaster;
 };

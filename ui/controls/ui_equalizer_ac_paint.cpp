@@ -85,33 +85,35 @@ void UIEqualizerAc::DrawGrid(QPainter& painter) {
     chart::DrawGrid(painter, QPen(Argb(kLineColor), 1), grid, kGridLevels);
 }
 
-void UIEqualizerAc::MapCurve(std::span<const double> hz, std::span<const double> db,
-                             bool smoothed) {
-    mStroke.clear();
-    CurveSmoother smoother;
+// The chart points of the drawable (hz, db) pairs, highest frequency first.
+void UIEqualizerAc::MapPoints(std::span<const double> hz, std::span<const double> db) {
+    mPoints.clear();
     const double lowest = MinHz();
     for (size_t k = hz.size(); k-- > 0;) {
         const double f = hz[k];
         if (!(f >= lowest && f <= kHighHz) || std::isnan(db[k])) {
             continue;
         }
-        const QPointF point(FrequencyToX(f),
-                            GainToY(std::clamp(db[k], -kDrawnDbLimit, kDrawnDbLimit)));
+        mPoints.emplace_back(FrequencyToX(f),
+                             GainToY(std::clamp(db[k], -kDrawnDbLimit, kDrawnDbLimit)));
+    }
+}
+
+void UIEqualizerAc::MapCurve(std::span<const double> hz, std::span<const double> db,
+                             bool smoothed) {
+    MapPoints(hz, db);
+    mStroke.clear();
+    CurveSmoother smoother;
+    for (const QPointF& point : mPoints) {
         mStroke.push_back(smoothed ? smoother.Next(point, mLeft) : point.toPoint());
     }
 }
 
 void UIEqualizerAc::MapExactCurve(std::span<const double> hz, std::span<const double> db) {
+    MapPoints(hz, db);
     mExactStroke.clear();
     CurveSmoother smoother;
-    const double lowest = MinHz();
-    for (size_t k = hz.size(); k-- > 0;) {
-        const double f = hz[k];
-        if (!(f >= lowest && f <= kHighHz) || std::isnan(db[k])) {
-            continue;
-        }
-        const QPointF point(FrequencyToX(f),
-                            GainToY(std::clamp(db[k], -kDrawnDbLimit, kDrawnDbLimit)));
+    for (const QPointF& point : mPoints) {
         mExactStroke.push_back(smoother.NextExact(point, mLeft));
     }
 }
