@@ -619,6 +619,21 @@ for _band_type in range(2, 8):
     TEXTS["ui_type_%d" % _band_type] = ("Amplifier type %d" % _band_type, "功放类型%d" % _band_type,
                                         "Тип усилителя %d" % _band_type, "Verstärkertyp %d" % _band_type)
 
+# Measurement files. measurement_bad_line, _mixed_columns, _not_rising and
+# _out_of_range are followed by the line they name.
+TEXTS.update({
+    "measurement_cannot_open": ("The measurement file could not be opened.", "无法打开测量文件。", "Не удалось открыть файл измерения.", "Die Messdatei ließ sich nicht öffnen."),
+    "measurement_too_large": ("The file is too large to be a measurement.", "文件过大，不是测量文件。", "Файл слишком большой для измерения.", "Die Datei ist zu groß für eine Messung."),
+    "measurement_binary": ("The file is not text: it is no measurement export.", "文件不是文本，不是测量导出文件。", "Файл не текстовый: это не экспорт измерения.", "Die Datei ist kein Text und keine Messung."),
+    "measurement_empty": ("The file holds no measured points.", "文件中没有测量点。", "В файле нет точек измерения.", "Die Datei enthält keine Messpunkte."),
+    "measurement_bad_line": ("This line is not a point (frequency, level and perhaps phase):", "此行不是测量点（频率、电平及可选相位）：", "Эта строка не точка (частота, уровень и, возможно, фаза):", "Diese Zeile ist kein Messpunkt (Frequenz, Pegel, ggf. Phase):"),
+    "measurement_mixed_columns": ("Some lines have a phase and this one does not, or the other way round:", "部分行有相位而此行没有（或相反）：", "В одних строках есть фаза, а в этой нет (или наоборот):", "Manche Zeilen haben eine Phase, diese nicht (oder umgekehrt):"),
+    "measurement_not_rising": ("The frequencies must rise from line to line; this one does not:", "频率必须逐行递增，此行没有：", "Частоты должны расти от строки к строке; в этой — нет:", "Die Frequenzen müssen von Zeile zu Zeile steigen; diese nicht:"),
+    "measurement_out_of_range": ("A frequency, level or phase on this line cannot have been measured:", "此行的频率、电平或相位不可能是测量值：", "Частота, уровень или фаза в этой строке не могли быть измерены:", "Frequenz, Pegel oder Phase dieser Zeile kann keine Messung sein:"),
+    "measurement_too_few_points": ("The file has fewer than three points: too few for a response.", "文件少于三个点，不足以构成响应曲线。", "В файле меньше трёх точек: мало для АЧХ.", "Die Datei hat weniger als drei Punkte: zu wenig für einen Frequenzgang."),
+    "measurement_too_many_points": ("The file has more points than any measurement export.", "文件的点数超过任何测量导出文件。", "В файле больше точек, чем в любом экспорте измерения.", "Die Datei hat mehr Punkte als jeder Messexport."),
+})
+
 # distances window
 # distances_not_number, _negative and _too_far take the output's name (%s);
 # distances_limited the largest delay, then the names of the outputs (%s, %s).
