@@ -8,12 +8,11 @@
 #include <utility>
 
 #include "model/file_bytes.h"
+#include "model/text_file.h"
 
 namespace model {
 
 namespace {
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 struct TypeName {
     std::string_view name;  // lower case, as compared
@@ -31,63 +30,6 @@ constexpr std::array kTypeNames{
     TypeName{"no", FilterType::Notch},      TypeName{"ap", FilterType::AllPass},
     TypeName{"bp", FilterType::BandPass},
 };
-
-// Continuation bytes 10xxxxxx; overlong forms, surrogates and code points
-// beyond U+10FFFF are refused like any other broken sequence.
-bool isValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        size_t length = 0;
-        uint32_t code = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > s.size()) {
-            return false;
-        }
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(s[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        constexpr std::array<uint32_t, 5> kSmallest{0, 0, 0x80, 0x800, 0x10000};
-        if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isSpace(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && isSpace(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 std::string lowered(std::string_view s) {
     std::string out(s);
@@ -348,10 +290,8 @@ double qFromBandwidthOctaves(double octaves) {
 
 FilterFileRead ParseFilterText(std::string_view text) {
     FilterFileRead result;
-    if (text.starts_with(kUtf8Bom)) {
-        text.remove_prefix(kUtf8Bom.size());
-    }
-    if (text.find('\0') != std::string_view::npos || !isValidUtf8(text)) {
+    text = withoutUtf8Bom(text);
+    if (!isPlainText(text)) {
         result.error = FilterFileError::Binary;
         return result;
     }

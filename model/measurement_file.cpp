@@ -5,25 +5,16 @@
 #include <optional>
 
 #include "model/file_bytes.h"
+#include "model/text_file.h"
 
 namespace model {
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // What a microphone can have measured, and nothing else.
 constexpr double kLowestHz = 0.1;
 constexpr double kHighestHz = 200000.0;
 constexpr double kLevelLimitDb = 300.0;
 constexpr double kPhaseLimitDeg = 100000.0;  // unwrapped phase runs far
-
-std::string_view Trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 bool IsComment(std::string_view line) {
     return line.front() == '*' || line.front() == '#';
@@ -70,28 +61,6 @@ std::optional<double> Number(const std::string& field) {
 
 bool HasDigit(std::string_view line) {
     return line.find_first_of("0123456789") != std::string_view::npos;
-}
-
-bool IsValidUtf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const size_t length = byte < 0x80           ? 1
-                              : (byte >> 5) == 0x6  ? 2
-                              : (byte >> 4) == 0xE  ? 3
-                              : (byte >> 3) == 0x1E ? 4
-                                                    : 0;
-        if (length == 0 || i + length > text.size()) {
-            return false;
-        }
-        for (size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
 }
 
 MeasurementRead Refused(MeasurementError error, int lineNumber = 0, std::string_view line = {}) {
@@ -168,10 +137,8 @@ const char* measurementErrorKey(MeasurementError error) {
 }
 
 MeasurementRead ParseMeasurementText(std::string_view text) {
-    if (text.starts_with(kUtf8Bom)) {
-        text.remove_prefix(kUtf8Bom.size());
-    }
-    if (text.find('\0') != std::string_view::npos || !IsValidUtf8(text)) {
+    text = withoutUtf8Bom(text);
+    if (!isPlainText(text)) {
         return Refused(MeasurementError::Binary);
     }
     MeasurementRead read;
@@ -185,7 +152,7 @@ MeasurementRead ParseMeasurementText(std::string_view text) {
         const std::string_view raw = text.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
-        const std::string_view line = Trimmed(raw);
+        const std::string_view line = trimmed(raw);
         if (line.empty() || IsComment(line)) {
             continue;
         }
@@ -195,7 +162,7 @@ MeasurementRead ParseMeasurementText(std::string_view text) {
         }
         const MeasurementError error = TakePoint(Fields(line), read.measurement);
         if (error != MeasurementError::None) {
-            return Refused(error, lineNumber, Trimmed(raw));
+            return Refused(error, lineNumber, trimmed(raw));
         }
     }
     if (read.measurement.hz.empty()) {
