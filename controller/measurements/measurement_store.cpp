@@ -1,0 +1,124 @@
+#include "controller/measurements/measurement_store.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+
+#include "app/settings.h"
+#include "model/device_names.h"
+#include "model/file_bytes.h"
+
+namespace controller {
+namespace {
+
+constexpr std::string_view kFileLine = "* file: ";
+constexpr std::string_view kCrossoverLine = "* crossover: ";
+
+void appendNumber(std::string& out, double value, int decimals) {
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, decimals);
+    out.append(buffer.data(), result.ptr);
+}
+
+std::string crossoverText(const model::Crossover& x) {
+    std::ostringstream text;
+    text << x.bpType;
+    for (const model::FilterSection& s : {x.hp, x.lp}) {
+        text << ' ' << s.fs << ' ' << s.type << ' ' << s.slope << ' ' << s.bypass;
+    }
+    return text.str();
+}
+
+model::Crossover crossoverOf(const std::string& text) {
+    std::istringstream in(text);
+    model::Crossover x;
+    in >> x.bpType >> x.hp.fs >> x.hp.type >> x.hp.slope >> x.hp.bypass >> x.lp.fs >> x.lp.type >>
+        x.lp.slope >> x.lp.bypass;
+    return in.fail() ? model::Crossover{} : x;
+}
+
+// The value after a header line's label, up to the end of its line.
+std::string headerValue(std::string_view text, std::string_view label) {
+    const size_t at = text.find(label);
+    if (at == std::string_view::npos) {
+        return {};
+    }
+    const size_t start = at + label.size();
+    const size_t end = text.find('\n', start);
+    return std::string(text.substr(start, end == std::string_view::npos ? end : end - start));
+}
+
+// A file name on one line: line breaks would end the header early.
+std::string oneLine(std::string name) {
+    for (char& c : name) {
+        c = (c == '\n' || c == '\r') ? ' ' : c;
+    }
+    return name;
+}
+
+std::string fileText(const OutputMeasurement& kept) {
+    const model::Measurement& m = kept.measurement;
+    std::string text = "* measurement kept by the tuning program\n";
+    text += std::string(kFileLine) + oneLine(kept.fileName) + "\n";
+    text += std::string(kCrossoverLine) + crossoverText(kept.crossoverWhenLoaded) + "\n";
+    for (size_t i = 0; i < m.hz.size(); ++i) {
+        appendNumber(text, m.hz[i], 4);
+        text += '\t';
+        appendNumber(text, m.db[i], 3);
+        if (m.HasPhase()) {
+            text += '\t';
+            appendNumber(text, m.phaseDeg[i], 2);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string MeasurementSectionOf(const std::string& deviceName) {
+    return deviceName.empty() ? kNoDeviceMeasurementSection : model::DeviceKeyOf(deviceName);
+}
+
+MeasurementStore::MeasurementStore(std::string section) : mSection(std::move(section)) {}
+
+std::filesystem::path MeasurementStore::FileOf(int output) const {
+    const std::filesystem::path settings(app::SettingsFilePath());
+    return settings.parent_path() / "measurements" / mSection /
+           ("output_" + std::to_string(output + 1) + ".txt");
+}
+
+std::optional<OutputMeasurement> MeasurementStore::Read(int output) const {
+    std::string text;
+    if (model::readWholeFile(FileOf(output), model::kMaxMeasurementFileBytes, text) !=
+        model::FileReadStatus::Ok) {
+        return std::nullopt;
+    }
+    model::MeasurementRead read = model::ParseMeasurementText(text);
+    if (read.error != model::MeasurementError::None) {
+        return std::nullopt;
+    }
+    OutputMeasurement kept;
+    kept.measurement = std::move(read.measurement);
+    kept.fileName = headerValue(text, kFileLine);
+    kept.crossoverWhenLoaded = crossoverOf(headerValue(text, kCrossoverLine));
+    return kept;
+}
+
+bool MeasurementStore::Keep(int output, const OutputMeasurement& kept) const {
+    const std::filesystem::path path = FileOf(output);
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    return !error && model::writeFileReplacing(path, fileText(kept));
+}
+
+void MeasurementStore::Forget(int output) const {
+    std::error_code error;
+    std::filesystem::remove(FileOf(output), error);
+}
+
+}  // namespace controller

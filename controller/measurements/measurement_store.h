@@ -1,0 +1,48 @@
+// The measurements the installer loaded for each output, kept with the
+// program's settings for the amplifier they were made on (never sent to the
+// amplifier): one file per output beside the settings file, in
+// "measurements/<amplifier's section>/output_<n>.txt". Each keeps the
+// measured points, the name of the file they came from and the output's
+// crossover when it was loaded, so that a crossover changed later can be
+// taken out of the prediction again.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "model/measurement_file.h"
+#include "model/profile_records.h"
+
+namespace controller {
+
+inline constexpr const char* kNoDeviceMeasurementSection = "no_device";
+
+struct OutputMeasurement {
+    model::Measurement measurement;
+    std::string fileName;  // as loaded, without its folder
+    model::Crossover crossoverWhenLoaded;
+};
+
+// The section of the amplifier of this name; the no-device section for an
+// empty name.
+std::string MeasurementSectionOf(const std::string& deviceName);
+
+class MeasurementStore {
+public:
+    explicit MeasurementStore(std::string section);
+
+    // Nothing when no measurement is kept for the output or its file no
+    // longer reads.
+    std::optional<OutputMeasurement> Read(int output) const;
+    // Replaces the output's measurement as a whole or not at all.
+    bool Keep(int output, const OutputMeasurement& kept) const;
+    void Forget(int output) const;
+
+    std::filesystem::path FileOf(int output) const;
+
+private:
+    std::string mSection;
+};
+
+}  // namespace controller

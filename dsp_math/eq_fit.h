@@ -1,0 +1,86 @@
+// Choosing an output's EQ bands from a measurement: the bands that bring the
+// measured response closest to a target over a frequency range, inside what
+// the amplifier can play (Q 0.5 to 9, gain -18 to +12 dB, the output's band
+// count; in GEQ mode only the gains of bands at fixed frequencies).
+//
+// Boosts are held back on purpose: no band and no sum of bands lifts more
+// than the boost limit, and a dip narrower than about half an octave is not
+// filled, because such dips are cancellations at the microphone that more
+// power only makes louder elsewhere. Broad deviations, shelves included,
+// are met with several peaking bands.
+//
+// Every response here is computed with the amplifier's own band design, so
+// the predicted response is what the amplifier will play.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "model/profile_records.h"
+
+namespace dsp {
+
+enum class EqFitMode { Peq, Geq };
+
+struct EqFitLimits {
+    double minQ = 0.5;
+    double maxQ = 9.0;
+    double minGainDb = -18.0;
+    double maxGainDb = 12.0;
+    double minHz = 20.0;
+    double maxHz = 20000.0;
+};
+
+struct EqFitRequest {
+    // The response to correct (the output as measured, with its crossover as
+    // it is now and its EQ flat) and the target, both at the same rising
+    // frequencies.
+    std::span<const double> hz;
+    std::span<const double> measuredDb;
+    std::span<const double> targetDb;
+    double fromHz = 40.0;
+    double toHz = 16000.0;
+    double maxBoostDb = 6.0;
+    EqFitMode mode = EqFitMode::Peq;
+    // The output's bands now: their number is the number the fit may use. In
+    // GEQ mode each keeps its frequency and Q and only its gain is chosen; in
+    // PEQ mode only the count matters.
+    std::span<const model::EqBand> bands;
+    // The fit compares shapes: the target is first moved to the
+    // measurement's mean level over the range. Off, the target is taken as
+    // it stands (a filter file's response, for one).
+    bool matchLevel = true;
+    // Off, narrow dips are boosted like any other deviation (a filter file's
+    // response has no microphone cancellations in it).
+    bool holdBackNarrowDips = true;
+    EqFitLimits limits;
+};
+
+struct EqFitResult {
+    // As many bands as the request had, enabled, peaking, at the precision
+    // the amplifier keeps (whole hertz, 0.1 dB, Q to 0.01); bands the fit
+    // did not need are at 0 dB.
+    std::vector<model::EqBand> bands;
+    // RMS of predicted minus target in dB over the range, before and after.
+    double rmsBeforeDb = 0.0;
+    double rmsAfterDb = 0.0;
+    // How far the target was moved to meet the measurement's level.
+    double targetOffsetDb = 0.0;
+    // The fit's own grid over the range (log spaced), with the target as
+    // moved and the predicted response (measured plus the chosen bands).
+    std::vector<double> gridHz;
+    std::vector<double> targetDb;
+    std::vector<double> predictedDb;
+};
+
+// An empty request (no frequencies in the range, no bands) gives flat bands
+// and equal RMS before and after.
+EqFitResult fitEq(const EqFitRequest& request);
+
+// The magnitude in dB of enabled peaking bands at each frequency, as the
+// amplifier's filters play them (all-pass bands and disabled bands are flat
+// in magnitude).
+void bandsMagnitudeDb(std::span<const model::EqBand> bands, std::span<const double> hz,
+                      std::span<double> magDb);
+
+}  // namespace dsp
