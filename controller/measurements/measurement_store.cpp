@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -16,6 +15,8 @@ namespace {
 
 constexpr std::string_view kFileLine = "* file: ";
 constexpr std::string_view kCrossoverLine = "* crossover: ";
+constexpr std::string_view kDelayLine = "* delay ms: ";
+constexpr std::string_view kPolarityLine = "* polarity: ";
 
 void appendNumber(std::string& out, double value, int decimals) {
     std::array<char, 64> buffer{};
@@ -65,6 +66,9 @@ std::string fileText(const OutputMeasurement& kept) {
     std::string text = "* measurement kept by the tuning program\n";
     text += std::string(kFileLine) + oneLine(kept.fileName) + "\n";
     text += std::string(kCrossoverLine) + crossoverText(kept.crossoverWhenLoaded) + "\n";
+    text += std::string(kDelayLine);
+    appendNumber(text, kept.delayMsWhenLoaded, 4);
+    text += "\n" + std::string(kPolarityLine) + std::to_string(kept.phaseWhenLoaded) + "\n";
     for (size_t i = 0; i < m.hz.size(); ++i) {
         appendNumber(text, m.hz[i], 4);
         text += '\t';
@@ -106,6 +110,11 @@ std::optional<OutputMeasurement> MeasurementStore::Read(int output) const {
     kept.measurement = std::move(read.measurement);
     kept.fileName = headerValue(text, kFileLine);
     kept.crossoverWhenLoaded = crossoverOf(headerValue(text, kCrossoverLine));
+    const std::string delay = headerValue(text, kDelayLine);
+    double delayMs = 0.0;
+    std::from_chars(delay.data(), delay.data() + delay.size(), delayMs);
+    kept.delayMsWhenLoaded = static_cast<float>(delayMs);
+    kept.phaseWhenLoaded = headerValue(text, kPolarityLine) == "1" ? 1 : 0;
     return kept;
 }
 

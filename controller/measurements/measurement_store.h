@@ -3,8 +3,8 @@
 // amplifier): one file per output beside the settings file, in
 // "measurements/<amplifier's section>/output_<n>.txt". Each keeps the
 // measured points, the name of the file they came from and the output's
-// crossover when it was loaded, so that a crossover changed later can be
-// taken out of the prediction again.
+// crossover, delay and polarity when it was loaded, so that what changed
+// since can be taken out of the prediction again.
 #pragma once
 
 #include <filesystem>
@@ -22,6 +22,8 @@ struct OutputMeasurement {
     model::Measurement measurement;
     std::string fileName;  // as loaded, without its folder
     model::Crossover crossoverWhenLoaded;
+    float delayMsWhenLoaded = 0.0f;
+    int32_t phaseWhenLoaded = 0;  // the channel's polarity: 0 normal, 1 inverted
 };
 
 // The section of the amplifier of this name; the no-device section for an
