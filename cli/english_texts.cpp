@@ -10,8 +10,8 @@ namespace cli {
 namespace {
 
 // The same English the program shows for these keys: the filter import's,
-// and why a firmware file was refused.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 34> kTexts{{
+// why a firmware file or a measurement file was refused.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 44> kTexts{{
     {"filter_file_open_error", "The filter file cannot be opened."},
     {"filter_file_empty", "The filter file is empty."},
     {"filter_file_too_large", "The file is larger than 1 MB and is not a filter file."},
@@ -50,6 +50,18 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 34> kTexts{{
      "Its name must contain MCU_UPG.BIN, BL_UPG.BIN or FLASH_UPG.BIN to tell which part it "
      "updates."},
     {"fw_refused_changed", "The file changed after the program wrote it."},
+    {"measurement_cannot_open", "The measurement file could not be opened."},
+    {"measurement_too_large", "The file is too large to be a measurement."},
+    {"measurement_binary", "The file is not text: it is no measurement export."},
+    {"measurement_empty", "The file holds no measured points."},
+    {"measurement_bad_line", "This line is not a point (frequency, level and perhaps phase):"},
+    {"measurement_mixed_columns",
+     "Some lines have a phase and this one does not, or the other way round:"},
+    {"measurement_not_rising", "The frequencies must rise from line to line; this one does not:"},
+    {"measurement_out_of_range",
+     "A frequency, level or phase on this line cannot have been measured:"},
+    {"measurement_too_few_points", "The file has fewer than three points: too few for a response."},
+    {"measurement_too_many_points", "The file has more points than any measurement export."},
 }};
 
 std::string Translated(const std::string& keyText) {

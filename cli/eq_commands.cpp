@@ -11,52 +11,15 @@
 #include "cli/amplifier_session.h"
 #include "cli/commands.h"
 #include "cli/english_texts.h"
-#include "cli/progress_report.h"
-#include "jobs/profile_difference.h"
+#include "cli/output_session.h"
 #include "model/filter_file.h"
 #include "model/filter_import_summary.h"
-#include "model/main_volume_map.h"
 
 namespace cli {
 namespace {
 
-constexpr const char* kUsage = "eq import OUTPUT FILE [--apply-fitting] | eq export OUTPUT";
-
-// 1..the model's outputs, as the user counts them; nothing for anything else.
-std::optional<int> OutputNumber(const std::string& text) {
-    const int outputs = app::CurrentModelCfg().mOUT_CHANNEL_NUMBER;
-    if (text.empty() || text.size() > 2 ||
-        text.find_first_not_of("0123456789") != std::string::npos) {
-        return std::nullopt;
-    }
-    const int output = std::stoi(text);
-    if (output < 1 || output > outputs) {
-        return std::nullopt;
-    }
-    return output;
-}
-
-Failure BadOutput(const std::string& text) {
-    return {kExitBadArguments, "bad output '" + text + "'; outputs are 1 to " +
-                                   std::to_string(app::CurrentModelCfg().mOUT_CHANNEL_NUMBER)};
-}
-
-std::optional<Failure> ConnectSession(AmplifierSession& session) {
-    if (auto failure = session.Start()) {
-        return failure;
-    }
-    return session.Connect();
-}
-
-std::unique_ptr<model::Profile> WorkingProfile(AmplifierSession& session) {
-    std::unique_ptr<jobs::DeviceProfiles> profiles = session.Pump().Snapshot();
-    auto working = std::make_unique<model::Profile>(profiles->working);
-    if (profiles->mainVolumeReported) {
-        working->mainVolume =
-            model::MainVolumeSliderOf(profiles->mainVolumeDb, working->mainVolume);
-    }
-    return working;
-}
+constexpr const char* kUsage =
+    "eq import OUTPUT FILE [--apply-fitting] | eq export OUTPUT | eq fit OUTPUT MEASUREMENT ...";
 
 void PrintLine(const model::SummaryLine& line, const char* indent) {
     std::string text = EnglishText(line.text, line.values);
@@ -137,17 +100,7 @@ int ImportFilters(const Arguments& arguments, int output, const std::string& pat
     }
     auto after = std::make_unique<model::Profile>(*before);
     ApplyBands(*after, channel, fit.bands);
-    const float attenuation = model::MainVolumeAttenuationOf(before->mainVolume);
-    ProgressReport report(session.Pump(), "sending", arguments.quiet);
-    const jobs::JobOutcome outcome = jobs::WriteProfileDifference(
-        session.Link(), {before.get(), attenuation}, {after.get(), attenuation}, report);
-    if (auto failure = session.OutcomeFailure(outcome, "sending the bands")) {
-        return Report(*failure);
-    }
-    if (auto failure = session.FlushQueued()) {
-        return Report(*failure);
-    }
-    return kExitDone;
+    return SendDifference(arguments, session, *before, *after, "sending the bands");
 }
 
 int ExportFilters(const Arguments& arguments, int output) {
@@ -164,6 +117,9 @@ int ExportFilters(const Arguments& arguments, int output) {
 
 int EqCommand(const Arguments& arguments, const Words& words) {
     const std::string action = words.empty() ? "" : words[0];
+    if (action == "fit") {
+        return EqFitCommand(arguments, words);
+    }
     Words operands;
     bool applyFitting = false;
     for (size_t i = 1; i < words.size(); ++i) {

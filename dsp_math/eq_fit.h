@@ -29,6 +29,7 @@ struct EqFitLimits {
     double maxGainDb = 12.0;
     double minHz = 20.0;
     double maxHz = 20000.0;
+    int qDecimals = 2;  // the precision the amplifier keeps a Q at
 };
 
 struct EqFitRequest {
@@ -66,6 +67,9 @@ struct EqFitResult {
     double rmsAfterDb = 0.0;
     // How far the target was moved to meet the measurement's level.
     double targetOffsetDb = 0.0;
+    // The range fitted: the request's, within the measured frequencies.
+    double fromHz = 0.0;
+    double toHz = 0.0;
     // The fit's own grid over the range (log spaced), with the target as
     // moved and the predicted response (measured plus the chosen bands).
     std::vector<double> gridHz;

@@ -65,7 +65,8 @@ TEST_F(ToolEqTest, BadOutputsAndFilesChangeNothing) {
                       std::string("bad output '") + output + "'; outputs are 1 to 10");
     }
     ExpectRefused({"eq", "import", "1"}, 2,
-                  "usage: tq-dsp eq import OUTPUT FILE [--apply-fitting] | eq export OUTPUT");
+                  "usage: tq-dsp eq import OUTPUT FILE [--apply-fitting] | eq export OUTPUT | eq fit "
+                  "OUTPUT MEASUREMENT ...");
     ExpectRefused({"eq", "import", "1", Path("none.txt").string()}, 4,
                   "'" + Path("none.txt").string() + "': The filter file cannot be opened.");
     std::ofstream(Path("empty.txt")) << "";
