@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "dsp_math/eq_fit.h"
@@ -41,13 +42,12 @@ void fitOnce(benchmark::State& state, dsp::EqFitMode mode) {
     request.targetDb = m.target;
     request.bands = bands;
     request.mode = mode;
-    double after = 0.0;
     for (auto _ : state) {
-        const dsp::EqFitResult result = dsp::fitEq(request);
-        after = result.rmsAfterDb;
-        benchmark::DoNotOptimize(after);
+        dsp::EqFitResult result = dsp::fitEq(request);
+        benchmark::DoNotOptimize(result);
     }
-    state.counters["rms_after_db"] = after;
+    const double after = dsp::fitEq(request).rmsAfterDb;
+    state.SetLabel("RMS after " + std::to_string(after) + " dB");
 }
 
 void BM_EqFitPeq21Bands(benchmark::State& state) {

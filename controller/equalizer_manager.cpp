@@ -39,6 +39,7 @@ EqualizerManager::EqualizerManager(std::shared_ptr<device::HidBackend> backend)
     mCtx.profile.deviceModel = -1;
     mCtx.selectOutput = [this](int channel) { mPageView.SetCurChannelChange(channel); };
     mCtx.showWholeProfile = [this] { mPageView.SetReadProfileToView(); };
+    mResponseChart.SetLayerSource([this](int output) { return mMeasurements.LayersFor(output); });
 }
 EqualizerManager::~EqualizerManager() {
     // Workers talk to the device: closing the link first makes their reads

@@ -23,6 +23,7 @@
 #include "controller/history/tuning_history.h"
 #include "controller/links/links.h"
 #include "controller/links/output_reset.h"
+#include "controller/measurements/measurement_panel.h"
 #include "controller/outputs/bridges.h"
 #include "controller/outputs/output_delays.h"
 #include "controller/outputs/output_strips.h"
@@ -88,6 +89,7 @@ public:
     FirmwareUpdates& Firmware() { return mFirmwareUpdates; }
     DeviceReports& Reports() { return mDeviceReports; }
     PageView& View() { return mPageView; }
+    MeasurementPanel& Measurements() { return mMeasurements; }
 
 private:
     std::unique_ptr<device::DeviceLink> mDeviceLink;
@@ -121,6 +123,7 @@ private:
     PageView mPageView{mCtx,         mLinkRules, mResponseChart, mMainVolume,
                        mAmpSwitches, mEqEditing, mOutputDelays,  mOutputStrips,
                        mSources,     mBridges,   mLinks};
+    MeasurementPanel mMeasurements{mCtx, mLinkRules, mResponseChart, mTuningHistory, mConnection};
 };
 
 }  // namespace controller

@@ -16,6 +16,25 @@ namespace controller {
 
 using CurveRow = std::array<double, model::kCurvePoints>;
 
+// What the chart draws of a measurement over the current output's curve,
+// at the curve grid, in dB relative to the measurement's mean level (which
+// lands on the chart's 0 dB line): the measurement as loaded, the
+// prediction (the measurement with the output's crossover and EQ as they
+// are now) and the target, each only when shown.
+struct MeasurementLayers {
+    bool measuredShown = false;
+    bool predictedShown = false;
+    bool targetShown = false;
+    CurveRow measured{};
+    CurveRow predicted{};
+    CurveRow target{};
+    // The measurement's mean level in dB: the chart's 0 dB line on the
+    // measured level scale.
+    double levelDb = 0.0;
+
+    bool Any() const { return measuredShown || predictedShown || targetShown; }
+};
+
 class EqChart {
 public:
     virtual ~EqChart() = default;
@@ -36,6 +55,9 @@ public:
     // band shows its Q handles. GEQ mode (false): gain only.
     virtual void setDragAllDirection(bool peq) = 0;
     virtual void setShowPhase(bool show) = 0;
+    // The measurement's layers of the current output (none shown: nothing
+    // is drawn and the chart's level scale is its own).
+    virtual void setMeasurementLayers(const MeasurementLayers& layers) { (void)layers; }
 
     // What the controller reads after a notification.
     virtual int CurrentControlIndex() const = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controller/core/eq_chart.h"
+#include "controller/measurements/eq_fit_summary.h"
 #include "model/filter_import_summary.h"
 
 namespace controller {
@@ -116,6 +117,16 @@ public:
     // without the window applies nothing.
     virtual bool AskToApplyFilters(const model::FilterImportSummary& summary) {
         (void)summary;
+        return false;
+    }
+
+    // Runs the fit window over the main window until the user closes it:
+    // true when he chose to apply the bands the summary holds then. The
+    // window may fit again with other settings through refit. A user
+    // interface without the window applies nothing.
+    virtual bool AskToApplyEqFit(EqFitSummary& summary, const EqFitRefit& refit) {
+        (void)summary;
+        (void)refit;
         return false;
     }
 

@@ -98,6 +98,7 @@ void ResponseChart::FeedChart(int band) {
                        std::span<const CurveRow>(mCtx.profile.curveMagnitude.data(), outputs),
                        std::span<const CurveRow>(mCtx.profile.curvePhase.data(), outputs), c,
                        std::span<const int32_t>(mCtx.profile.showOutChEqualizer.data(), outputs));
+    chart->setMeasurementLayers(mLayerSource ? mLayerSource(c) : MeasurementLayers{});
 }
 
 }  // namespace controller

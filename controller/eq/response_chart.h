@@ -3,6 +3,8 @@
 // link group's fed to the chart.
 #pragma once
 
+#include <functional>
+
 #include "controller/core/controller_context.h"
 
 namespace controller {
@@ -22,10 +24,14 @@ public:
     // Recomputes one output's curve and feeds the chart.
     void UpdateCurveOf(int channel);
     void ComputeCurve(int channel);
+    // Where the measurement drawn over an output's curve comes from.
+    using LayerSource = std::function<MeasurementLayers(int output)>;
+    void SetLayerSource(LayerSource source) { mLayerSource = std::move(source); }
 
 private:
     ControllerContext& mCtx;
     LinkRules& mLinkRules;
+    LayerSource mLayerSource;
     void FeedChart(int band);
 };
 

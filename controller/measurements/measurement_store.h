@@ -42,6 +42,7 @@ public:
     void Forget(int output) const;
 
     std::filesystem::path FileOf(int output) const;
+    const std::string& Section() const { return mSection; }
 
 private:
     std::string mSection;

@@ -33,6 +33,9 @@ public:
     }
     void setDragAllDirection(bool peq) override { mPeq = peq; }
     void setShowPhase(bool show) override { mShowPhase = show; }
+    void setMeasurementLayers(const controller::MeasurementLayers& layers) override {
+        mLayers = layers;
+    }
     int CurrentControlIndex() const override { return mSelected; }
     model::EqBand Band(int index) const override {
         return index >= 0 && index < static_cast<int>(mBands.size()) ? mBands[index]
@@ -64,6 +67,7 @@ public:
     std::vector<int32_t> mShow;
     bool mPeq = false;
     bool mShowPhase = false;
+    controller::MeasurementLayers mLayers;
     int mBandFeeds = 0;
 };
 

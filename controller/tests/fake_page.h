@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -103,6 +104,17 @@ public:
         mFilterSummaries.push_back(summary);
         return mApplyFilters;
     }
+    // The fit the window would show, fitted again with other settings when
+    // the test says so; applied when it says so.
+    bool AskToApplyEqFit(controller::EqFitSummary& summary,
+                         const controller::EqFitRefit& refit) override {
+        if (mRefitWith) {
+            summary.settings = *mRefitWith;
+            refit(summary);
+        }
+        mFitSummaries.push_back(summary);
+        return mApplyFit;
+    }
     void OpenPreferenceWindow() override { mMessages.push_back("preference window"); }
     void OpenMemoryWindow() override { mMessages.push_back("memory window"); }
     void OpenPowerOffDelayWindow() override { mMessages.push_back("power-off delay window"); }
@@ -162,6 +174,9 @@ public:
     std::string mChosenFile;
     std::vector<model::FilterImportSummary> mFilterSummaries;
     bool mApplyFilters = false;
+    std::vector<controller::EqFitSummary> mFitSummaries;
+    std::optional<controller::EqFitSettings> mRefitWith;
+    bool mApplyFit = false;
     // Every forced-update window opened, with its two image files, and what
     // happens while it is open (it returns the window's result).
     std::vector<std::pair<std::string, std::string>> mForceUpdateWindows;

@@ -207,8 +207,9 @@ def left_panel(root):
 def chart_card(root):
     card = root.add("Container", name="card_eq", pos=pos(300, 54, 922, 242), bkcolor=CARD, bordercolor="#FF2B323D", round="6")
     section(card, 12, 8, 100, "ui_eq_title")
-    card.add("Label", pos=pos(114, 6, 96, 22), text="${ui_filter_type}", align="right", **{"class": "muted"})
-    kind = card.add("Combo", name="comb_eq_type", pos=pos(216, 5, 120, 24), tooltip="${ui_band_type_tip}")
+    # The band type combo explains itself in its tooltip; its place beside
+    # the title went to the measurement menu.
+    kind = card.add("Combo", name="comb_eq_type", pos=pos(114, 5, 116, 24), tooltip="${ui_band_type_tip}")
     # The item's user data is the band type the device takes (0 to 7). Only
     # peaking and all-pass are offered; the amplifier's own types 2 to 7
     # appear only while the selected band holds one.
@@ -216,6 +217,7 @@ def chart_card(root):
     kind.add("Item", text="${ui_type_allpass}", userdata="1")
     for band_type in range(2, 8):
         kind.add("Item", text="${ui_type_%d}" % band_type, userdata=str(band_type), visible="false")
+    card.add("Button", name="btn_measurement", pos=pos(234, 5, 108, 24), text="${ui_measurement_menu}", tooltip="${ui_measurement_menu_tip}", **{"class": "menu"})
     card.add("Button", name="btn_arg_eq", pos=pos(346, 5, 70, 24), text="${peq_mode}", tooltip="${ui_eq_mode_tip}")
     card.add("Button", name="btn_bypass", pos=pos(420, 5, 110, 24), text="${bypass_eq}")
     card.add("Button", name="btn_reset_eq", pos=pos(534, 5, 100, 24), text="${ui_reset_eq}")
@@ -524,6 +526,24 @@ MENUS = {
         ("scene_item_import_filters", "${menu_import_filters}"),
         ("scene_item_export_filters", "${menu_export_filters}"),
     ]),
+    "xml/measurement_menu.xml": lambda: menu([
+        ("measure_item_load", "${menu_measure_load}"),
+        ("measure_item_forget", "${menu_measure_forget}"),
+        None,
+        ("measure_item_show_measured", "${menu_measure_show_measured}"),
+        ("measure_item_show_predicted", "${menu_measure_show_predicted}"),
+        ("measure_item_show_target", "${menu_measure_show_target}"),
+        ("measure_item_smoothing_menu", "${menu_measure_smoothing}", [
+            ("measure_item_smooth_%d" % n, "${menu_measure_smooth_%d}" % n, n) for n in (0, 24, 12, 6, 3)]),
+        ("measure_item_target_menu", "${menu_measure_target}", [
+            ("measure_item_target_flat", "${ui_target_flat}", 0),
+            ("measure_item_target_car_mild", "${ui_target_car_mild}", 1),
+            ("measure_item_target_car_strong", "${ui_target_car_strong}", 2),
+            ("measure_item_target_file", "${menu_measure_target_file}"),
+        ]),
+        None,
+        ("measure_item_fit", "${menu_measure_fit}"),
+    ]),
     "xml/advance_menu.xml": lambda: menu([
         ("advance_item_autocal", "${menu_autocal}"),
         ("advance_item_distances", "${menu_distances}"),
@@ -637,6 +657,8 @@ def main():
     layout_distances.add(sys.modules[__name__])
     import layout_filter_import  # noqa: E402
     layout_filter_import.add(sys.modules[__name__])
+    import layout_eq_fit  # noqa: E402
+    layout_eq_fit.add(sys.modules[__name__])
     save("xml/res.xml", resource_index(), "Resource index: layout identifiers to archive paths")
     for column, (lang, name) in enumerate(LANGUAGES):
         save("lan/lan_%s.xml" % lang, language_file(column, name), "Language: %s" % name)

@@ -78,6 +78,7 @@ public:
                      std::span<const int32_t> showFlags) override;
     void setDragAllDirection(bool peq) override;
     void setShowPhase(bool show) override;
+    void setMeasurementLayers(const controller::MeasurementLayers& layers) override;
     int CurrentControlIndex() const override { return mCurrentControlIndex; }
     model::EqBand Band(int index) const override;
     int HpFreq() const override { return mHpFreq; }
@@ -106,6 +107,11 @@ public:
     QRect HpBox() const { return mHpBox.ToQRect(); }
     QRect LpBox() const { return mLpBox.ToQRect(); }
     const std::vector<uint32_t>& Palette() const { return mPalette; }
+    // The colours of the measurement's layers, and what the chart holds.
+    static constexpr uint32_t kMeasuredColor = 0xFFB7C0CC;
+    static constexpr uint32_t kPredictedColor = 0xFFFFFFFF;
+    static constexpr uint32_t kTargetColor = 0xFFFFC400;
+    const controller::MeasurementLayers& Layers() const;
     uint32_t SelectTextColor() const { return mSelectTextColor; }
     bool AllZero() const { return mAllZero; }
 
@@ -175,6 +181,9 @@ private:
     void DrawGrid(QPainter& painter);
     void DrawAxisLabels(QPainter& painter);
     void DrawCurve(int channel, const QPen& pen);
+    void DrawLayers();
+    void DrawLayer(const controller::CurveRow& db, uint32_t argb, double width, bool dashed);
+    void DrawLevelScale(QPainter& painter);
     void DrawBezierChain(const std::vector<QPoint>& points, const QPen& pen);
     QPen CurrentPen() const;
     QPen OtherPen(int channel) const;

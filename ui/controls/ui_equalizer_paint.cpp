@@ -217,6 +217,7 @@ void UIEqualizer::Paint(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     DrawGrid(painter);
     DrawAxisLabels(painter);
+    DrawLevelScale(painter);
 
     const int flags = TextFlags();
     const QRect bypassBox(mLeft, mTop + 40, mWidth, mHeight - 40);
@@ -248,6 +249,7 @@ void UIEqualizer::Paint(QPainter& painter) {
             DrawCurve(i, OtherPen(i));
         }
     }
+    DrawLayers();
     if (c.current >= 0 && c.current < c.count) {
         DrawCurve(c.current, CurrentPen());
     }

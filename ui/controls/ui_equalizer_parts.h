@@ -23,6 +23,8 @@ struct UIEqualizer::Curves {
     std::array<bool, kMaxCurves> show{};
     int count = 0;
     int current = 0;
+    // The current output's measurement, prediction and target.
+    controller::MeasurementLayers layers;
 };
 
 namespace eqchart {

@@ -104,6 +104,8 @@ public:
     int RunAutoCalWindow() override;
     void CloseAutoCalWindow() override;
     bool AskToApplyFilters(const model::FilterImportSummary& summary) override;
+    bool AskToApplyEqFit(controller::EqFitSummary& summary,
+                         const controller::EqFitRefit& refit) override;
 
 protected:
     void OnCreate() override;
@@ -133,6 +135,7 @@ private:
     void OpenSourceMenu(const toolkit::Control& button);
     void OpenOptionMenu(const toolkit::Control& button);
     void OpenAdvanceMenu(const toolkit::Control& button);
+    void OpenMeasurementMenu(const toolkit::Control& button);
     void OpenAbout();
     void OpenCompressorFromMenu();
     void SwitchLanguageTo(const std::string& language, const std::string& storedValue);

@@ -15,6 +15,7 @@
 #include "toolkit/text_resources.h"
 #include "ui/dialogs/about_window.h"
 #include "ui/dialogs/distances_window.h"
+#include "ui/dialogs/eq_fit_window.h"
 #include "ui/dialogs/filter_import_window.h"
 #include "ui/dialogs/memory_window.h"
 #include "ui/dialogs/poweroff_delay_window.h"
@@ -208,6 +209,11 @@ void CMainWnd::OpenPowerOffDelayWindow() {
 
 bool CMainWnd::AskToApplyFilters(const model::FilterImportSummary& summary) {
     return ui::RunFilterImportWindow(this, summary);
+}
+
+bool CMainWnd::AskToApplyEqFit(controller::EqFitSummary& summary,
+                               const controller::EqFitRefit& refit) {
+    return ui::RunEqFitWindow(this, summary, refit);
 }
 
 // The scene menu opens as the option menu does. The items that need the
@@ -419,6 +425,52 @@ std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
         {"scene_item_save_whole",
          [](CMainWnd& w, const toolkit::MenuClick&) {
              w.mManager->Files().SaveWholeConfigToFile();
+         }},
+        // The measurement menu of the EQ chart.
+        {"measure_item_load",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Measurements().LoadForCurrentOutput();
+         }},
+        {"measure_item_forget",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Measurements().ForgetForCurrentOutput();
+         }},
+        {"measure_item_show_measured",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Measurements().ToggleLayer(controller::MeasurementLayer::Measured);
+         }},
+        {"measure_item_show_predicted",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Measurements().ToggleLayer(controller::MeasurementLayer::Predicted);
+         }},
+        {"measure_item_show_target",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Measurements().ToggleLayer(controller::MeasurementLayer::Target);
+         }},
+        // The smoothing items carry their fraction of an octave.
+        {"measure_item_smooth_",
+         [](CMainWnd& w, const toolkit::MenuClick& item) {
+             w.mManager->Measurements().ChooseSmoothing(std::atoi(item.userData.c_str()));
+         }},
+        {"measure_item_target_flat",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Measurements().ChooseHouseCurve(dsp::HouseCurve::Flat);
+         }},
+        {"measure_item_target_car_mild",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Measurements().ChooseHouseCurve(dsp::HouseCurve::CarMild);
+         }},
+        {"measure_item_target_car_strong",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Measurements().ChooseHouseCurve(dsp::HouseCurve::CarStrong);
+         }},
+        {"measure_item_target_file",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Measurements().LoadTargetFile();
+         }},
+        {"measure_item_fit",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Measurements().FitCurrentOutput();
          }},
         // Filter files of the current output.
         {"scene_item_import_filters",

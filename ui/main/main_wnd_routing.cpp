@@ -258,6 +258,12 @@ std::span<const MainWndRoutes::ByNotification> MainWndRoutes::Clicks() {
                  w.OpenAdvanceMenu(*button);
              }
          }},
+        {"btn_measurement",
+         [](CMainWnd& w, const Notification& n, int) {
+             if (const toolkit::Control* button = w.Find(n.name)) {
+                 w.OpenMeasurementMenu(*button);
+             }
+         }},
         {"btn_scene",
          [](CMainWnd& w, const Notification& n, int) {
              if (const toolkit::Control* button = w.Find(n.name)) {

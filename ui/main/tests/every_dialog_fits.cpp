@@ -14,6 +14,7 @@
 #include "controller/mixer.h"
 #include "every_window_fits.h"
 #include "firmware_windows_fixture.h"
+#include "measurement_files.h"
 #include "model/profile_file.h"
 #include "model/units.h"
 #include "toolkit/skin_widgets.h"
@@ -40,6 +41,31 @@ std::vector<Row> EveryTextFits::DialogRows() {
     return {
         // A long mixed file: more filters than the output has bands, refusals
         // of every kind, a preamp and unread lines. The list scrolls and wraps.
+        // The fit of a loaded measurement, before anything is sent.
+        {"EqFitWindow",
+         [](EveryTextFits& t) {
+             if (t.NewMainWindow()) {
+                 const std::string file = testing::WriteWooferMeasurement(t.mDir.path());
+                 t.mWindow->SetFileChooser(
+                     [file](const controller::FileDialogRequest&) { return file; });
+                 t.Choose("btn_measurement", "measure_item_load");
+             }
+             EXPECT_TRUE(testing::InModalWindow(
+                 "msgwnd", [&] { t.Choose("btn_measurement", "measure_item_fit"); },
+                 [&](toolkit::Window& window) {
+                     t.Look(window, "eq_fit_" + t.Full());
+                     auto* list = qobject_cast<QListWidget*>(Widget(window, "fit_list"));
+                     ASSERT_NE(list, nullptr);
+                     EXPECT_GE(list->count(), 2);
+                     for (int i = 0; i < list->count(); ++i) {
+                         const QString row = list->item(i)->text();
+                         EXPECT_EQ(row.indexOf("${"), -1) << row.toStdString();
+                         EXPECT_EQ(row.indexOf("%"), -1) << row.toStdString();
+                     }
+                     EXPECT_EQ(Text(window, "fit_rms").find("%"), std::string::npos);
+                     Click(window, "cancel_btn");
+                 }));
+         }},
         {"FilterImportSummary",
          [](EveryTextFits& t) {
              if (t.First()) {

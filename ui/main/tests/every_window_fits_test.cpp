@@ -7,6 +7,7 @@
 #include <string>
 
 #include "every_window_fits.h"
+#include "measurement_files.h"
 
 namespace ui::fit_table {
 namespace {
@@ -157,6 +158,30 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
              t.Idle();
          }},
         // The option menu at the display scale, with its scale choices open.
+        // A measurement on the chart with its prediction and the target,
+        // the level scale at the right; and the measurement menu.
+        {"MeasuredChart",
+         [](EveryTextFits& t) {
+             if (t.NewMainWindow()) {
+                 const std::string file = testing::WriteWooferMeasurement(t.mDir.path());
+                 t.mWindow->SetFileChooser(
+                     [file](const controller::FileDialogRequest&) { return file; });
+                 t.Choose("btn_measurement", "measure_item_load");
+             }
+             auto* chart = dynamic_cast<UIEqualizer*>(t.mWindow->Chart());
+             ASSERT_NE(chart, nullptr);
+             EXPECT_TRUE(chart->Layers().measuredShown && chart->Layers().predictedShown);
+             t.Look(*t.mWindow, "main_measured_" + t.Full());
+             t.SaveControl("card_eq", "eq_card_measured_" + t.Full());
+             Click(*t.mWindow, "btn_measurement");
+             toolkit::PopupMenu* menu = t.mWindow->OpenMenu();
+             ASSERT_TRUE(menu != nullptr && menu->IsOpen());
+             QApplication::processEvents();
+             EXPECT_GE(menu->Menu()->font().pixelSize(), 12 * t.mScale / 100);
+             menu->Menu()->grab().save(QString::fromStdString(
+                 testkit::ScreenshotPath("measurement_menu_" + t.Full() + ".png")));
+             menu->CloseMenu();
+         }},
         {"OptionMenuScale",
          [](EveryTextFits& t) {
              t.NewMainWindow();

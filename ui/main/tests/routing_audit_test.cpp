@@ -136,7 +136,8 @@ TEST_F(RoutingAuditTest, EveryItemOfTheMenusIsRouted) {
         const std::vector<std::string> items = menu.ItemNames();
         EXPECT_FALSE(items.empty()) << layout;
         for (const std::string& item : items) {
-            if (item == "option_item_language_menu" || item == "option_item_scale_menu") {
+            if (item == "option_item_language_menu" || item == "option_item_scale_menu" ||
+                item == "measure_item_smoothing_menu" || item == "measure_item_target_menu") {
                 continue;  // it holds the submenu of the languages or the scales
             }
             EXPECT_TRUE(MainWndRoutes::IsRouted(RouteKind::MenuItem, item))

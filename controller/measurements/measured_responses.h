@@ -1,0 +1,85 @@
+// The measurements of the outputs as the EQ chart and the fit use them: read
+// from the store once per amplifier, smoothed as chosen and taken to the
+// chart's grid once per measurement and smoothing, so that a band dragged
+// on the chart only adds the output's curve to them.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "controller/core/eq_chart.h"
+#include "controller/measurements/measurement_store.h"
+#include "dsp_math/target_curve.h"
+#include "model/profile.h"
+
+namespace controller {
+
+// The level and the house curve's fit compare over this range by default.
+inline constexpr double kFitFromHz = 40.0;
+inline constexpr double kFitToHz = 16000.0;
+
+struct LayerChoices {
+    bool measuredShown = true;
+    bool predictedShown = true;
+    bool targetShown = true;
+    int smoothing = 12;  // 1/N octave, 0 for none
+    dsp::HouseCurve houseCurve = dsp::HouseCurve::Flat;
+    // A target read from a file replaces the house curve while it is kept.
+    std::optional<model::Measurement> targetFile;
+    std::string targetFileName;
+};
+
+class MeasuredResponses {
+public:
+    MeasuredResponses();
+    ~MeasuredResponses();
+    MeasuredResponses(const MeasuredResponses&) = delete;
+    MeasuredResponses& operator=(const MeasuredResponses&) = delete;
+
+    // The amplifier whose measurements are shown (its store section);
+    // forgets what was read for another.
+    void UseSection(const std::string& section);
+    const MeasurementStore& Store() const { return *mStore; }
+
+    // The output's measurement, read from the store the first time.
+    const OutputMeasurement* Of(int output);
+    bool Keep(int output, const OutputMeasurement& kept);
+    void Forget(int output);
+
+    LayerChoices& Choices() { return mChoices; }
+    const LayerChoices& Choices() const { return mChoices; }
+    // After a change of smoothing: every cached curve is made anew.
+    void ChoicesChanged();
+
+    // The layers of the output's measurement against the profile's curve of
+    // that output (computed before: dsp::channelResponse); nothing shown
+    // without a measurement.
+    MeasurementLayers Layers(const model::Profile& profile, int output);
+
+    // The output's response without its crossover of the time it was
+    // measured, smoothed as chosen (the fit reads 1/24 octave whatever the
+    // chart shows), at the given frequencies.
+    std::vector<double> SpeakerResponseAt(int output, std::span<const double> hz, int smoothing);
+    // The target at the given frequencies, before it is moved to a level.
+    std::vector<double> TargetAt(std::span<const double> hz) const;
+
+    // What a fit of the output reads: its measurement as it plays with the
+    // crossover given and its EQ flat, smoothed over 1/24 octave, and the
+    // target, both at the measurement's frequencies.
+    struct FitInput {
+        std::vector<double> hz, measuredDb, targetDb;
+    };
+    FitInput FitInputOf(int output, const model::Crossover& now);
+
+private:
+    struct Cached;
+    Cached& CacheOf(int output);
+
+    std::unique_ptr<MeasurementStore> mStore;
+    LayerChoices mChoices;
+    std::array<std::unique_ptr<Cached>, model::kOutputSlots> mCache;
+};
+
+}  // namespace controller

@@ -1,0 +1,254 @@
+#include "controller/measurements/measurement_panel.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/log.h"
+#include "app/model_cfg.h"
+#include "controller/connection/connection.h"
+#include "controller/core/link_rules.h"
+#include "controller/eq/response_chart.h"
+#include "controller/history/tuning_history.h"
+#include "model/filter_import_summary.h"
+
+namespace controller {
+namespace {
+
+FileDialogRequest MeasurementFileRequest(UiServices& ui) {
+    FileDialogRequest request;
+    request.filters = {
+        {ui.Translate("${ui_measurement_files}"), "*.txt *.frd *.csv *.TXT *.FRD *.CSV"},
+        {ui.Translate("${ui_all_files}"), "*"}};
+    return request;
+}
+
+// What a file that is not a measurement is refused with: the reason and,
+// where one line is to blame, that line.
+std::string RefusalText(UiServices& ui, const model::MeasurementRead& read) {
+    std::string text = model::measurementErrorKey(read.error);
+    if (read.lineNumber > 0) {
+        text += "\n" + model::FillInValues(ui.Translate("${filter_import_unread_line}"),
+                                           {std::to_string(read.lineNumber), read.lineText});
+    }
+    return text;
+}
+
+// The range a fit starts from: 40 Hz to 16 kHz, within what the output's
+// crossover lets through.
+EqFitSettings DefaultSettings(const model::Crossover& x) {
+    EqFitSettings settings;
+    settings.fromHz = kFitFromHz;
+    settings.toHz = kFitToHz;
+    if (x.hp.bypass == 0) {
+        settings.fromHz = std::max(settings.fromHz, static_cast<double>(x.hp.fs));
+    }
+    if (x.lp.bypass == 0) {
+        settings.toHz = std::min(settings.toHz, static_cast<double>(x.lp.fs));
+    }
+    if (!(settings.toHz > settings.fromHz)) {
+        settings.fromHz = kFitFromHz;
+        settings.toHz = kFitToHz;
+    }
+    return settings;
+}
+
+}  // namespace
+
+MeasurementPanel::MeasurementPanel(ControllerContext& ctx, LinkRules& linkRules,
+                                   ResponseChart& chart, TuningHistory& history,
+                                   Connection& connection)
+    : mCtx(ctx), mLinkRules(linkRules), mChart(chart), mHistory(history), mConnection(connection) {}
+
+void MeasurementPanel::SyncSection() {
+    const std::string section = mConnection.MeasurementSection();
+    if (section != mResponses.Store().Section()) {
+        mResponses.UseSection(section);
+    }
+}
+
+void MeasurementPanel::Redraw() {
+    mChart.UpdateEqualizer(-1);
+}
+
+std::string MeasurementPanel::ChooseMeasurementFile() {
+    return mCtx.ui != nullptr ? mCtx.ui->ChooseFile(MeasurementFileRequest(*mCtx.ui))
+                              : std::string();
+}
+
+void MeasurementPanel::LoadForCurrentOutput() {
+    const int c = mCtx.profile.currOutChannel;
+    if (mCtx.ui == nullptr || !mCtx.IsOutput(c)) {
+        return;
+    }
+    const std::string path = ChooseMeasurementFile();
+    if (path.empty()) {
+        return;
+    }
+    model::MeasurementRead read = model::ReadMeasurementFile(path);
+    if (read.error != model::MeasurementError::None) {
+        app::Log("measurement %s refused\n", path.c_str());
+        mCtx.ui->ShowMessage("${tips}", RefusalText(*mCtx.ui, read));
+        return;
+    }
+    SyncSection();
+    const model::Channel& channel = mCtx.profile.channels[c];
+    OutputMeasurement kept{std::move(read.measurement),
+                           std::filesystem::path(path).filename().string(), channel.crossover,
+                           channel.delay, channel.phase};
+    if (!mResponses.Keep(c, kept)) {
+        mCtx.ui->ShowMessage("${tips}", "${measurement_not_kept}");
+        return;
+    }
+    app::Log("measurement %s kept for output %d\n", path.c_str(), c);
+    Redraw();
+}
+
+void MeasurementPanel::ForgetForCurrentOutput() {
+    SyncSection();
+    mResponses.Forget(mCtx.profile.currOutChannel);
+    Redraw();
+}
+
+void MeasurementPanel::ToggleLayer(MeasurementLayer layer) {
+    LayerChoices& choices = mResponses.Choices();
+    bool& shown = layer == MeasurementLayer::Measured    ? choices.measuredShown
+                  : layer == MeasurementLayer::Predicted ? choices.predictedShown
+                                                         : choices.targetShown;
+    shown = !shown;
+    Redraw();
+}
+
+void MeasurementPanel::ChooseSmoothing(int fraction) {
+    mResponses.Choices().smoothing = fraction;
+    mResponses.ChoicesChanged();
+    Redraw();
+}
+
+void MeasurementPanel::ChooseHouseCurve(dsp::HouseCurve curve) {
+    LayerChoices& choices = mResponses.Choices();
+    choices.houseCurve = curve;
+    choices.targetFile.reset();
+    choices.targetFileName.clear();
+    Redraw();
+}
+
+void MeasurementPanel::LoadTargetFile() {
+    if (mCtx.ui == nullptr) {
+        return;
+    }
+    const std::string path = ChooseMeasurementFile();
+    if (path.empty()) {
+        return;
+    }
+    model::MeasurementRead read = model::ReadMeasurementFile(path);
+    if (read.error != model::MeasurementError::None) {
+        mCtx.ui->ShowMessage("${tips}", RefusalText(*mCtx.ui, read));
+        return;
+    }
+    LayerChoices& choices = mResponses.Choices();
+    choices.targetFile = std::move(read.measurement);
+    choices.targetFileName = std::filesystem::path(path).filename().string();
+    Redraw();
+}
+
+bool MeasurementPanel::CurrentHasMeasurement() {
+    SyncSection();
+    return mResponses.Of(mCtx.profile.currOutChannel) != nullptr;
+}
+
+MeasurementLayers MeasurementPanel::LayersFor(int output) {
+    SyncSection();
+    return mResponses.Layers(mCtx.profile, output);
+}
+
+void MeasurementPanel::Fit(EqFitSummary& summary) {
+    const int c = summary.output;
+    const MeasuredResponses::FitInput input =
+        mResponses.FitInputOf(c, mCtx.profile.channels[c].crossover);
+    const model::EqBand* bands = mCtx.profile.eqArray(c);
+    const std::vector<model::EqBand> given(bands, bands + mCtx.profile.bandCount(c));
+    dsp::EqFitRequest request;
+    request.hz = input.hz;
+    request.measuredDb = input.measuredDb;
+    request.targetDb = input.targetDb;
+    request.fromHz = summary.settings.fromHz;
+    request.toHz = summary.settings.toHz;
+    request.maxBoostDb = summary.settings.maxBoostDb;
+    request.mode = summary.peq ? dsp::EqFitMode::Peq : dsp::EqFitMode::Geq;
+    request.bands = given;
+    const app::ModelCfg& cfg = app::CurrentModelCfg();
+    request.limits.minQ = cfg.mEQ_FACTOR_MIN;
+    request.limits.maxQ = cfg.mEQ_FACTOR_MAX;
+    request.limits.minHz = cfg.mEQ_FREQ_MIN;
+    request.limits.qDecimals = cfg.mEQ_FACTOR_PRECISION;
+    summary.result = dsp::fitEq(request);
+}
+
+EqFitSummary MeasurementPanel::FitSummaryOf(int output, const EqFitSettings& settings) {
+    SyncSection();
+    EqFitSummary summary;
+    summary.output = output;
+    summary.peq = mCtx.profile.peqMode;
+    summary.settings = settings;
+    const OutputMeasurement* kept = mResponses.Of(output);
+    if (kept == nullptr || mCtx.profile.eqArray(output) == nullptr) {
+        return summary;
+    }
+    summary.measurementFile = kept->fileName;
+    const LayerChoices& choices = mResponses.Choices();
+    summary.targetName = choices.targetFile                            ? choices.targetFileName
+                         : choices.houseCurve == dsp::HouseCurve::Flat ? "${ui_target_flat}"
+                         : choices.houseCurve == dsp::HouseCurve::CarMild
+                             ? "${ui_target_car_mild}"
+                             : "${ui_target_car_strong}";
+    Fit(summary);
+    return summary;
+}
+
+void MeasurementPanel::FitCurrentOutput() {
+    const int c = mCtx.profile.currOutChannel;
+    if (mCtx.ui == nullptr || !mCtx.IsOutput(c) || mCtx.profile.eqArray(c) == nullptr) {
+        return;
+    }
+    if (!CurrentHasMeasurement()) {
+        mCtx.ui->ShowMessage("${tips}", "${measurement_none_to_fit}");
+        return;
+    }
+    EqFitSummary summary = FitSummaryOf(c, DefaultSettings(mCtx.profile.channels[c].crossover));
+    const int bandCount = mCtx.profile.bandCount(c);
+    const bool apply =
+        mCtx.ui->AskToApplyEqFit(summary, [this](EqFitSummary& again) { Fit(again); });
+    // The window was modal: the amplifier may have gone or the output's
+    // bands changed meanwhile.
+    if (!apply || mCtx.profile.eqArray(c) == nullptr || mCtx.profile.bandCount(c) != bandCount ||
+        summary.result.bands.size() != static_cast<size_t>(bandCount)) {
+        app::Log("eq fit of output %d: nothing applied\n", c);
+        return;
+    }
+    ApplyFit(c, summary.result);
+}
+
+// The fitted bands on the output and on the outputs whose EQ follows it, as
+// one step: only the difference is sent.
+void MeasurementPanel::ApplyFit(int output, const dsp::EqFitResult& fit) {
+    model::Profile after = mCtx.profile;
+    const bool anyGain = std::any_of(fit.bands.begin(), fit.bands.end(),
+                                     [](const model::EqBand& b) { return b.eqGain != 0.0f; });
+    std::vector<int> outputs = mLinkRules.EqFollowers(output);
+    if (std::find(outputs.begin(), outputs.end(), output) == outputs.end()) {
+        outputs.push_back(output);
+    }
+    for (int c : outputs) {
+        model::EqBand* bands = after.eqArray(c);
+        const int count = std::min(after.bandCount(c), static_cast<int>(fit.bands.size()));
+        if (bands == nullptr) {
+            continue;
+        }
+        std::copy(fit.bands.begin(), fit.bands.begin() + count, bands);
+        after.channels[c].bypass = !anyGain;
+    }
+    app::Log("eq fit applied to output %d\n", output);
+    mHistory.ReturnTo(after, "eq fit");
+}
+
+}  // namespace controller

@@ -1,0 +1,148 @@
+#include "ui/dialogs/eq_fit_window.h"
+
+#include <QListWidget>
+#include <utility>
+
+#include "model/filter_import_summary.h"
+#include "model/units.h"
+#include "toolkit/text_resources.h"
+#include "ui/dialogs/message_box.h"
+
+namespace ui {
+namespace {
+
+constexpr const char* kList = "fit_list";
+constexpr const char* kApply = "apply_btn";
+constexpr const char* kNothing = "cancel_btn";
+constexpr const char* kAgain = "fit_again_btn";
+
+std::string Filled(const std::string& key, const std::vector<std::string>& values) {
+    return model::FillInValues(toolkit::Translate(key), values);
+}
+
+}  // namespace
+
+CEqFitWnd::CEqFitWnd(controller::EqFitSummary& summary, controller::EqFitRefit refit)
+    : DialogFrame("EqFitWnd", "msgwnd"), mSummary(summary), mRefit(std::move(refit)) {}
+
+void CEqFitWnd::Prepare(toolkit::Window* owner) {
+    CreateOver(owner, "XML_EQ_FIT");
+    if (toolkit::Control* list = Find(kList)) {
+        if (auto* view = qobject_cast<QListWidget*>(list->Widget())) {
+            view->setSelectionMode(QAbstractItemView::NoSelection);
+            view->setFocusPolicy(Qt::NoFocus);
+        }
+    }
+    const int bands = static_cast<int>(mSummary.result.bands.size());
+    if (toolkit::Control* source = Find("fit_source")) {
+        source->SetText(Filled("${ui_eq_fit_source}",
+                               {std::to_string(mSummary.output + 1), mSummary.measurementFile,
+                                toolkit::Translate(mSummary.targetName)}));
+    }
+    if (toolkit::Control* mode = Find("fit_mode")) {
+        mode->SetText(Filled(mSummary.peq ? "${ui_eq_fit_mode_peq}" : "${ui_eq_fit_mode_geq}",
+                             {std::to_string(bands)}));
+    }
+    ShowSettings();
+    ShowResult();
+}
+
+void CEqFitWnd::ShowSettings() {
+    const std::pair<const char*, std::string> edits[] = {
+        {"fit_from", model::FixedText(mSummary.settings.fromHz, 0)},
+        {"fit_to", model::FixedText(mSummary.settings.toHz, 0)},
+        {"fit_boost", model::FixedText(mSummary.settings.maxBoostDb, 1)}};
+    for (const auto& [name, text] : edits) {
+        if (toolkit::Control* edit = Find(name)) {
+            edit->SetText(text);
+        }
+    }
+}
+
+void CEqFitWnd::ShowResult() {
+    const dsp::EqFitResult& r = mSummary.result;
+    if (toolkit::Control* rms = Find("fit_rms")) {
+        rms->SetText(
+            Filled("${ui_eq_fit_rms}",
+                   {model::FixedText(r.fromHz, 0), model::FixedText(r.toHz, 0),
+                    model::FixedText(r.rmsBeforeDb, 2), model::FixedText(r.rmsAfterDb, 2)}));
+    }
+    toolkit::Control* list = Find(kList);
+    if (list == nullptr) {
+        return;
+    }
+    list->ClearItems();
+    int flatFrom = 0;
+    const int count = static_cast<int>(r.bands.size());
+    for (int b = 0; b < count; ++b) {
+        const model::EqBand& band = r.bands[static_cast<size_t>(b)];
+        if (band.eqGain == 0.0f && mSummary.peq) {
+            flatFrom = flatFrom == 0 ? b + 1 : flatFrom;
+            continue;
+        }
+        list->AddItem(
+            Filled("${filter_import_band}",
+                   {std::to_string(b + 1), std::to_string(band.freq),
+                    model::FixedText(band.eqGain, 1), model::FixedText(band.eqFactor, 2)}),
+            "");
+    }
+    if (flatFrom > 0) {
+        list->AddItem(flatFrom == count
+                          ? Filled("${filter_import_last_flat}", {std::to_string(count)})
+                          : Filled("${filter_import_rest_flat}",
+                                   {std::to_string(flatFrom), std::to_string(count)}),
+                      "");
+    }
+}
+
+// The values typed are taken only when every one is a number in its range;
+// otherwise the window says so and the fit shown stays.
+void CEqFitWnd::FitAgain() {
+    controller::EqFitSettings settings;
+    const auto read = [this](const char* name, double lowest, double highest) {
+        const toolkit::Control* edit = Find(name);
+        const std::optional<double> value =
+            edit != nullptr ? model::leadingNumber(edit->Text()) : std::nullopt;
+        return value && *value >= lowest && *value <= highest ? value : std::nullopt;
+    };
+    const std::optional<double> from = read("fit_from", 10.0, 24000.0);
+    const std::optional<double> to = read("fit_to", 10.0, 24000.0);
+    const std::optional<double> boost = read("fit_boost", 0.0, 12.0);
+    if (!from || !to || !boost || !(*to > *from)) {
+        ShowMessage(this, "${tips}", "${ui_eq_fit_bad_range}");
+        ShowSettings();
+        return;
+    }
+    mSummary.settings = {*from, *to, *boost};
+    if (mRefit) {
+        mRefit(mSummary);
+    }
+    ShowSettings();
+    ShowResult();
+}
+
+void CEqFitWnd::Notify(const toolkit::Notification& notification) {
+    LogNotification(notification);
+    if (IsClickOn(notification, kApply)) {
+        Close(kBoxConfirm);
+        return;
+    }
+    if (IsClickOn(notification, kAgain)) {
+        FitAgain();
+        return;
+    }
+    if (IsClickOn(notification, kNothing) || IsClickOn(notification, "closebtn")) {
+        Close(kBoxCancel);
+        return;
+    }
+    DefaultNotify(notification);
+}
+
+bool RunEqFitWindow(toolkit::Window* owner, controller::EqFitSummary& summary,
+                    const controller::EqFitRefit& refit) {
+    CEqFitWnd window(summary, refit);
+    window.Prepare(owner);
+    return window.RunModal() == kBoxConfirm;
+}
+
+}  // namespace ui

@@ -1,0 +1,38 @@
+// The EQ fit window: before a fit changes an output it says what was
+// fitted (output, measurement, target, mode) and what it assumes, shows
+// the range and boost limit (which the user may change and fit again), the
+// RMS error before and after, and the bands. "Apply" applies the bands as
+// one step that can be undone; "Apply nothing" and closing send nothing.
+#pragma once
+
+#include <string>
+
+#include "controller/measurements/eq_fit_summary.h"
+#include "ui/dialogs/dialog_frame.h"
+
+namespace ui {
+
+class CEqFitWnd : public DialogFrame {
+public:
+    CEqFitWnd(controller::EqFitSummary& summary, controller::EqFitRefit refit);
+
+    void Prepare(toolkit::Window* owner);
+
+protected:
+    void Notify(const toolkit::Notification& notification) override;
+
+private:
+    void ShowSettings();
+    void ShowResult();
+    void FitAgain();
+
+    controller::EqFitSummary& mSummary;
+    controller::EqFitRefit mRefit;
+};
+
+// Runs the window over the owner until it closes: true when the user chose
+// to apply the bands the summary then holds.
+bool RunEqFitWindow(toolkit::Window* owner, controller::EqFitSummary& summary,
+                    const controller::EqFitRefit& refit);
+
+}  // namespace ui
