@@ -18,7 +18,6 @@
 #include "controller/core/tuning_parts.h"
 #include "controller/device_jobs/device_jobs.h"
 #include "controller/history/tuning_history.h"
-#include "controller/measurements/measurement_store.h"
 #include "model/units.h"
 
 namespace controller {
@@ -219,9 +218,6 @@ void Connection::DevicePlugOut(const std::string&) {
     } else {
         SelectFirstDevice();
     }
-}
-std::string Connection::MeasurementSection() const {
-    return MeasurementSectionOf(mCtx.link.IsConnected() ? mSelectedName : std::string());
 }
 std::string Connection::DistancesSection() const {
     return DistancesSectionOf(mCtx.link.IsConnected() ? mSelectedName : std::string());

@@ -48,8 +48,6 @@ public:
     // The settings section the distances of the connected amplifier are kept
     // in, the no-device section while none is connected.
     std::string DistancesSection() const;
-    // Where the outputs' measurements of the connected amplifier are kept.
-    std::string MeasurementSection() const;
     void SetConnectLook(ConnectLook look);
 
 private:

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "controller/core/eq_chart.h"
-#include "controller/measurements/eq_fit_summary.h"
+#include "controller/core/eq_fit_summary.h"
 #include "model/filter_import_summary.h"
 
 namespace controller {

@@ -60,7 +60,9 @@ MeasurementPanel::MeasurementPanel(ControllerContext& ctx, LinkRules& linkRules,
     : mCtx(ctx), mLinkRules(linkRules), mChart(chart), mHistory(history), mConnection(connection) {}
 
 void MeasurementPanel::SyncSection() {
-    const std::string section = mConnection.MeasurementSection();
+    // Kept per amplifier, as the distances are; a tune without one has its own.
+    const std::string section =
+        MeasurementSectionOf(mCtx.link.IsConnected() ? mConnection.SelectedName() : std::string());
     if (section != mResponses.Store().Section()) {
         mResponses.UseSection(section);
     }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "controller/core/controller_context.h"
-#include "controller/measurements/eq_fit_summary.h"
+#include "controller/core/eq_fit_summary.h"
 #include "controller/measurements/measured_responses.h"
 
 namespace controller {

@@ -38,6 +38,9 @@ protected:
     const controller::MeasurementLayers& Layers() { return mUi.mChart.mLayers; }
     controller::MeasurementPanel& Panel() { return mManager->Measurements(); }
     const model::Profile& Profile() { return mManager->WorkingProfile(); }
+    std::string Section() {
+        return controller::MeasurementSectionOf(mManager->Device().SelectedName());
+    }
 
     // Where the chart's prediction stands above the measurement, and where
     // the output's bands as the amplifier plays them would put it.
@@ -73,7 +76,7 @@ TEST_F(MeasurementPanelTest, AMeasurementIsKeptAndItsPredictionFollowsTheEq) {
     ExpectPredictionIsMeasurementPlusBands();
 
     // Kept beside the settings: a program started again finds it.
-    const auto kept = controller::MeasurementStore(mManager->Device().MeasurementSection()).Read(0);
+    const auto kept = controller::MeasurementStore(Section()).Read(0);
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->fileName, "woofer.txt");
     EXPECT_EQ(kept->crossoverWhenLoaded, Profile().channels[0].crossover);
@@ -82,7 +85,7 @@ TEST_F(MeasurementPanelTest, AMeasurementIsKeptAndItsPredictionFollowsTheEq) {
     EXPECT_FALSE(Layers().targetShown);
     Panel().ForgetForCurrentOutput();
     EXPECT_FALSE(Layers().Any());
-    EXPECT_FALSE(controller::MeasurementStore(mManager->Device().MeasurementSection()).Read(0));
+    EXPECT_FALSE(controller::MeasurementStore(Section()).Read(0));
 }
 
 TEST_F(MeasurementPanelTest, AFileThatIsNoMeasurementIsRefusedWithItsLine) {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "controller/measurements/eq_fit_summary.h"
+#include "controller/core/eq_fit_summary.h"
 #include "ui/dialogs/dialog_frame.h"
 
 namespace ui {
