@@ -70,6 +70,11 @@ void OutputDelays::SetDelaysFromDistances(const std::vector<std::optional<float>
     }
     ShowSpeakerPositions();
 }
+void OutputDelays::SetDelay(int channel, float ms) {
+    if (mCtx.IsOutput(channel)) {
+        ApplyDelay(channel, ms, false);
+    }
+}
 void OutputDelays::SendDelay(int channel) {
     const float delay[] = {mCtx.profile.channels[channel].delay};
     mCtx.link.Delay_Ctrl(mCtx.RangeOf(channel), delay, kQueued);

@@ -42,6 +42,10 @@ public:
     // half of a bridged pair does, with the same delay (the lower output's
     // when both are given).
     void SetDelaysFromDistances(const std::vector<std::optional<float>>& delaysMs);
+    // The output takes the delay as a typed one is taken: limited, stored on
+    // the unit's steps, shown and sent, with the link partner and the link
+    // group following.
+    void SetDelay(int channel, float ms);
     void ShowDelay(int channel);
     // changedChannel: the output whose delay just changed; its box is
     // refreshed even while it has the focus.

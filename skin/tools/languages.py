@@ -747,3 +747,43 @@ TEXTS.update({
     "ui_layer_predicted": ("predicted", "预测", "прогноз", "vorhergesagt"),
     "ui_layer_target": ("target", "目标", "цель", "Ziel"),
 })
+TEXTS.update({
+    "menu_sub_align": ("Subwoofer alignment…", "低音炮对齐…", "Согласование сабвуфера…", "Subwoofer-Abgleich…"),
+    "align_title": ("Subwoofer alignment", "低音炮对齐", "Согласование сабвуфера", "Subwoofer-Abgleich"),
+    "align_hint": ("Adds up the measured responses of the outputs you choose, each as it plays now with its crossover, delay, polarity and EQ. "
+                   "It assumes every measurement was taken with the microphone in one place and the EQ flat, and that each output had the "
+                   "crossover, delay and polarity kept with its file when it was measured.",
+                   "将所选输出的测量响应相加，每个输出按其当前的分频、延时、相位和均衡计算。"
+                   "前提是所有测量都在同一麦克风位置、均衡平直时进行，且每个输出测量时的分频、延时和相位与其文件中记录的一致。",
+                   "Складывает измеренные характеристики выбранных выходов, каждую с нынешними кроссовером, задержкой, полярностью и EQ. "
+                   "Предполагается, что все замеры сделаны с микрофоном в одной точке и ровным EQ, а кроссовер, задержка и полярность "
+                   "каждого выхода при замере были те, что сохранены с его файлом.",
+                   "Addiert die gemessenen Frequenzgänge der gewählten Ausgänge, jeden mit seiner jetzigen Weiche, Laufzeit, Polarität und EQ. "
+                   "Vorausgesetzt ist, dass alle Messungen mit dem Mikrofon an einer Stelle und flachem EQ entstanden und jeder Ausgang dabei "
+                   "die Weiche, Laufzeit und Polarität hatte, die mit seiner Datei gespeichert sind."),
+    "align_outputs": ("Outputs to sum", "参与求和的输出", "Суммируемые выходы", "Zu summierende Ausgänge"),
+    "align_no_measurement": ("no measurement", "无测量", "нет замера", "keine Messung"),
+    "align_no_phase": ("no phase in file", "文件无相位", "нет фазы в файле", "ohne Phase"),
+    "align_moved": ("Delay and polarity of", "调整延时和相位的输出", "Задержка и полярность выхода", "Laufzeit und Polarität von"),
+    "align_crossing": ("Crossing at %s Hz", "交叉点 %s Hz", "Точка раздела: %s Гц", "Übergang bei %s Hz"),
+    "align_delay": ("Delay: %s → %s", "延时：%s → %s", "Задержка: %s → %s", "Laufzeit: %s → %s"),
+    "align_polarity": ("Polarity: %s → %s", "相位：%s → %s", "Полярность: %s → %s", "Polarität: %s → %s"),
+    "align_normal": ("normal", "正相", "норм.", "normal"),
+    "align_inverted": ("inverted", "反相", "инверсия", "invertiert"),
+    "align_gain": ("Sum around the crossing: %s dB", "交叉点附近的总和：%s dB", "Сумма у точки раздела: %s дБ", "Summe am Übergang: %s dB"),
+    "align_choose_two": ("Choose two or more outputs to sum.", "请选择两个或更多输出进行求和。", "Выберите два или более выхода.",
+                         "Wählen Sie zwei oder mehr Ausgänge."),
+    "align_no_shared_range": ("The chosen measurements share no frequencies.", "所选测量没有共同的频率范围。",
+                              "У выбранных замеров нет общих частот.", "Die gewählten Messungen haben keine gemeinsamen Frequenzen."),
+    "align_in_step": ("The outputs already sum fullest as they are: nothing to change.", "这些输出当前的总和已最饱满，无需更改。",
+                      "Выходы уже складываются наилучшим образом: менять нечего.",
+                      "Die Ausgänge summieren sich schon am vollsten: nichts zu ändern."),
+    "align_legend_now": ("- - Sum now", "- - 当前总和", "- - Сумма сейчас", "- - Summe jetzt"),
+    "align_legend_proposed": ("— Sum with the proposal", "— 采用建议后的总和", "— Сумма с предложением", "— Summe mit Vorschlag"),
+    "align_legend_outputs": ("Thin lines: each chosen output as it plays now, in the colour of its box. Shaded: the octave around the crossing.",
+                             "细线：所选的每个输出的当前响应，颜色与其勾选框相同。阴影：交叉点附近的一个倍频程。",
+                             "Тонкие линии: каждый выбранный выход, как он звучит сейчас, цветом своего флажка. Тень: октава у точки раздела.",
+                             "Dünne Linien: jeder gewählte Ausgang, wie er jetzt spielt, in der Farbe seines Kästchens. Schattiert: die Oktave um den Übergang."),
+    "align_apply": ("Apply", "应用", "Применить", "Übernehmen"),
+    "align_close": ("Close", "关闭", "Закрыть", "Schließen"),
+})

@@ -99,6 +99,9 @@ public:
     void OpenPowerOffDelayWindow() override;
     // "advance_item_distances": delays from the measured distances.
     void OpenDistancesWindow();
+    // "advance_item_sub_align": the subwoofer alignment from the outputs'
+    // measurements.
+    void OpenAlignmentWindow();
     void OpenMixerWindow() override;
     void CloseMixerWindow() override;
     int RunAutoCalWindow() override;

@@ -14,6 +14,7 @@
 #include "toolkit/popup_menu.h"
 #include "toolkit/text_resources.h"
 #include "ui/dialogs/about_window.h"
+#include "ui/dialogs/alignment_window.h"
 #include "ui/dialogs/distances_window.h"
 #include "ui/dialogs/eq_fit_window.h"
 #include "ui/dialogs/filter_import_window.h"
@@ -120,6 +121,7 @@ void CMainWnd::OpenAdvanceMenu(const toolkit::Control& button) {
     const ItemRule rules[] = {
         {"advance_item_autocal", cfg.mENABLE_AUTO_CALIBRATION, true},
         {"advance_item_distances", true, true},
+        {"advance_item_sub_align", true, true},
         {"advance_item_mixer", cfg.mENABLE_INPUT_MIXER || cfg.mENABLE_MIXER_BUTTON, true},
         {"advance_item_noise_threshold", cfg.mENABLE_NOISE_THRESHOLD, true},
         {"advance_item_poweroff_delay", cfg.mENABLE_POWEROFF_DELAY, true},
@@ -201,6 +203,11 @@ void CMainWnd::OpenMemoryWindow() {
 // Without an amplifier the delays go into the working profile only.
 void CMainWnd::OpenDistancesWindow() {
     ui::OpenDistancesWindow(this, *mManager, *this);
+}
+
+// Without an amplifier the change goes into the working profile only.
+void CMainWnd::OpenAlignmentWindow() {
+    ui::OpenAlignmentWindow(this, *mManager, *this);
 }
 
 void CMainWnd::OpenPowerOffDelayWindow() {
@@ -397,6 +404,8 @@ std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
          [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->Panels().OpenMixer(); }},
         {"advance_item_distances",
          [](CMainWnd& w, const toolkit::MenuClick&) { w.OpenDistancesWindow(); }},
+        {"advance_item_sub_align",
+         [](CMainWnd& w, const toolkit::MenuClick&) { w.OpenAlignmentWindow(); }},
         // The scene menu: the amplifier's scene slots.
         {"scene_item_load_scene",
          [](CMainWnd& w, const toolkit::MenuClick&) {

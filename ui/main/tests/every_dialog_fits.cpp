@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "alignment_measurements.h"
 #include "app/settings.h"
 #include "auto_cal_fixture.h"
 #include "controller/mixer.h"
@@ -270,6 +271,25 @@ std::vector<Row> EveryTextFits::DialogRows() {
                          Type(window, "dist_edit_" + std::to_string(c), car[c]);
                      }
                      t.Look(window, "distances_" + t.Full());
+                     Click(window, "cancel_btn");
+                 }));
+         }},
+        // The subwoofer and the centre woofer chosen: both curves, both sums
+        // and the proposal shown.
+        {"AlignmentWindow",
+         [](EveryTextFits& t) {
+             if (t.First()) {
+                 controller::EqualizerManager& manager = t.mWindow->Manager();
+                 testing::KeepAlignmentMeasurements(
+                     controller::MeasurementSectionOf(manager.Device().SelectedName()),
+                     manager.WorkingProfile());
+             }
+             EXPECT_TRUE(testing::InModalWindow(
+                 "alignwnd", [&] { t.Choose("btn_advance", "advance_item_sub_align"); },
+                 [&](toolkit::Window& window) {
+                     Click(window, "align_use_" + std::to_string(testing::kMidbass));
+                     Click(window, "align_use_" + std::to_string(testing::kSubwoofer));
+                     t.Look(window, "alignment_" + t.Full());
                      Click(window, "cancel_btn");
                  }));
          }},

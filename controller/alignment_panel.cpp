@@ -1,0 +1,266 @@
+#include "controller/alignment_panel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "app/log.h"
+#include "app/model_cfg.h"
+#include "controller/connection/connection.h"
+#include "controller/core/ui_services.h"
+#include "controller/outputs/output_delays.h"
+#include "controller/outputs/output_strips.h"
+#include "model/output_type.h"
+#include "model/units.h"
+
+namespace controller {
+namespace {
+
+using namespace alignment;
+
+std::string Indexed(const char* prefix, int index) {
+    return prefix + std::to_string(index);
+}
+
+// The pattern with each "%s" replaced by the next argument in turn; the
+// arguments are never read as patterns themselves.
+std::string Filled(const std::string& pattern, std::initializer_list<std::string> arguments) {
+    std::string text;
+    auto next = arguments.begin();
+    for (size_t at = 0; at < pattern.size(); ++at) {
+        if (pattern.compare(at, 2, "%s") == 0 && next != arguments.end()) {
+            text += *next++;
+            ++at;
+        } else {
+            text += pattern[at];
+        }
+    }
+    return text;
+}
+
+std::string TypeKey(int type) {
+    const char* key = model::outputTypeKey(type);
+    return std::string("${") + (key != nullptr ? key : "output_item_empty") + "}";
+}
+
+std::string PolarityKey(bool inverted) {
+    return inverted ? "${align_inverted}" : "${align_normal}";
+}
+
+}  // namespace
+
+AlignmentPanel::AlignmentPanel(ControllerContext& ctx, OutputDelays& outputDelays,
+                               OutputStrips& outputStrips, Connection& connection, UiServices& ui,
+                               toolkit::ControlAccess& window, AlignmentChart* chart)
+    : mCtx(ctx),
+      mOutputDelays(outputDelays),
+      mOutputStrips(outputStrips),
+      mConnection(connection),
+      mUi(ui),
+      mChart(chart) {
+    mControls.Bind(&window);
+}
+
+void AlignmentPanel::Open() {
+    mOutputs = std::min(app::CurrentModelCfg().mOUT_CHANNEL_NUMBER, model::kOutputSlots);
+    // Kept with the settings of the amplifier they were made on, as the
+    // distances are.
+    const MeasurementStore store(
+        MeasurementSectionOf(mCtx.link.IsConnected() ? mConnection.SelectedName() : ""));
+    mKept.clear();
+    for (int c = 0; c < mOutputs; ++c) {
+        mKept.push_back(store.Read(c));
+        ShowRow(c);
+    }
+    // The layout has a row for as many outputs as any model has.
+    for (int c = mOutputs; mControls.Exists(Indexed(kUsePrefix, c)); ++c) {
+        for (const char* piece : {kUsePrefix, kNamePrefix, kReasonPrefix}) {
+            mControls(Indexed(piece, c)).SetVisible(false);
+        }
+    }
+    mOpen = true;
+    Recompute();
+}
+
+void AlignmentPanel::ShowRow(int output) {
+    const std::optional<OutputMeasurement>& kept = mKept[static_cast<size_t>(output)];
+    const bool usable = kept && kept->measurement.HasPhase();
+    toolkit::ControlHandle& box = mControls(Indexed(kUsePrefix, output));
+    char number[16];
+    std::snprintf(number, sizeof number, "CH%d", output + 1);
+    box.SetText(number);
+    box.SetSelected(false, false);
+    box.SetEnabled(usable);
+    box.SetToolTip(kept ? kept->fileName : "");
+    toolkit::ControlHandle& name = mControls(Indexed(kNamePrefix, output));
+    name.SetText(TypeKey(mCtx.profile.outputs[static_cast<size_t>(output)]));
+    if (!usable) {
+        box.SetTextColor(kUnavailableColor);
+        name.SetTextColor(kUnavailableColor);
+    }
+    mControls(Indexed(kReasonPrefix, output))
+        .SetText(usable ? ""
+                 : kept ? "${align_no_phase}"
+                        : "${align_no_measurement}");
+}
+
+std::vector<int> AlignmentPanel::Chosen() {
+    std::vector<int> chosen;
+    for (int c = 0; c < mOutputs; ++c) {
+        const std::optional<OutputMeasurement>& kept = mKept[static_cast<size_t>(c)];
+        if (kept && kept->measurement.HasPhase() && mControls(Indexed(kUsePrefix, c)).Selected()) {
+            chosen.push_back(c);
+        }
+    }
+    return chosen;
+}
+
+void AlignmentPanel::ChooseMoved(const std::vector<int>& chosen) {
+    const bool stillChosen = std::find(chosen.begin(), chosen.end(), mMoved) != chosen.end();
+    if (chosen.empty() || (mMovedPicked && stillChosen)) {
+        return;
+    }
+    mMovedPicked = false;
+    mMoved = chosen.front();
+    for (int c : chosen) {
+        const int type = mCtx.profile.outputs[static_cast<size_t>(c)];
+        if (type >= kFirstSubwooferType && type <= kLastSubwooferType) {
+            mMoved = c;
+            return;
+        }
+    }
+}
+
+std::string AlignmentPanel::OutputName(int output) {
+    return "CH" + std::to_string(output + 1) + " " +
+           mUi.Translate(TypeKey(mCtx.profile.outputs[static_cast<size_t>(output)]));
+}
+
+void AlignmentPanel::FillMovedChoice(const std::vector<int>& chosen) {
+    toolkit::ControlHandle& combo = mControls(kMovedCombo);
+    combo.ClearItems();
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        combo.AddItem(OutputName(chosen[i]), std::to_string(chosen[i]));
+        if (chosen[i] == mMoved) {
+            combo.SelectItem(static_cast<int>(i), false);
+        }
+    }
+    combo.SetEnabled(chosen.size() >= 2);
+}
+
+std::vector<double> AlignmentPanel::DelaySteps() {
+    const int unit = mOutputDelays.ShownDelayUnit();
+    std::vector<double> delays;
+    for (float ms = 0.0f;;) {
+        delays.push_back(ms);
+        const float next = model::stepDelay(unit, ms, true);
+        if (!(next > ms)) {
+            return delays;
+        }
+        ms = next;
+    }
+}
+
+void AlignmentPanel::Recompute() {
+    const std::vector<int> chosen = Chosen();
+    ChooseMoved(chosen);
+    FillMovedChoice(chosen);
+    std::vector<ChosenOutput> outputs;
+    for (int c : chosen) {
+        outputs.push_back({c, &*mKept[static_cast<size_t>(c)]});
+    }
+    mResult = AlignOutputs(mCtx.profile, outputs, mMoved, DelaySteps());
+    if (mChart != nullptr) {
+        mChart->ShowAlignment(mResult.view);
+    }
+    ShowDbMarks();
+    ShowProposal();
+}
+
+void AlignmentPanel::ShowDbMarks() {
+    for (int i = 0; i < kDbMarks; ++i) {
+        const double db = mResult.view.highDb - 10.0 * i;
+        mControls(Indexed(kDbPrefix, i)).SetText(std::to_string(std::lround(db)));
+    }
+}
+
+void AlignmentPanel::ShowProposal() {
+    const bool proposed = mResult.proposal.has_value();
+    for (const char* name : {kCrossingLabel, kDelayLabel, kPolarityLabel, kGainLabel}) {
+        mControls(name).SetVisible(proposed);
+    }
+    mControls(kApplyButton).SetEnabled(mResult.changesDelay || mResult.changesPolarity);
+    if (!proposed) {
+        ShowStatus(mResult.outcome == OutputAlignment::Outcome::kNoSharedRange
+                       ? "${align_no_shared_range}"
+                       : "${align_choose_two}");
+        return;
+    }
+    const dsp::AlignmentProposal& p = *mResult.proposal;
+    const model::Channel& moved = mCtx.profile.channels[mMoved];
+    mControls(kCrossingLabel)
+        .SetText(Filled(mUi.Translate("${align_crossing}"),
+                        {std::to_string(std::lround(p.crossingHz))}));
+    mControls(kDelayLabel)
+        .SetText(Filled(mUi.Translate("${align_delay}"),
+                        {mOutputDelays.ShownDelayText(moved.delay),
+                         mOutputDelays.ShownDelayText(static_cast<float>(p.delayMs))}));
+    const bool inverted = moved.phase != 0;
+    mControls(kPolarityLabel)
+        .SetText(Filled(mUi.Translate("${align_polarity}"),
+                        {mUi.Translate(PolarityKey(inverted)),
+                         mUi.Translate(PolarityKey(inverted != p.invert))}));
+    char gain[32];
+    std::snprintf(gain, sizeof gain, "%+.1f", p.afterDb - p.beforeDb);
+    mControls(kGainLabel).SetText(Filled(mUi.Translate("${align_gain}"), {gain}));
+    const bool changes = mResult.changesDelay || mResult.changesPolarity;
+    ShowStatus(changes ? "" : "${align_in_step}");
+}
+
+void AlignmentPanel::ShowStatus(const std::string& text) {
+    toolkit::ControlHandle& status = mControls(kStatusLabel);
+    status.SetText(text);
+    status.SetVisible(!text.empty());
+}
+
+bool AlignmentPanel::Apply() {
+    if (!mResult.proposal || !(mResult.changesDelay || mResult.changesPolarity)) {
+        return false;
+    }
+    const dsp::AlignmentProposal& p = *mResult.proposal;
+    app::Log("alignment: output %d delay %.3f ms%s\n", mMoved, p.delayMs,
+             p.invert ? ", polarity turned" : "");
+    if (mResult.changesDelay) {
+        mOutputDelays.SetDelay(mMoved, static_cast<float>(p.delayMs));
+    }
+    if (mResult.changesPolarity) {
+        mOutputStrips.ApplyPhase(mMoved, mCtx.profile.channels[mMoved].phase == 0);
+    }
+    return true;
+}
+
+bool AlignmentPanel::Handle(const toolkit::Notification& notification) {
+    if (!mOpen) {
+        return false;
+    }
+    if (notification.type == toolkit::kNotifySelectChanged &&
+        notification.name.rfind(kUsePrefix, 0) == 0) {
+        Recompute();
+        return true;
+    }
+    if (notification.type == toolkit::kNotifyItemSelect && notification.name == kMovedCombo) {
+        toolkit::ControlHandle& combo = mControls(kMovedCombo);
+        const int index = combo.SelectedIndex();
+        if (index >= 0) {
+            mMoved = std::atoi(combo.ItemUserData(index).c_str());
+            mMovedPicked = true;
+            Recompute();
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace controller

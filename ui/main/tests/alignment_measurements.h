@@ -1,0 +1,58 @@
+// Measurements kept for the subwoofer alignment window, as the installer's
+// measurement files would give them: the subwoofer on output 9 low-passed
+// at 80 Hz, the centre woofer on output 6 high-passed at 80 Hz and heard
+// 2.5 ms after the subwoofer and inverted, and output 3 measured without
+// phase. Each is kept with its output's crossover, delay and polarity as
+// they are, so nothing changed since it was loaded.
+#pragma once
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <string>
+
+#include "controller/measurements/measurement_store.h"
+#include "dsp_math/complex_response.h"
+#include "model/profile.h"
+
+namespace ui::testing {
+
+inline constexpr int kSubwoofer = 8;
+inline constexpr int kMidbass = 5;
+inline constexpr int kWithoutPhase = 2;
+
+inline model::Measurement AlignmentMeasurement(bool lowPass, double lateMs, bool inverted,
+                                               bool withPhase) {
+    model::Crossover linkwitzRiley;
+    (lowPass ? linkwitzRiley.lp : linkwitzRiley.hp) = {80, 2, 4, 0};
+    model::Measurement m;
+    for (double f = 10.0; f <= 20000.0; f *= std::pow(2.0, 1.0 / 48.0)) {
+        const std::complex<double> h =
+            dsp::crossoverAt(linkwitzRiley, f) * (inverted ? -1.0 : 1.0) *
+            std::polar(1.0, -2.0 * std::numbers::pi * f * lateMs / 1000.0);
+        m.hz.push_back(f);
+        m.db.push_back(85.0 + 20.0 * std::log10(std::abs(h)));
+        if (withPhase) {
+            m.phaseDeg.push_back(std::arg(h) * 180.0 / std::numbers::pi);
+        }
+    }
+    return m;
+}
+
+// Every other output of the section has none.
+inline void KeepAlignmentMeasurements(const std::string& section, const model::Profile& profile) {
+    const controller::MeasurementStore store(section);
+    for (int c = 0; c < 10; ++c) {
+        store.Forget(c);
+    }
+    auto keep = [&](int output, model::Measurement measurement) {
+        const model::Channel& channel = profile.channels[output];
+        ASSERT_TRUE(store.Keep(output, {std::move(measurement), "output.txt", channel.crossover,
+                                        channel.delay, channel.phase}));
+    };
+    keep(kSubwoofer, AlignmentMeasurement(true, 4.0, false, true));
+    keep(kMidbass, AlignmentMeasurement(false, 6.5, true, true));
+    keep(kWithoutPhase, AlignmentMeasurement(false, 6.5, false, false));
+}
+
+}  // namespace ui::testing
