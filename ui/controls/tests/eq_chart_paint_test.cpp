@@ -375,3 +375,48 @@ TEST(ChartCrossover, HandlesShowHAndLInWhiteAndTheDraggedOneInTheSelectColour) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+// The measurement's layers under the current output's curve: each at its
+// level, in colours readable on the chart and apart from every output's.
+TEST(ChartLayers, MeasurementPredictionAndTargetAreDrawnInTheirOwnColours) {
+    ChartWindow window(100);
+    UIEqualizer& chart = window.Chart();
+    testing::Feed(chart, testing::FlatCurves({-7, 7}, {1, 1}), 0);
+    controller::MeasurementLayers layers;
+    layers.measuredShown = layers.predictedShown = layers.targetShown = true;
+    layers.measured.fill(-3.0);
+    layers.predicted.fill(5.0);
+    layers.target.fill(0.0);
+    layers.levelDb = 84.0;
+    chart.setMeasurementLayers(layers);
+    const QImage image = Grab(chart);
+    const std::pair<double, uint32_t> drawn[] = {{-3.0, UIEqualizer::kMeasuredColor},
+                                                 {5.0, UIEqualizer::kPredictedColor},
+                                                 {0.0, UIEqualizer::kTargetColor}};
+    for (const auto& [db, argb] : drawn) {
+        const QColor color = QColor::fromRgba(argb);
+        const int y = static_cast<int>(chart.GainToY(db));
+        EXPECT_GT(CountNear(image, QRect(280, y - 2, 40, 5), color, 12), 0) << db;
+        EXPECT_GE(Contrast(color, kBackground), 4.5) << db;
+        for (uint32_t output : chart.Palette()) {
+            const QColor other = QColor::fromRgba(output);
+            EXPECT_GT(std::abs(color.red() - other.red()) + std::abs(color.green() - other.green()) +
+                          std::abs(color.blue() - other.blue()),
+                      60)
+                << db;
+        }
+    }
+    EXPECT_EQ(chart.Layers().levelDb, 84.0);
+
+    chart.setMeasurementLayers({});  // none shown: nothing left of them
+    const QImage cleared = Grab(chart);
+    EXPECT_EQ(CountNear(cleared, QRect(280, static_cast<int>(chart.GainToY(5.0)) - 2, 40, 5),
+                        QColor::fromRgba(UIEqualizer::kPredictedColor), 12),
+              0);
+}
+
+}  // namespace
+}  // namespace ui
