@@ -120,6 +120,9 @@ std::vector<Row> EveryTextFits::DialogRows() {
                      }
                      list->scrollToBottom();  // the refusals and the unread lines
                      testing::SaveScreenshot(window, "filter_import_" + t.Full() + "_end");
+                     // The preamp put onto the trim says more.
+                     Click(window, "preamp_check");
+                     t.Look(window, "filter_import_preamp_" + t.Full());
                      Click(window, "cancel_btn");
                  }));
              if (t.Last()) {
