@@ -11,7 +11,7 @@ namespace {
 
 // The same English the program shows for these keys: the filter import's,
 // why a firmware file or a measurement file was refused.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 47> kTexts{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 48> kTexts{{
     {"filter_file_open_error", "The filter file cannot be opened."},
     {"filter_file_empty", "The filter file is empty."},
     {"filter_file_too_large", "The file is larger than 1 MB and is not a filter file."},
@@ -30,6 +30,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 47> kTexts{{
     {"filter_fit_q_high",
      "Filter %d: as a band of this amplifier it needs Q %s, above the highest, %s."},
     {"filter_import_headline", "%d of the %d filters in the file fit output %d (%d bands)."},
+    {"filter_import_approximated",
+     "%d peaking bands approximate the response of the %d filters in the file on output %d (%d "
+     "bands)."},
     {"filter_import_nothing_fits",
      "None of the %d filters in the file fits output %d. Nothing can be applied."},
     {"filter_import_band", "Band %d: %s Hz, %s dB, Q %s"},

@@ -1,9 +1,11 @@
-// eq import OUTPUT FILE [--apply-fitting] [--apply-preamp] and eq export
-// OUTPUT: one output's bands to and from the filter text files of measurement
-// software, with the program's own fitting and summary. Outputs count from 1.
+// eq import OUTPUT FILE [--apply-fitting] [--approximate] [--apply-preamp]
+// and eq export OUTPUT: one output's bands to and from the filter text files
+// of measurement software, with the program's own fitting and summary.
+// Outputs count from 1.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/english_texts.h"
 #include "cli/output_session.h"
+#include "dsp_math/filter_approximation.h"
 #include "dsp_math/filter_import.h"
 #include "dsp_math/peaking_q.h"
 #include "model/filter_file.h"
@@ -21,13 +24,25 @@ namespace cli {
 namespace {
 
 constexpr const char* kUsage =
-    "eq import OUTPUT FILE [--apply-fitting] [--apply-preamp] | eq export OUTPUT | eq fit OUTPUT "
-    "MEASUREMENT ...";
+    "eq import OUTPUT FILE [--apply-fitting] [--approximate] [--apply-preamp] | eq export OUTPUT | "
+    "eq fit OUTPUT MEASUREMENT ...";
 
 struct ImportOptions {
     bool applyFitting = false;
+    bool approximate = false;
     bool applyPreamp = false;
 };
+
+// What goes onto the output: the file's peaking filters one to one, or the
+// whole response approximated when asked and that comes closer to the file.
+dsp::FilterImport ChosenImport(const model::FilterList& list, int bandCount, bool approximate) {
+    dsp::FilterImport oneToOne = dsp::importFilters(list, bandCount);
+    std::optional<dsp::FilterImport> approximated;
+    if (approximate) {
+        approximated = dsp::approximateFilters(list, oneToOne, bandCount);
+    }
+    return approximated ? *approximated : oneToOne;
+}
 
 void PrintLine(const model::SummaryLine& line, const char* indent) {
     std::string text = EnglishText(line.text, line.values);
@@ -95,7 +110,7 @@ int ImportFilters(const Arguments& arguments, int output, const std::string& pat
     const int channel = output - 1;
     const std::unique_ptr<model::Profile> before = WorkingProfile(session);
     const int bandCount = before->bandCount(channel);
-    const dsp::FilterImport import = dsp::importFilters(read.list, bandCount);
+    const dsp::FilterImport import = ChosenImport(read.list, bandCount, options.approximate);
     const model::FilterFit& fit = import.fit;
     const float trim = before->channels[channel].gain;
     const model::FilterImportSummary summary = model::SummariseFilterImport(
@@ -105,6 +120,12 @@ int ImportFilters(const Arguments& arguments, int output, const std::string& pat
     if (summary.NothingFits()) {
         return Report({kExitBadFile, "no filter of '" + path + "' fits output " +
                                          std::to_string(output) + "; nothing applied"});
+    }
+    if (import.approximated && !options.applyFitting) {
+        return Report({kExitBadFile, "the filters are approximated on output " +
+                                         std::to_string(output) +
+                                         "; nothing applied (add --apply-fitting to apply the "
+                                         "approximation)"});
     }
     if (!fit.refusals.empty() && !options.applyFitting) {
         return Report({kExitBadFile, "some filters do not fit output " + std::to_string(output) +
@@ -143,6 +164,8 @@ int EqCommand(const Arguments& arguments, const Words& words) {
     for (size_t i = 1; i < words.size(); ++i) {
         if (words[i] == "--apply-fitting" && action == "import") {
             options.applyFitting = true;
+        } else if (words[i] == "--approximate" && action == "import") {
+            options.approximate = true;
         } else if (words[i] == "--apply-preamp" && action == "import") {
             options.applyPreamp = true;
         } else {

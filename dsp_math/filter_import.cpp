@@ -22,12 +22,12 @@ FilterImport importFilters(const model::FilterList& list, int bandCount) {
     return result;
 }
 
-std::vector<double> compareGrid() {
-    const double octaves = std::log2(kCompareToHz / kCompareFromHz);
+std::vector<double> logSpacedHz(double fromHz, double toHz) {
+    const double octaves = std::log2(toHz / fromHz);
     const int steps = static_cast<int>(std::ceil(octaves * kPointsPerOctave));
     std::vector<double> hz(static_cast<size_t>(steps) + 1);
     for (int i = 0; i <= steps; ++i) {
-        hz[static_cast<size_t>(i)] = kCompareFromHz * std::pow(2.0, octaves * i / steps);
+        hz[static_cast<size_t>(i)] = fromHz * std::pow(2.0, octaves * i / steps);
     }
     return hz;
 }
@@ -51,7 +51,7 @@ void playedMagnitudeDb(std::span<const model::EqBand> bands, std::span<const dou
 }
 
 double remainingDifferenceDb(const model::FilterList& list, std::span<const model::EqBand> bands) {
-    const std::vector<double> hz = compareGrid();
+    const std::vector<double> hz = logSpacedHz(kCompareFromHz, kCompareToHz);
     std::vector<double> wanted(hz.size());
     std::vector<double> played(hz.size());
     filterListMagnitudeDb(list, hz, wanted);

@@ -1,8 +1,8 @@
 // A filter list onto one output's bands, and how close the bands come to
 // what the file asks for. The file's peaking filters are taken one to one,
 // each at the band Q that plays its response (peaking_q.h); the rest of the
-// file is refused with its reasons (model::FitFiltersToOutput) unless it is
-// approximated (filter_approximation.h).
+// file is refused with its reasons (model::FitFiltersToOutput) unless the
+// user has the whole response approximated (filter_approximation.h).
 #pragma once
 
 #include <span>
@@ -30,8 +30,8 @@ struct FilterImport {
 
 FilterImport importFilters(const model::FilterList& list, int bandCount);
 
-// Log-spaced frequencies over the compare range, 48 to the octave.
-std::vector<double> compareGrid();
+// Log-spaced frequencies from fromHz to toHz, 48 to the octave.
+std::vector<double> logSpacedHz(double fromHz, double toHz);
 
 // The RMS difference over the compare range between the bands as the
 // amplifier plays them and the file's whole response.

@@ -122,6 +122,38 @@ TEST_F(ToolEqTest, TenPeakingFiltersArePlayedAsTheFileAsks) {
               1.0);
 }
 
+// Shelves are met with peaking bands when asked, told as the difference
+// they leave, and sent only with --apply-fitting.
+TEST_F(ToolEqTest, ApproximatingMeetsShelvesWithPeakingBands) {
+    const std::vector<dsp_test::TextbookFilter> shelves = {{Textbook::LowShelf, 105, 5.0, 0.71},
+                                                           {Textbook::Peaking, 1000, -4.0, 2.0},
+                                                           {Textbook::HighShelf, 6000, -3.0, 0.71}};
+    const std::string file = Path("shelves.txt").string();
+    std::ofstream(file) << FileOf(shelves);
+    const std::string before = FileText(Path("amp.json"));
+    const ToolResult oneToOne = Run({"eq", "import", "2", file});
+    EXPECT_EQ(oneToOne.code, 4);
+    const ToolResult approximated = Run({"eq", "import", "2", file, "--approximate"});
+    EXPECT_EQ(approximated.code, 4);
+    EXPECT_EQ(approximated.err,
+              "tq-dsp: the filters are approximated on output 2; nothing applied (add "
+              "--apply-fitting to apply the approximation)\n");
+    EXPECT_NE(approximated.out.find("approximate the response of the 3 filters in the file"),
+              std::string::npos)
+        << approximated.out;
+    EXPECT_EQ(FileText(Path("amp.json")), before) << "nothing sent";
+    const double told = ReportedDifference(approximated.out);
+    EXPECT_LT(told, ReportedDifference(oneToOne.out));
+
+    ASSERT_EQ(Run({"eq", "import", "2", file, "--approximate", "--apply-fitting"}).code, 0);
+    const std::vector<dsp_test::PlayedBand> played =
+        PlayedBands(Amplifier().protocol->State(0).channels[1]);
+    EXPECT_NEAR(
+        dsp_test::rmsDifferenceDb([&](double f) { return dsp_test::textbookDb(shelves, f); },
+                                  [&](double f) { return dsp_test::playedDb(played, f); }),
+        told, 0.1);
+}
+
 TEST_F(ToolEqTest, ThePreampGoesOntoTheTrimOnlyWhenAsked) {
     const auto trimOf = [this](int channel) {
         const virtual_device::ChannelState c = Amplifier().protocol->State(0).channels[channel];
@@ -211,12 +243,12 @@ TEST_F(ToolEqTest, BadOutputsAndFilesChangeNothing) {
                       std::string("bad output '") + output + "'; outputs are 1 to 10");
     }
     ExpectRefused({"eq", "import", "1"}, 2,
-                  "usage: tq-dsp eq import OUTPUT FILE [--apply-fitting] [--apply-preamp] | eq "
-                  "export OUTPUT | eq fit OUTPUT MEASUREMENT ...");
+                  "usage: tq-dsp eq import OUTPUT FILE [--apply-fitting] [--approximate] "
+                  "[--apply-preamp] | eq export OUTPUT | eq fit OUTPUT MEASUREMENT ...");
     ExpectRefused({"eq", "import", "1", Path("none.txt").string()}, 4,
                   "'" + Path("none.txt").string() + "': The filter file cannot be opened.");
     std::ofstream(Path("empty.txt")) << "";
-    ExpectRefused({"eq", "import", "1", Path("empty.txt").string()}, 4,
+    ExpectRefused({"eq", "import", "1", Path("empty.txt").string(), "--approximate"}, 4,
                   "'" + Path("empty.txt").string() + "': The filter file is empty.");
     std::ofstream(Path("shelves.txt")) << "Filter 1: ON LS Fc 105 Hz Gain 4.0 dB Q 0.71\n";
     const ToolResult result =

@@ -2,10 +2,12 @@
 // measurement software, and a filter list from it applied to the bands. A
 // file's peaking filters mean their Q as the textbook filter does; both ways
 // the bands take the Q that plays the same response. The import shows what
-// will be taken and what not, and how close that comes to the file, before
-// anything changes; the bands it applies are stored, passed to the linked
+// will be taken and what not, and how close that comes to the file, and
+// offers the whole response approximated where filters are not taken,
+// before anything changes; the bands it applies are stored, passed to the linked
 // outputs and sent as the user's band edits are, the preamp as a trim edit.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "controller/eq/response_chart.h"
 #include "controller/outputs/output_strips.h"
 #include "controller/scenes_files/filter_files.h"
+#include "dsp_math/filter_approximation.h"
 #include "dsp_math/filter_import.h"
 #include "dsp_math/peaking_q.h"
 #include "model/file_bytes.h"
@@ -98,13 +101,22 @@ void FilterFiles::ImportFilters() {
     }
     const int bandCount = mCtx.profile.bandCount(channel);
     const float trim = mCtx.profile.channels[channel].gain;
+    const auto summarise = [&](const dsp::FilterImport& import) {
+        return model::SummariseFilterImport(std::filesystem::path(path).filename().string(),
+                                            channel, bandCount, read.list, import.fit,
+                                            {import.remainingDb, import.approximated, trim});
+    };
     const dsp::FilterImport oneToOne = dsp::importFilters(read.list, bandCount);
+    const std::optional<dsp::FilterImport> approximated =
+        dsp::approximateFilters(read.list, oneToOne, bandCount);
     model::FilterImportOffer offer;
-    offer.oneToOne = model::SummariseFilterImport(
-        std::filesystem::path(path).filename().string(), channel, bandCount, read.list,
-        oneToOne.fit, {oneToOne.remainingDb, oneToOne.approximated, trim});
+    offer.oneToOne = summarise(oneToOne);
+    if (approximated) {
+        offer.approximated = summarise(*approximated);
+    }
     const model::FilterImportChoice choice = mCtx.ui->AskToApplyFilters(offer);
-    if (!choice.apply || oneToOne.fit.bands.empty()) {
+    const dsp::FilterImport& chosen = choice.approximate && approximated ? *approximated : oneToOne;
+    if (!choice.apply || chosen.fit.bands.empty()) {
         app::Log("filter file %s: nothing applied\n", path.c_str());
         return;
     }
@@ -113,7 +125,7 @@ void FilterFiles::ImportFilters() {
     if (mCtx.profile.eqArray(channel) == nullptr || mCtx.profile.bandCount(channel) != bandCount) {
         return;
     }
-    ApplyImportedBands(channel, oneToOne.fit.bands);
+    ApplyImportedBands(channel, chosen.fit.bands);
     if (choice.applyPreamp && read.list.preampDb) {
         app::Log("filter file: preamp %.1f dB onto the trim of output %d\n", *read.list.preampDb,
                  channel);

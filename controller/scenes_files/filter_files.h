@@ -23,9 +23,10 @@ public:
     // The scene menu's filter items: the current output's bands written to
     // a filter text file the user picks, or a filter file read, shown in the
     // import summary window and, when the user chooses so, applied to the
-    // output's bands (the rest of them flat) as band edits are, with the
-    // file's preamp on the output's trim when he ticks it. A file that cannot
-    // be used gives its message and changes nothing.
+    // output's bands (the rest of them flat) as band edits are: the peaking
+    // filters one to one, or the whole response approximated when he ticks
+    // that, with the file's preamp on the output's trim when he ticks it. A
+    // file that cannot be used gives its message and changes nothing.
     void ExportFilters();
     void ImportFilters();
 

@@ -577,6 +577,7 @@ TEST(FilterFileMessages, EveryKeyIsTranslatedWithTheValuesItIsGiven) {
         keys.push_back({model::fitRefusalKey(r), "%d%s%s"});
     }
     keys.push_back({"${filter_import_remaining}", "%s"});
+    keys.push_back({"${filter_import_approximated}", "%d%d%d%d"});
     keys.push_back({"${filter_import_preamp}", "%s%s"});
     keys.push_back({"${filter_import_preamp_applied}", "%s%s%s"});
     keys.push_back({"${filter_import_preamp_limited}", "%s%s%s"});

@@ -674,6 +674,10 @@ TEXTS.update({
                                "可应用 %d 个滤波器（文件共 %d 个）到输出 %d（%d 个频段）。",
                                "Подходящих фильтров: %d из %d; выход %d (полос: %d).",
                                "%d der %d Filter der Datei passen zu Ausgang %d (%d Bänder)."),
+    "filter_import_approximated": ("%d peaking bands approximate the response of the %d filters in the file on output %d (%d bands).",
+                                   "用 %d 个峰值频段近似文件中 %d 个滤波器的响应，输出 %d（%d 个频段）。",
+                                   "%d пиковых полос приближают АЧХ %d фильтров файла на выходе %d (полос: %d).",
+                                   "%d Glockenbänder nähern den Frequenzgang der %d Filter der Datei auf Ausgang %d an (%d Bänder)."),
     "filter_import_nothing_fits": ("None of the %d filters in the file fits output %d. Nothing can be applied.",
                                    "文件中共 %d 个滤波器，没有一个适用于输出 %d，无法应用。",
                                    "Ни один из %d фильтров файла не подходит к выходу %d. Применить нечего.",
@@ -704,6 +708,7 @@ TEXTS.update({
     "ui_filter_import_apply": ("Apply what fits", "应用适用项", "Применить подходящие", "Passende übernehmen"),
     "ui_filter_import_nothing": ("Apply nothing", "不应用", "Ничего не применять", "Nichts übernehmen"),
     "ui_filter_import_close": ("Close", "关闭", "Закрыть", "Schließen"),
+    "ui_filter_import_approximate": ("Approximate the rest with peaking bands", "用峰值频段近似其余部分", "Приблизить остальное пиковыми полосами", "Den Rest mit Glockenbändern annähern"),
     "ui_filter_import_apply_preamp": ("Apply the preamp to the output's trim", "将前级增益应用到该输出的电平", "Применить предусиление к уровню выхода", "Vorverstärkung auf den Pegel des Ausgangs anwenden"),
     # Measurements on the EQ chart and the EQ fit.
     "ui_measurement_menu": ("Measurement ▾", "测量 ▾", "Замер ▾", "Messung ▾"),

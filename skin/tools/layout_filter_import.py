@@ -8,7 +8,8 @@ LAYOUTS = {"XML_FILTER_IMPORT": "xml/filter_import.xml"}
 def filter_import_window(k):
     """The file's name, a headline and how far the bands stay from the file,
     the summary as a list that scrolls (a file may have dozens of lines), the
-    preamp note with its box and the two choices."""
+    box for approximating what is not taken, the preamp note with its box and
+    the two choices."""
     width, height = 640, 570
     list_top, list_height = 156, 240
     preamp_top = list_top + list_height + 38
@@ -18,6 +19,7 @@ def filter_import_window(k):
     root.add("Label", name="import_headline", pos=k.pos(24, 72, width - 48, 40), text="", align="left top", wrap="true", font="13b")
     root.add("Label", name="import_remaining", pos=k.pos(24, 114, width - 48, 36), text="", align="left top", wrap="true", font="12")
     root.add("List", name="import_list", pos=k.pos(24, list_top, width - 48, list_height), font="12")
+    root.add("Option", name="approximate_check", pos=k.pos(24, list_top + list_height + 6, width - 48, 26), text="${ui_filter_import_approximate}", look="check", visible="false")
     root.add("Label", name="import_preamp", pos=k.pos(24, preamp_top, width - 48, 54), text="", align="left top", wrap="true", font="12", visible="false", **{"class": "warning"})
     root.add("Option", name="preamp_check", pos=k.pos(24, preamp_top + 56, width - 48, 26), text="${ui_filter_import_apply_preamp}", look="check", visible="false")
     root.add("Button", name="cancel_btn", pos=k.pos(width - 388, height - 50, 176, 30), text="${ui_filter_import_nothing}")

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -55,6 +56,12 @@ double AmpGain(const virtual_device::EqBandState& band) {
 // Tenths, or thousandths on an amplifier with the finer Q.
 double AmpQ(const virtual_device::EqBandState& band) {
     return band.qInteger + (band.qFraction >= 10 ? band.qFraction / 1000.0 : band.qFraction / 10.0);
+}
+
+// The difference the window tells, in dB.
+double DifferenceIn(const std::string& told) {
+    const size_t at = told.find(" by ");
+    return at == std::string::npos ? -1.0 : std::atof(told.c_str() + at + 4);
 }
 
 // What the summary window showed when it opened.
@@ -345,6 +352,49 @@ TEST_F(FilterImportTest, TheTickedPreampGoesOntoTheTrim) {
     EXPECT_NEAR(trimOf(1), after, 0.001) << "the linked output follows";
     EXPECT_NEAR(Profile().channels[0].gain, after, 0.001);
     EXPECT_EQ(Amp().channels[0].eq[0].frequency, 200);
+}
+
+// Ticked, the other box meets the shelf the bands cannot take with peaking
+// bands: the window tells the smaller difference, and the amplifier plays it.
+TEST_F(FilterImportTest, TheTickedApproximationTakesInTheShelf) {
+    std::string oneToOne;
+    std::string approximated;
+    std::string headline;
+    BoxAnswerer boxes(mWindow.get());
+    boxes.Expect(0, {"apply_btn"}, [&] {
+        toolkit::Window* window = OpenSummaryWindow();
+        if (window == nullptr) {
+            return false;
+        }
+        oneToOne = window->Find("import_remaining")->Text();
+        testing::dialog::Click(*window, "approximate_check");
+        approximated = window->Find("import_remaining")->Text();
+        headline = window->Find("import_headline")->Text();
+        return true;
+    });
+    mChosen = Write("room.txt", kMixedFile);
+    ChooseFromSceneMenu("scene_item_import_filters");
+    ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }, 5000));
+    Idle();
+    EXPECT_NE(headline.find("approximate the response of the 5 filters in the file on output 1"),
+              std::string::npos)
+        << headline;
+    const double told = DifferenceIn(approximated);
+    EXPECT_LT(told, DifferenceIn(oneToOne));
+    // The file's switched-on filters against what the amplifier plays.
+    using dsp_test::Textbook;
+    const std::vector<dsp_test::TextbookFilter> file = {{Textbook::Peaking, 62, -4.5, 1.5},
+                                                        {Textbook::Peaking, 1000, 3.0, 2.0},
+                                                        {Textbook::LowShelf, 105, -4.0, 0.71},
+                                                        {Textbook::Peaking, 8000, -2.5, 4.0}};
+    std::vector<dsp_test::PlayedBand> played;
+    const virtual_device::AmplifierState amp = Amp();
+    for (const virtual_device::EqBandState& band : amp.channels[0].eq) {
+        played.push_back({1.0 * band.frequency, AmpGain(band), AmpQ(band)});
+    }
+    EXPECT_NEAR(dsp_test::rmsDifferenceDb([&](double f) { return dsp_test::textbookDb(file, f); },
+                                          [&](double f) { return dsp_test::playedDb(played, f); }),
+                told, 0.1);
 }
 
 TEST_F(FilterImportTest, ABadFileGivesItsMessageAndChangesNothing) {
