@@ -39,8 +39,6 @@ using testing::WaitFor;
 
 std::vector<Row> EveryTextFits::DialogRows() {
     return {
-        // A long mixed file: more filters than the output has bands, refusals
-        // of every kind, a preamp and unread lines. The list scrolls and wraps.
         // The fit of a loaded measurement, before anything is sent.
         {"EqFitWindow",
          [](EveryTextFits& t) {
@@ -66,6 +64,9 @@ std::vector<Row> EveryTextFits::DialogRows() {
                      Click(window, "cancel_btn");
                  }));
          }},
+        // A long mixed file: more filters than the output has bands, refusals
+        // of every kind, a preamp and unread lines. The list scrolls and wraps.
+        // Then a file of shelves, approximated.
         {"FilterImportSummary",
          [](EveryTextFits& t) {
              static std::string chosen;  // the file the chooser gives
