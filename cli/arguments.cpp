@@ -13,8 +13,9 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 // Options a command takes for itself; they stay among its words.
 bool IsCommandOption(const std::string& word) {
     return word == "--mcu" || word == "--bootloader" || word == "--flash" ||
-           word == "--apply-fitting" || word == "--apply" || word == "--target" ||
-           word == "--from" || word == "--to" || word == "--max-boost" || word == "--mode";
+           word == "--apply-fitting" || word == "--approximate" || word == "--apply-preamp" ||
+           word == "--apply" || word == "--target" || word == "--from" || word == "--to" ||
+           word == "--max-boost" || word == "--mode";
 }
 
 }  // namespace

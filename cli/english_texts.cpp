@@ -11,7 +11,7 @@ namespace {
 
 // The same English the program shows for these keys: the filter import's,
 // why a firmware file or a measurement file was refused.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 44> kTexts{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 48> kTexts{{
     {"filter_file_open_error", "The filter file cannot be opened."},
     {"filter_file_empty", "The filter file is empty."},
     {"filter_file_too_large", "The file is larger than 1 MB and is not a filter file."},
@@ -25,16 +25,28 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 44> kTexts{{
     {"filter_fit_freq_high", "Filter %d: the frequency %s Hz is above the highest, %s Hz."},
     {"filter_fit_gain_low", "Filter %d: the gain %s dB is below the lowest, %s dB."},
     {"filter_fit_gain_high", "Filter %d: the gain %s dB is above the highest, %s dB."},
-    {"filter_fit_q_low", "Filter %d: Q %s is below the lowest, %s."},
-    {"filter_fit_q_high", "Filter %d: Q %s is above the highest, %s."},
+    {"filter_fit_q_low",
+     "Filter %d: as a band of this amplifier it needs Q %s, below the lowest, %s."},
+    {"filter_fit_q_high",
+     "Filter %d: as a band of this amplifier it needs Q %s, above the highest, %s."},
     {"filter_import_headline", "%d of the %d filters in the file fit output %d (%d bands)."},
+    {"filter_import_approximated",
+     "%d peaking bands approximate the response of the %d filters in the file on output %d (%d "
+     "bands)."},
     {"filter_import_nothing_fits",
      "None of the %d filters in the file fits output %d. Nothing can be applied."},
     {"filter_import_band", "Band %d: %s Hz, %s dB, Q %s"},
     {"filter_import_rest_flat", "Bands %d to %d become flat (0 dB)."},
     {"filter_import_last_flat", "Band %d becomes flat (0 dB)."},
     {"filter_import_preamp",
-     "The file asks for a preamp of %s dB. It is not applied: set the output's level yourself."},
+     "The file asks for a preamp of %s dB. It is not applied: the output's trim stays at %s dB."},
+    {"filter_import_preamp_applied",
+     "The file's preamp of %s dB goes onto the output's trim: %s dB becomes %s dB."},
+    {"filter_import_preamp_limited",
+     "The file's preamp of %s dB goes onto the output's trim as far as the trim reaches (-60 to 0 "
+     "dB): %s dB becomes %s dB."},
+    {"filter_import_remaining",
+     "The bands differ from the file's response by %s dB RMS (30 Hz to 16 kHz)."},
     {"filter_import_unread_line", "Line %d: %s"},
     {"ui_filter_import_file", "File: %s"},
     {"ui_filter_import_taken", "Will be applied:"},

@@ -1,9 +1,11 @@
-// eq import OUTPUT FILE [--apply-fitting] and eq export OUTPUT: one output's
-// bands to and from the filter text files of measurement software, with the
-// program's own fitting and summary. Outputs count from 1.
+// eq import OUTPUT FILE [--apply-fitting] [--approximate] [--apply-preamp]
+// and eq export OUTPUT: one output's bands to and from the filter text files
+// of measurement software, with the program's own fitting and summary.
+// Outputs count from 1.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@
 #include "cli/commands.h"
 #include "cli/english_texts.h"
 #include "cli/output_session.h"
+#include "dsp_math/filter_approximation.h"
+#include "dsp_math/filter_import.h"
+#include "dsp_math/peaking_q.h"
 #include "model/filter_file.h"
 #include "model/filter_import_summary.h"
 
@@ -19,7 +24,25 @@ namespace cli {
 namespace {
 
 constexpr const char* kUsage =
-    "eq import OUTPUT FILE [--apply-fitting] | eq export OUTPUT | eq fit OUTPUT MEASUREMENT ...";
+    "eq import OUTPUT FILE [--apply-fitting] [--approximate] [--apply-preamp] | eq export OUTPUT | "
+    "eq fit OUTPUT MEASUREMENT ...";
+
+struct ImportOptions {
+    bool applyFitting = false;
+    bool approximate = false;
+    bool applyPreamp = false;
+};
+
+// What goes onto the output: the file's peaking filters one to one, or the
+// whole response approximated when asked and that comes closer to the file.
+dsp::FilterImport ChosenImport(const model::FilterList& list, int bandCount, bool approximate) {
+    dsp::FilterImport oneToOne = dsp::importFilters(list, bandCount);
+    std::optional<dsp::FilterImport> approximated;
+    if (approximate) {
+        approximated = dsp::approximateFilters(list, oneToOne, bandCount);
+    }
+    return approximated ? *approximated : oneToOne;
+}
 
 void PrintLine(const model::SummaryLine& line, const char* indent) {
     std::string text = EnglishText(line.text, line.values);
@@ -40,15 +63,17 @@ void PrintSection(const std::string& heading, const std::vector<model::SummaryLi
     }
 }
 
-void PrintSummary(const model::FilterImportSummary& summary) {
+void PrintSummary(const model::FilterImportSummary& summary, bool applyPreamp) {
     std::printf("%s\n", EnglishText("${ui_filter_import_file}", {summary.fileName}).c_str());
     PrintLine(summary.headline, "");
+    PrintLine(summary.remaining, "");
     PrintSection(EnglishText("${ui_filter_import_taken}"), summary.taken);
     PrintSection(
         EnglishText("${ui_filter_import_refused}", {std::to_string(summary.refused.size())}),
         summary.refused);
-    if (summary.preamp) {
-        PrintLine(*summary.preamp, "");
+    const auto& preamp = applyPreamp ? summary.preampApplied : summary.preamp;
+    if (preamp) {
+        PrintLine(*preamp, "");
     }
     PrintSection(EnglishText("${ui_filter_import_unread}", {std::to_string(summary.unread.size())}),
                  summary.unread);
@@ -72,7 +97,7 @@ void ApplyBands(model::Profile& profile, int channel, const std::vector<model::E
 }
 
 int ImportFilters(const Arguments& arguments, int output, const std::string& path,
-                  bool applyFitting) {
+                  const ImportOptions& options) {
     const model::FilterFileRead read = model::ReadFilterFile(path);
     if (read.error != model::FilterFileError::None) {
         return Report({kExitBadFile,
@@ -85,21 +110,34 @@ int ImportFilters(const Arguments& arguments, int output, const std::string& pat
     const int channel = output - 1;
     const std::unique_ptr<model::Profile> before = WorkingProfile(session);
     const int bandCount = before->bandCount(channel);
-    const model::FilterFit fit = model::FitFiltersToOutput(read.list, bandCount);
+    const dsp::FilterImport import = ChosenImport(read.list, bandCount, options.approximate);
+    const model::FilterFit& fit = import.fit;
+    const float trim = before->channels[channel].gain;
     const model::FilterImportSummary summary = model::SummariseFilterImport(
-        std::filesystem::path(path).filename().string(), channel, bandCount, read.list, fit);
-    PrintSummary(summary);
+        std::filesystem::path(path).filename().string(), channel, bandCount, read.list, fit,
+        {import.remainingDb, import.approximated, trim});
+    PrintSummary(summary, options.applyPreamp);
     if (summary.NothingFits()) {
         return Report({kExitBadFile, "no filter of '" + path + "' fits output " +
                                          std::to_string(output) + "; nothing applied"});
     }
-    if (!fit.refusals.empty() && !applyFitting) {
+    if (import.approximated && !options.applyFitting) {
+        return Report({kExitBadFile, "the filters are approximated on output " +
+                                         std::to_string(output) +
+                                         "; nothing applied (add --apply-fitting to apply the "
+                                         "approximation)"});
+    }
+    if (!fit.refusals.empty() && !options.applyFitting) {
         return Report({kExitBadFile, "some filters do not fit output " + std::to_string(output) +
                                          "; nothing applied (add --apply-fitting to apply the "
                                          "ones that fit)"});
     }
     auto after = std::make_unique<model::Profile>(*before);
     ApplyBands(*after, channel, fit.bands);
+    if (options.applyPreamp && read.list.preampDb) {
+        after->channels[channel].gain =
+            static_cast<float>(model::TrimTenthsWithPreamp(trim, *read.list.preampDb)) / 10.0f;
+    }
     return SendDifference(arguments, session, *before, *after, "sending the bands");
 }
 
@@ -108,7 +146,8 @@ int ExportFilters(const Arguments& arguments, int output) {
     if (auto failure = ConnectSession(session)) {
         return Report(*failure);
     }
-    const std::string text = model::FormatFilterFile(*WorkingProfile(session), output - 1);
+    const std::string text =
+        model::FormatFilterFile(*WorkingProfile(session), output - 1, dsp::kTextbookPeakingQ);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return kExitDone;
 }
@@ -121,10 +160,14 @@ int EqCommand(const Arguments& arguments, const Words& words) {
         return EqFitCommand(arguments, words);
     }
     Words operands;
-    bool applyFitting = false;
+    ImportOptions options;
     for (size_t i = 1; i < words.size(); ++i) {
         if (words[i] == "--apply-fitting" && action == "import") {
-            applyFitting = true;
+            options.applyFitting = true;
+        } else if (words[i] == "--approximate" && action == "import") {
+            options.approximate = true;
+        } else if (words[i] == "--apply-preamp" && action == "import") {
+            options.applyPreamp = true;
         } else {
             operands.push_back(words[i]);
         }
@@ -138,7 +181,7 @@ int EqCommand(const Arguments& arguments, const Words& words) {
     if (!output) {
         return Report(BadOutput(operands[0]));
     }
-    return import ? ImportFilters(arguments, *output, operands[1], applyFitting)
+    return import ? ImportFilters(arguments, *output, operands[1], options)
                   : ExportFilters(arguments, *output);
 }
 

@@ -114,7 +114,7 @@ private:
     AutoSave mAutoSave{mCtx, mDeviceJobs, mTuneFiles};
     SceneSlots mSceneSlots{mCtx,          mResponseChart, mOutputDelays,
                            mOutputStrips, mDeviceJobs,    mTuningHistory};
-    FilterFiles mFilterFiles{mCtx, mResponseChart, mEqEditing};
+    FilterFiles mFilterFiles{mCtx, mResponseChart, mEqEditing, mOutputStrips};
     Connection mConnection;
     FirmwareUpdates mFirmwareUpdates{mCtx, mDeviceJobs, mConnection};
     DeviceReports mDeviceReports{mCtx,       mResponseChart, mMainVolume,   mAmpSwitches,

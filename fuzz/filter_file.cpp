@@ -2,7 +2,7 @@
 // nothing but its error; an accepted one yields only finite, positive
 // values, every filter is either fitted or refused, the fitted bands keep to
 // the band limits, and writing those bands and reading them back fits to
-// the same bands again.
+// the same bands again (their Q converted to the file's meaning and back).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/model_cfg.h"
+#include "dsp_math/peaking_q.h"
 #include "model/filter_file.h"
 #include "model/profile.h"
 #include "model/units.h"
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const int output = 0;
     const int bandCount = profile.bandCount(output);
-    const auto fit = model::FitFiltersToOutput(read.list, bandCount);
+    const auto fit = model::FitFiltersToOutput(read.list, bandCount, dsp::kTextbookPeakingQ);
     checkBands(fit, read.list.filters.size(), bandCount);
     if (fit.bands.empty()) {
         return 0;
@@ -76,9 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = static_cast<int>(fit.bands.size()); i < bandCount; ++i) {
         bands[i].enable = false;
     }
-    const auto again = model::ParseFilterText(model::FormatFilterFile(profile, output));
+    const auto again =
+        model::ParseFilterText(model::FormatFilterFile(profile, output, dsp::kTextbookPeakingQ));
     check(again.error == model::FilterFileError::None && again.list.unreadLines.empty());
-    const auto refit = model::FitFiltersToOutput(again.list, bandCount);
+    const auto refit = model::FitFiltersToOutput(again.list, bandCount, dsp::kTextbookPeakingQ);
     check(refit.bands == fit.bands);
     return 0;
 }

@@ -37,6 +37,15 @@ float deviceQ(double q) {
     return static_cast<float>(onGrid(std::clamp(q, kQLowest, kQHighest), qUnitsPerOne()));
 }
 
+double qOnDeviceGrid(double q) {
+    // Far beyond the limits the grid no longer matters (and no longer fits a long).
+    constexpr double kFarBeyond = 1e6;
+    if (!std::isfinite(q) || std::fabs(q) > kFarBeyond) {
+        return q;
+    }
+    return onGrid(q, qUnitsPerOne());
+}
+
 float stepQ(float q, bool up) {
     const double step = cfg().mEQ_FACTOR_PRECISION == 3 ? 0.05 : 0.1;
     return deviceQ(static_cast<double>(q) + (up ? step : -step));

@@ -9,6 +9,9 @@ namespace model {
 // The Q of an EQ band within 0.5..9, in the tenths the band command carries
 // (thousandths with the model's three-decimal EQ precision): 1.25 is 1.3.
 float deviceQ(double q);
+// A Q on that grid without the limits, to tell whether a value lies within
+// them as the amplifier would keep it; a value that is no number stays one.
+double qOnDeviceGrid(double q);
 // One step of the Q edit's up and down keys from q, on the device's grid:
 // a tenth, or 0.05 with three-decimal precision.
 float stepQ(float q, bool up);

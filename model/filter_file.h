@@ -7,6 +7,9 @@
 // filters one output of this amplifier can take (peaking bands only, within
 // the band limits) and says why each of the others was refused. All messages
 // are language keys ("${filter_file_empty}", ...), never English text.
+// A file's peaking filter and this amplifier's band of the same numbers do
+// not play the same response; reading and writing go through a conversion
+// of the Q (dsp_math/peaking_q.h holds the amplifier's).
 #pragma once
 
 #include <cstddef>
@@ -65,6 +68,14 @@ FilterFileRead ReadFilterFile(const std::filesystem::path& path);
 // The Q of a peaking filter given by its bandwidth in octaves.
 double qFromBandwidthOctaves(double octaves);
 
+// A peaking filter's Q as the file means it and the Q of the amplifier's band
+// that plays the same response, at the same frequency and gain; NaN where
+// there is none.
+struct PeakingQConversion {
+    double (*bandQ)(double hz, double gainDb, double fileQ) = nullptr;
+    double (*fileQ)(double hz, double gainDb, double bandQ) = nullptr;
+};
+
 enum class FitRefusalReason {
     Off,
     NotPeaking,
@@ -85,8 +96,9 @@ struct FitRefusal {
     FilterEntry filter;
     FitRefusalReason reason = FitRefusalReason::Off;
     const char* key = nullptr;
-    // For the limits: the filter's value and the limit it crosses; for
-    // NoBandLeft the limit is the output's band count.
+    // For the limits: the filter's value and the limit it crosses (for the
+    // Q, the band's Q of the file's response); for NoBandLeft the limit is
+    // the output's band count.
     double value = 0.0;
     double limit = 0.0;
 };
@@ -97,11 +109,16 @@ struct FilterFit {
 };
 
 // Which filters of the list fit an output with bandCount bands. Values are
-// taken at the precision the bands keep (whole hertz, 0.1 dB, Q to 0.01).
-FilterFit FitFiltersToOutput(const FilterList& list, int bandCount);
+// taken at the precision the bands keep (whole hertz, 0.1 dB, the Q on the
+// amplifier's grid), a peaking filter's Q converted to the band's.
+FilterFit FitFiltersToOutput(const FilterList& list, int bandCount,
+                             const PeakingQConversion& peakingQ);
 
 // The bands of one output in the filter file format; disabled bands as OFF,
-// so that reading the text back gives the enabled bands again.
-std::string FormatFilterFile(const Profile& profile, int output);
+// so that reading the text back gives the enabled bands again. A peaking
+// band's Q is written in the file's meaning, with as many decimals as it
+// takes to read back as the same band.
+std::string FormatFilterFile(const Profile& profile, int output,
+                             const PeakingQConversion& peakingQ);
 
 }  // namespace model

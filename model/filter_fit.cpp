@@ -7,6 +7,7 @@
 
 #include "app/model_cfg.h"
 #include "app/version.h"
+#include "model/device_steps.h"
 #include "model/filter_file.h"
 #include "model/units.h"
 
@@ -31,8 +32,9 @@ struct Limit {
     FitRefusalReason above;
 };
 
-// The first limit the band's values cross, checked as the band would keep them.
-std::optional<FitRefusal> crossedLimit(const FilterEntry& f, double hz, double gain, double q) {
+// The first limit the band's values cross, checked as the band would keep
+// them; a refusal names the file's frequency and gain and the band's Q.
+std::optional<FitRefusal> crossedLimit(const FilterEntry& f, double hz, double gain, double bandQ) {
     const std::array<std::pair<double, Limit>, 3> checks{{
         {hz,
          {static_cast<double>(cfg().mEQ_FREQ_MIN), static_cast<double>(kMaxFrequencyHz),
@@ -40,11 +42,11 @@ std::optional<FitRefusal> crossedLimit(const FilterEntry& f, double hz, double g
         {gain,
          {kMinBandGainDb, kMaxBandGainDb, FitRefusalReason::GainTooLow,
           FitRefusalReason::GainTooHigh}},
-        {q,
+        {qOnDeviceGrid(bandQ),
          {cfg().mEQ_FACTOR_MIN, cfg().mEQ_FACTOR_MAX, FitRefusalReason::QTooLow,
           FitRefusalReason::QTooHigh}},
     }};
-    const std::array<double, 3> given{f.frequencyHz, f.gainDb, f.q.value_or(0.0)};
+    const std::array<double, 3> given{f.frequencyHz, f.gainDb, bandQ};
     for (size_t k = 0; k < checks.size(); ++k) {
         const auto& [value, limit] = checks[k];
         // Written so that a value that is no number at all is refused too.
@@ -70,7 +72,27 @@ void appendFixed(std::string& out, double value, int decimals) {
     out.append(buffer.data(), result.ptr);
 }
 
-void appendBand(std::string& out, int number, const EqBand& band) {
+// The file's Q of a peaking band with the fewest decimals (two at least)
+// that read back as the same band, at the gain the line gives.
+void appendPeakingQ(std::string& out, const EqBand& band, const PeakingQConversion& peakingQ) {
+    const double gain = roundedTo(band.eqGain, 1);
+    const double fileQ = peakingQ.fileQ(band.freq, gain, band.eqFactor);
+    if (!std::isfinite(fileQ)) {
+        appendFixed(out, band.eqFactor, 2);  // a band no filter plays; read back as itself
+        return;
+    }
+    const float kept = deviceQ(band.eqFactor);
+    constexpr int kMostDecimals = 6;
+    int decimals = 2;
+    while (decimals < kMostDecimals &&
+           deviceQ(peakingQ.bandQ(band.freq, gain, roundedTo(fileQ, decimals))) != kept) {
+        ++decimals;
+    }
+    appendFixed(out, fileQ, decimals);
+}
+
+void appendBand(std::string& out, int number, const EqBand& band,
+                const PeakingQConversion& peakingQ) {
     // Bands of the device's other types have no name in the format; they are
     // kept as switched-off lines rather than passed off as peaking bands.
     const bool allPass = band.type == 1;
@@ -84,7 +106,12 @@ void appendBand(std::string& out, int number, const EqBand& band) {
         out += " dB";
     }
     out += " Q ";
-    appendFixed(out, band.eqFactor, 2);
+    // The all-pass is the textbook one: its Q means the same in the file.
+    if (allPass) {
+        appendFixed(out, band.eqFactor, 2);
+    } else {
+        appendPeakingQ(out, band, peakingQ);
+    }
     out += "\n";
 }
 
@@ -116,7 +143,8 @@ const char* fitRefusalKey(FitRefusalReason reason) {
     return nullptr;
 }
 
-FilterFit FitFiltersToOutput(const FilterList& list, int bandCount) {
+FilterFit FitFiltersToOutput(const FilterList& list, int bandCount,
+                             const PeakingQConversion& peakingQ) {
     FilterFit fit;
     for (const FilterEntry& f : list.filters) {
         if (!f.on) {
@@ -133,7 +161,8 @@ FilterFit FitFiltersToOutput(const FilterList& list, int bandCount) {
         }
         const double hz = std::round(f.frequencyHz);
         const double gain = roundedTo(f.gainDb, 1);
-        const double q = roundedTo(*f.q, cfg().mEQ_FACTOR_PRECISION);
+        // The band plays the file's filter at the frequency and gain it keeps.
+        const double q = peakingQ.bandQ(hz, gain, *f.q);
         if (auto crossed = crossedLimit(f, hz, gain, q)) {
             fit.refusals.push_back(*crossed);
             continue;
@@ -145,7 +174,7 @@ FilterFit FitFiltersToOutput(const FilterList& list, int bandCount) {
         EqBand band;
         band.freq = static_cast<int32_t>(hz);
         band.eqGain = static_cast<float>(gain);
-        band.eqFactor = static_cast<float>(q);
+        band.eqFactor = deviceQ(q);
         band.enable = true;
         band.type = 0;
         fit.bands.push_back(band);
@@ -153,7 +182,8 @@ FilterFit FitFiltersToOutput(const FilterList& list, int bandCount) {
     return fit;
 }
 
-std::string FormatFilterFile(const Profile& profile, int output) {
+std::string FormatFilterFile(const Profile& profile, int output,
+                             const PeakingQConversion& peakingQ) {
     const EqBand* bands = profile.eqArray(output);
     if (bands == nullptr) {
         return {};
@@ -163,7 +193,7 @@ std::string FormatFilterFile(const Profile& profile, int output) {
     out += app::kSoftwareVersion;
     out += ": EQ of output " + std::to_string(output + 1) + "\n";
     for (int i = 0; i < count; ++i) {
-        appendBand(out, i + 1, bands[i]);
+        appendBand(out, i + 1, bands[i], peakingQ);
     }
     return out;
 }

@@ -1,8 +1,12 @@
 #include "model/filter_import_summary.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+
+#include "model/device_steps.h"
+#include "model/units.h"
 
 namespace model {
 namespace {
@@ -88,7 +92,38 @@ std::string ShownLine(const std::string& text) {
     return shown;
 }
 
+SummaryLine Headline(const FilterImportSummary& summary, const FilterImportFacts& facts) {
+    const std::string output = Number(summary.output + 1);
+    if (summary.NothingFits()) {
+        return {"${filter_import_nothing_fits}", {Number(summary.filtersInFile), output}};
+    }
+    return {facts.approximated ? "${filter_import_approximated}" : "${filter_import_headline}",
+            {Number(summary.bandsTaken), Number(summary.filtersInFile), output,
+             Number(summary.bandCount)}};
+}
+
+// The preamp left alone, and put onto the trim as far as the trim reaches.
+void DescribePreamp(FilterImportSummary& summary, double preampDb, float trimDb) {
+    const std::string preamp = FixedText(preampDb, 1);
+    const std::string before = FixedText(trimDb, 1);
+    summary.preamp = SummaryLine{"${filter_import_preamp}", {preamp, before}};
+    const double wanted = (static_cast<double>(trimDb) + preampDb) * 10.0;
+    const bool limited = wanted < kTrimMinTenths - 0.5 || wanted > kTrimMaxTenths + 0.5;
+    const int after = TrimTenthsWithPreamp(trimDb, preampDb);
+    summary.preampApplied =
+        SummaryLine{limited ? "${filter_import_preamp_limited}" : "${filter_import_preamp_applied}",
+                    {preamp, before, FixedText(after / 10.0, 1)}};
+}
+
 }  // namespace
+
+int TrimTenthsWithPreamp(float trimDb, double preampDb) {
+    const double wanted = (static_cast<double>(trimDb) + preampDb) * 10.0;
+    if (!std::isfinite(wanted)) {
+        return deviceTrimTenths(static_cast<double>(trimDb) * 10.0);
+    }
+    return deviceTrimTenths(std::clamp(wanted, double{kTrimMinTenths}, double{kTrimMaxTenths}));
+}
 
 std::string FixedText(double value, int decimals) {
     if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals)) {
@@ -124,21 +159,16 @@ std::string FillInValues(const std::string& translated, const std::vector<std::s
 
 FilterImportSummary SummariseFilterImport(const std::string& fileName, int output, int bandCount,
                                           const model::FilterList& list,
-                                          const model::FilterFit& fit) {
+                                          const model::FilterFit& fit,
+                                          const FilterImportFacts& facts) {
     FilterImportSummary summary;
     summary.fileName = fileName;
     summary.output = output;
     summary.bandCount = bandCount;
     summary.filtersInFile = static_cast<int>(list.filters.size());
     summary.bandsTaken = static_cast<int>(fit.bands.size());
-    if (summary.NothingFits()) {
-        summary.headline = {"${filter_import_nothing_fits}",
-                            {Number(summary.filtersInFile), Number(output + 1)}};
-    } else {
-        summary.headline = {"${filter_import_headline}",
-                            {Number(summary.bandsTaken), Number(summary.filtersInFile),
-                             Number(output + 1), Number(bandCount)}};
-    }
+    summary.headline = Headline(summary, facts);
+    summary.remaining = {"${filter_import_remaining}", {FixedText(facts.remainingDb, 2)}};
     for (size_t b = 0; b < fit.bands.size(); ++b) {
         const model::EqBand& band = fit.bands[b];
         summary.taken.push_back({"${filter_import_band}",
@@ -155,7 +185,7 @@ FilterImportSummary SummariseFilterImport(const std::string& fileName, int outpu
         summary.refused.push_back(RefusalLine(refusal));
     }
     if (list.preampDb) {
-        summary.preamp = SummaryLine{"${filter_import_preamp}", {FixedText(*list.preampDb, 1)}};
+        DescribePreamp(summary, *list.preampDb, facts.trimDb);
     }
     for (const model::UnreadLine& line : list.unreadLines) {
         summary.unread.push_back(

@@ -19,6 +19,9 @@ inline constexpr int kMaxFrequencyHz = 20000;
 // The gain range of an EQ band.
 inline constexpr float kMinBandGainDb = -18.0f;
 inline constexpr float kMaxBandGainDb = 12.0f;
+// The range of an output's trim in tenths of a dB: it only attenuates.
+inline constexpr int kTrimMinTenths = -600;
+inline constexpr int kTrimMaxTenths = 0;
 
 // "%.3f ms", "%d cm" or "%d in" of a delay limited to 0..max.
 std::string formatDelayText(int unit, float ms);

@@ -124,7 +124,7 @@ TEST_F(CompletionTest, EveryCommandAndOptionOfTheHelpIsOffered) {
     EXPECT_EQ(After({"firmware", "update", ""}),
               (std::set<std::string>{"--mcu", "--bootloader", "--flash"}));
     EXPECT_EQ(After({"eq", "import", "2", "notes.txt", ""}),
-              std::set<std::string>{"--apply-fitting"});
+              (std::set<std::string>{"--apply-fitting", "--approximate", "--apply-preamp"}));
 }
 
 TEST_F(CompletionTest, FilesAreOfferedWhereACommandTakesOne) {

@@ -1,18 +1,70 @@
 // Filter lists onto one output and firmware images into the amplifier, run
 // as a script would.
 #include "cli/tests/tool_run.h"
+#include "dsp_math/tests/textbook_reference.h"
 #include "firmware/test_images.h"
+#include "model/filter_import_summary.h"
 
 #include <cjson/cJSON.h>
 
+#include <cstdlib>
+#include <regex>
+
 namespace cli::testing {
 namespace {
+
+using dsp_test::Textbook;
 
 constexpr const char* kMixedList =
     "Preamp: -4.5 dB\n"
     "Filter 1: ON PK Fc 100 Hz Gain -3.0 dB Q 1.40\n"
     "Filter 2: ON LS Fc 105 Hz Gain 4.0 dB Q 0.71\n"
     "Filter 3: ON PK Fc 2000 Hz Gain 2.5 dB Q 3.00\n";
+
+// Ten peaking filters within the band limits, as measurement software
+// writes them.
+const std::vector<dsp_test::TextbookFilter> kTenPeaking = {
+    {Textbook::Peaking, 45, 6.0, 1.2},   {Textbook::Peaking, 90, -8.5, 2.5},
+    {Textbook::Peaking, 160, 4.0, 0.8},  {Textbook::Peaking, 315, -12.0, 4.0},
+    {Textbook::Peaking, 630, 3.5, 1.0},  {Textbook::Peaking, 1000, -12.0, 1.41},
+    {Textbook::Peaking, 2200, 5.0, 3.0}, {Textbook::Peaking, 4700, -6.5, 2.0},
+    {Textbook::Peaking, 9000, 2.5, 0.7}, {Textbook::Peaking, 14000, -9.0, 2.5},
+};
+
+std::string FileOf(const std::vector<dsp_test::TextbookFilter>& filters) {
+    std::string text;
+    for (size_t i = 0; i < filters.size(); ++i) {
+        const auto& f = filters[i];
+        const char* type = f.type == Textbook::Peaking    ? "PK"
+                           : f.type == Textbook::LowShelf ? "LS"
+                                                          : "HS";
+        text += "Filter " + std::to_string(i + 1) + ": ON " + type + " Fc " +
+                std::to_string(static_cast<int>(f.hz)) + " Hz Gain " +
+                model::FixedText(f.gainDb, 1) + " dB Q " + model::FixedText(f.q, 2) + "\n";
+    }
+    return text;
+}
+
+// The peaking bands an output of the amplifier holds, as it plays them.
+std::vector<dsp_test::PlayedBand> PlayedBands(const virtual_device::ChannelState& channel) {
+    const double qUnits = app::CurrentModelCfg().mEQ_FACTOR_PRECISION == 3 ? 1000.0 : 10.0;
+    std::vector<dsp_test::PlayedBand> bands;
+    for (const virtual_device::EqBandState& b : channel.eq) {
+        const double gain = ((b.gainByte & 0x1F) * 10 + b.gainTenths) / 10.0 - 18.0;
+        EXPECT_EQ(b.gainByte >> 5, 0) << "peaking";
+        bands.push_back(
+            {static_cast<double>(b.frequency), gain, b.qInteger + b.qFraction / qUnits});
+    }
+    return bands;
+}
+
+// The number the summary gives for how far the bands stay from the file.
+double ReportedDifference(const std::string& out) {
+    std::smatch match;
+    const std::regex line("differ from the file's response by ([0-9.]+) dB RMS");
+    EXPECT_TRUE(std::regex_search(out, match, line)) << out;
+    return match.empty() ? -1.0 : std::atof(match[1].str().c_str());
+}
 
 class ToolEqTest : public ToolTest {
 protected:
@@ -21,7 +73,118 @@ protected:
         ASSERT_EQ(Run({"info"}).code, 0);
         std::ofstream(Path("mixed.txt")) << kMixedList;
     }
+    // Imports the filters onto an output and gives what the output plays.
+    std::vector<dsp_test::PlayedBand> Imported(const std::vector<dsp_test::TextbookFilter>& filters,
+                                               int output, std::string* out = nullptr) {
+        std::ofstream(Path("list.txt")) << FileOf(filters);
+        const ToolResult result =
+            Run({"eq", "import", std::to_string(output), Path("list.txt").string()});
+        EXPECT_EQ(result.code, 0) << result.err << result.out;
+        if (out != nullptr) {
+            *out = result.out;
+        }
+        return PlayedBands(Amplifier().protocol->State(0).channels[output - 1]);
+    }
 };
+
+// A file's cut of -12 dB at Q 1.41 is -6 dB half an octave away, where its
+// textbook filter reaches half its gain; the amplifier's band plays that.
+TEST_F(ToolEqTest, ACutIsAsWideAsTheFileMeansIt) {
+    const std::vector<dsp_test::TextbookFilter> cut = {{Textbook::Peaking, 1000, -12.0, 1.41}};
+    const std::vector<dsp_test::PlayedBand> played = Imported(cut, 1);
+    for (double f : {1000.0 / std::sqrt(2.0), 1000.0, 1000.0 * std::sqrt(2.0)}) {
+        SCOPED_TRACE(f);
+        const double wanted = dsp_test::textbookDb(cut, f);
+        EXPECT_NEAR(dsp_test::playedDb(played, f), wanted, 0.25);
+        if (f != 1000.0) {
+            EXPECT_NEAR(wanted, -6.0, 0.1) << "half the gain at the band's edge";
+        }
+    }
+}
+
+// Measured independently of the program: the textbook filters against the
+// amplifier's bands as it holds them.
+TEST_F(ToolEqTest, TenPeakingFiltersArePlayedAsTheFileAsks) {
+    std::string out;
+    const std::vector<dsp_test::PlayedBand> played = Imported(kTenPeaking, 3, &out);
+    const auto wanted = [](double f) { return dsp_test::textbookDb(kTenPeaking, f); };
+    const double difference =
+        dsp_test::rmsDifferenceDb(wanted, [&](double f) { return dsp_test::playedDb(played, f); });
+    EXPECT_LT(difference, 0.5);
+    EXPECT_NEAR(ReportedDifference(out), difference, 0.1);
+    // The file's numbers taken as the band's would be far off.
+    std::vector<dsp_test::PlayedBand> asWritten;
+    for (const auto& f : kTenPeaking) {
+        asWritten.push_back({f.hz, f.gainDb, f.q});
+    }
+    EXPECT_GT(dsp_test::rmsDifferenceDb(wanted,
+                                        [&](double f) { return dsp_test::playedDb(asWritten, f); }),
+              1.0);
+}
+
+// Shelves are met with peaking bands when asked, told as the difference
+// they leave, and sent only with --apply-fitting.
+TEST_F(ToolEqTest, ApproximatingMeetsShelvesWithPeakingBands) {
+    const std::vector<dsp_test::TextbookFilter> shelves = {{Textbook::LowShelf, 105, 5.0, 0.71},
+                                                           {Textbook::Peaking, 1000, -4.0, 2.0},
+                                                           {Textbook::HighShelf, 6000, -3.0, 0.71}};
+    const std::string file = Path("shelves.txt").string();
+    std::ofstream(file) << FileOf(shelves);
+    const std::string before = FileText(Path("amp.json"));
+    const ToolResult oneToOne = Run({"eq", "import", "2", file});
+    EXPECT_EQ(oneToOne.code, 4);
+    const ToolResult approximated = Run({"eq", "import", "2", file, "--approximate"});
+    EXPECT_EQ(approximated.code, 4);
+    EXPECT_EQ(approximated.err,
+              "tq-dsp: the filters are approximated on output 2; nothing applied (add "
+              "--apply-fitting to apply the approximation)\n");
+    EXPECT_NE(approximated.out.find("approximate the response of the 3 filters in the file"),
+              std::string::npos)
+        << approximated.out;
+    EXPECT_EQ(FileText(Path("amp.json")), before) << "nothing sent";
+    const double told = ReportedDifference(approximated.out);
+    EXPECT_LT(told, ReportedDifference(oneToOne.out));
+
+    ASSERT_EQ(Run({"eq", "import", "2", file, "--approximate", "--apply-fitting"}).code, 0);
+    const std::vector<dsp_test::PlayedBand> played =
+        PlayedBands(Amplifier().protocol->State(0).channels[1]);
+    EXPECT_NEAR(
+        dsp_test::rmsDifferenceDb([&](double f) { return dsp_test::textbookDb(shelves, f); },
+                                  [&](double f) { return dsp_test::playedDb(played, f); }),
+        told, 0.1);
+}
+
+TEST_F(ToolEqTest, ThePreampGoesOntoTheTrimOnlyWhenAsked) {
+    const auto trimOf = [this](int channel) {
+        const virtual_device::ChannelState c = Amplifier().protocol->State(0).channels[channel];
+        return -(c.trimAttenuation + c.trimHundredths / 100.0);
+    };
+    const double before = trimOf(3);
+    std::ofstream(Path("cut.txt"))
+        << "Preamp: -6 dB\nFilter 1: ON PK Fc 200 Hz Gain 3.0 dB Q 1.00\n";
+    ToolResult result = Run({"eq", "import", "4", Path("cut.txt").string()});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(result.out.find("a preamp of -6.0 dB. It is not applied"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(trimOf(3), before);
+
+    result = Run({"eq", "import", "4", Path("cut.txt").string(), "--apply-preamp"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    const double after = std::max(before - 6.0, -60.0);
+    EXPECT_NEAR(trimOf(3), after, 0.001);
+    EXPECT_NE(result.out.find("goes onto the output's trim: " + model::FixedText(before, 1) +
+                              " dB becomes " + model::FixedText(after, 1) + " dB."),
+              std::string::npos)
+        << result.out;
+
+    // A lift the trim cannot give stops at full level, and says so.
+    std::ofstream(Path("lift.txt"))
+        << "Preamp: 9 dB\nFilter 1: ON PK Fc 200 Hz Gain 3.0 dB Q 1.00\n";
+    result = Run({"eq", "import", "4", Path("lift.txt").string(), "--apply-preamp"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(trimOf(3), 0.0);
+    EXPECT_NE(result.out.find("as far as the trim reaches"), std::string::npos) << result.out;
+}
 
 TEST_F(ToolEqTest, AListThatDoesNotFitWhollyIsAppliedOnlyWhenAsked) {
     const std::string before = FileText(Path("amp.json"));
@@ -45,13 +208,28 @@ TEST_F(ToolEqTest, AListThatDoesNotFitWhollyIsAppliedOnlyWhenAsked) {
     EXPECT_EQ(after.channels[1].eq[0].frequency, 100);
     EXPECT_EQ(after.channels[1].eq[1].frequency, 2000);
     EXPECT_EQ(after.channels[0], output1Before);  // only the output named
+    // The shelf left out is told as the difference it leaves.
+    const std::vector<dsp_test::TextbookFilter> mixed = {{Textbook::Peaking, 100, -3.0, 1.4},
+                                                         {Textbook::LowShelf, 105, 4.0, 0.71},
+                                                         {Textbook::Peaking, 2000, 2.5, 3.0}};
+    const std::vector<dsp_test::PlayedBand> played = PlayedBands(after.channels[1]);
+    EXPECT_NEAR(ReportedDifference(result.out),
+                dsp_test::rmsDifferenceDb([&](double f) { return dsp_test::textbookDb(mixed, f); },
+                                          [&](double f) { return dsp_test::playedDb(played, f); }),
+                0.1);
 
     result = Run({"eq", "export", "2"});
     ASSERT_EQ(result.code, 0) << result.err;
-    EXPECT_NE(result.out.find("Filter 1: ON PK Fc 100 Hz Gain -3.0 dB Q 1.40\n"), std::string::npos)
+    // The Q as the file meant it, up to the band's tenths: not the band's Q.
+    std::smatch q;
+    ASSERT_TRUE(std::regex_search(
+        result.out, q, std::regex("Filter 1: ON PK Fc 100 Hz Gain -3\\.0 dB Q ([0-9.]+)\n")))
         << result.out;
-    EXPECT_NE(result.out.find("Filter 2: ON PK Fc 2000 Hz Gain 2.5 dB Q 3.00\n"), std::string::npos)
+    EXPECT_NEAR(std::atof(q[1].str().c_str()), 1.40, 0.05);
+    ASSERT_TRUE(std::regex_search(
+        result.out, q, std::regex("Filter 2: ON PK Fc 2000 Hz Gain 2\\.5 dB Q ([0-9.]+)\n")))
         << result.out;
+    EXPECT_NEAR(std::atof(q[1].str().c_str()), 3.00, 0.05);
     // What was exported imports back whole: every band fits.
     std::ofstream(Path("out2.txt")) << result.out;
     result = Run({"eq", "import", "3", Path("out2.txt").string()});
@@ -65,12 +243,12 @@ TEST_F(ToolEqTest, BadOutputsAndFilesChangeNothing) {
                       std::string("bad output '") + output + "'; outputs are 1 to 10");
     }
     ExpectRefused({"eq", "import", "1"}, 2,
-                  "usage: tq-dsp eq import OUTPUT FILE [--apply-fitting] | eq export OUTPUT | eq fit "
-                  "OUTPUT MEASUREMENT ...");
+                  "usage: tq-dsp eq import OUTPUT FILE [--apply-fitting] [--approximate] "
+                  "[--apply-preamp] | eq export OUTPUT | eq fit OUTPUT MEASUREMENT ...");
     ExpectRefused({"eq", "import", "1", Path("none.txt").string()}, 4,
                   "'" + Path("none.txt").string() + "': The filter file cannot be opened.");
     std::ofstream(Path("empty.txt")) << "";
-    ExpectRefused({"eq", "import", "1", Path("empty.txt").string()}, 4,
+    ExpectRefused({"eq", "import", "1", Path("empty.txt").string(), "--approximate"}, 4,
                   "'" + Path("empty.txt").string() + "': The filter file is empty.");
     std::ofstream(Path("shelves.txt")) << "Filter 1: ON LS Fc 105 Hz Gain 4.0 dB Q 0.71\n";
     const ToolResult result =

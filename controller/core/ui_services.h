@@ -113,11 +113,11 @@ public:
     virtual void CloseAutoCalWindow() {}
 
     // Runs the import summary window over the main window until the user
-    // closes it: true when he chose to apply what fits. A user interface
-    // without the window applies nothing.
-    virtual bool AskToApplyFilters(const model::FilterImportSummary& summary) {
-        (void)summary;
-        return false;
+    // closes it: what he chose, apply true only when he chose to apply. A
+    // user interface without the window applies nothing.
+    virtual model::FilterImportChoice AskToApplyFilters(const model::FilterImportOffer& offer) {
+        (void)offer;
+        return {};
     }
 
     // Runs the fit window over the main window until the user closes it:

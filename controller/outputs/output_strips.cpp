@@ -29,9 +29,8 @@ namespace {
 
 using app::Cfg;
 
-constexpr int kTrimMinTenths = -600;
-
-constexpr int kTrimMaxTenths = 0;
+using model::kTrimMaxTenths;
+using model::kTrimMinTenths;
 
 constexpr int kTrimStepTenths = 10;
 

@@ -1,9 +1,13 @@
 // Filter text files of the current output: its bands written for the
-// measurement software, and a filter list from it applied to the bands. The
-// import shows what will be taken and what not before anything changes; the
-// bands it applies are stored, passed to the linked outputs and sent as the
-// user's band edits are.
+// measurement software, and a filter list from it applied to the bands. A
+// file's peaking filters mean their Q as the textbook filter does; both ways
+// the bands take the Q that plays the same response. The import shows what
+// will be taken and what not, and how close that comes to the file, and
+// offers the whole response approximated where filters are not taken,
+// before anything changes; the bands it applies are stored, passed to the linked
+// outputs and sent as the user's band edits are, the preamp as a trim edit.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +16,11 @@
 #include "app/settings.h"
 #include "controller/eq/eq_editing.h"
 #include "controller/eq/response_chart.h"
+#include "controller/outputs/output_strips.h"
 #include "controller/scenes_files/filter_files.h"
+#include "dsp_math/filter_approximation.h"
+#include "dsp_math/filter_import.h"
+#include "dsp_math/peaking_q.h"
 #include "model/file_bytes.h"
 #include "model/filter_file.h"
 #include "model/filter_import_summary.h"
@@ -40,8 +48,12 @@ model::EqBand Flat(model::EqBand band) {
 
 }  // namespace
 
-FilterFiles::FilterFiles(ControllerContext& ctx, ResponseChart& responseChart, EqEditing& eqEditing)
-    : mCtx(ctx), mResponseChart(responseChart), mEqEditing(eqEditing) {}
+FilterFiles::FilterFiles(ControllerContext& ctx, ResponseChart& responseChart, EqEditing& eqEditing,
+                         OutputStrips& outputStrips)
+    : mCtx(ctx),
+      mResponseChart(responseChart),
+      mEqEditing(eqEditing),
+      mOutputStrips(outputStrips) {}
 std::string FilterFiles::ChooseFilterFile(bool save) {
     if (mCtx.ui == nullptr) {
         return {};
@@ -66,8 +78,8 @@ void FilterFiles::ExportFilters() {
     }
     // Written beside the file and renamed over it: a failed save leaves no
     // half-written list behind.
-    const bool written =
-        model::writeFileReplacing(path, model::FormatFilterFile(mCtx.profile, channel));
+    const bool written = model::writeFileReplacing(
+        path, model::FormatFilterFile(mCtx.profile, channel, dsp::kTextbookPeakingQ));
     app::Log("filter file %s %s\n", path.c_str(), written ? "written" : "not written");
     mCtx.ui->ShowMessage("${tips}", written ? "${filter_export_ok}" : "${filter_export_error}");
 }
@@ -88,10 +100,23 @@ void FilterFiles::ImportFilters() {
         return;
     }
     const int bandCount = mCtx.profile.bandCount(channel);
-    const model::FilterFit fit = model::FitFiltersToOutput(read.list, bandCount);
-    const model::FilterImportSummary summary = model::SummariseFilterImport(
-        std::filesystem::path(path).filename().string(), channel, bandCount, read.list, fit);
-    if (!mCtx.ui->AskToApplyFilters(summary) || fit.bands.empty()) {
+    const float trim = mCtx.profile.channels[channel].gain;
+    const auto summarise = [&](const dsp::FilterImport& import) {
+        return model::SummariseFilterImport(std::filesystem::path(path).filename().string(),
+                                            channel, bandCount, read.list, import.fit,
+                                            {import.remainingDb, import.approximated, trim});
+    };
+    const dsp::FilterImport oneToOne = dsp::importFilters(read.list, bandCount);
+    const std::optional<dsp::FilterImport> approximated =
+        dsp::approximateFilters(read.list, oneToOne, bandCount);
+    model::FilterImportOffer offer;
+    offer.oneToOne = summarise(oneToOne);
+    if (approximated) {
+        offer.approximated = summarise(*approximated);
+    }
+    const model::FilterImportChoice choice = mCtx.ui->AskToApplyFilters(offer);
+    const dsp::FilterImport& chosen = choice.approximate && approximated ? *approximated : oneToOne;
+    if (!choice.apply || chosen.fit.bands.empty()) {
         app::Log("filter file %s: nothing applied\n", path.c_str());
         return;
     }
@@ -100,7 +125,13 @@ void FilterFiles::ImportFilters() {
     if (mCtx.profile.eqArray(channel) == nullptr || mCtx.profile.bandCount(channel) != bandCount) {
         return;
     }
-    ApplyImportedBands(channel, fit.bands);
+    ApplyImportedBands(channel, chosen.fit.bands);
+    if (choice.applyPreamp && read.list.preampDb) {
+        app::Log("filter file: preamp %.1f dB onto the trim of output %d\n", *read.list.preampDb,
+                 channel);
+        mOutputStrips.ApplyTrim(channel, model::TrimTenthsWithPreamp(trim, *read.list.preampDb),
+                                true, false);
+    }
 }
 void FilterFiles::ApplyImportedBands(int channel, const std::vector<model::EqBand>& fitted) {
     const int count = mCtx.profile.bandCount(channel);

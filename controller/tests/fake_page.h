@@ -99,10 +99,10 @@ public:
         mButtons.pop_front();
         return answer;
     }
-    // The import summary the window would show; applied when the test says so.
-    bool AskToApplyFilters(const model::FilterImportSummary& summary) override {
-        mFilterSummaries.push_back(summary);
-        return mApplyFilters;
+    // What the import window would offer; answered as the test says.
+    model::FilterImportChoice AskToApplyFilters(const model::FilterImportOffer& offer) override {
+        mFilterOffers.push_back(offer);
+        return mFilterChoice;
     }
     // The fit the window would show, fitted again with other settings when
     // the test says so; applied when it says so.
@@ -172,8 +172,8 @@ public:
     int mLoadingHidden = 0;
     std::vector<std::pair<int, int>> mProgress;  // every progress shown, in order
     std::string mChosenFile;
-    std::vector<model::FilterImportSummary> mFilterSummaries;
-    bool mApplyFilters = false;
+    std::vector<model::FilterImportOffer> mFilterOffers;
+    model::FilterImportChoice mFilterChoice;
     std::vector<controller::EqFitSummary> mFitSummaries;
     std::optional<controller::EqFitSettings> mRefitWith;
     bool mApplyFit = false;

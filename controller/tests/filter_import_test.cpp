@@ -39,10 +39,10 @@ TEST_F(FilterImport, ABypassedOutputTakesTheBandsAsAnEditStartsFromFlat) {
     Choose(
         "Filter 1: ON PK Fc 80 Hz Gain 4.0 dB Q 1.00\nFilter 2: ON PK Fc 3000 Hz Gain -2.0 dB Q "
         "3.00\n");
-    mUi.mApplyFilters = true;
+    mUi.mFilterChoice.apply = true;
     mManager->Filters().ImportFilters();
     ASSERT_TRUE(WaitQueueIdle());
-    ASSERT_EQ(mUi.mFilterSummaries.size(), 1u);
+    ASSERT_EQ(mUi.mFilterOffers.size(), 1u);
     EXPECT_FALSE(mManager->WorkingProfile().channels[0].bypass);
     EXPECT_EQ(Amp().channels[0].eqBypass, 0);
     EXPECT_EQ(Amp().channels[0].eq[0].frequency, 80);
@@ -60,12 +60,14 @@ TEST_F(FilterImport, ABypassedOutputTakesTheBandsAsAnEditStartsFromFlat) {
 TEST_F(FilterImport, WithoutAnAmplifierTheBandsGoIntoTheWorkingProfile) {
     ASSERT_GT(mManager->WorkingProfile().bandCount(0), 2);
     Choose("Filter 1: ON PK Fc 125 Hz Gain -6.0 dB Q 2.50\n");
-    mUi.mApplyFilters = true;
+    mUi.mFilterChoice.apply = true;
     mManager->Filters().ImportFilters();
-    ASSERT_EQ(mUi.mFilterSummaries.size(), 1u);
+    ASSERT_EQ(mUi.mFilterOffers.size(), 1u);
     EXPECT_EQ(BandOf(0, 0).freq, 125);
     EXPECT_FLOAT_EQ(BandOf(0, 0).eqGain, -6.0f);
-    EXPECT_FLOAT_EQ(BandOf(0, 0).eqFactor, 2.5f);
+    // The band of the file's response: 2.5 x 10^(6 / 40) = 3.53 at this low
+    // frequency, on the amplifier's tenths.
+    EXPECT_FLOAT_EQ(BandOf(0, 0).eqFactor, 3.5f);
     EXPECT_EQ(BandOf(0, 1).eqGain, 0.0f);
     EXPECT_EQ(mPage.Get("eq_freq_0").Text(), "125");
     EXPECT_TRUE(mDemo.amplifier->ReceivedReports().empty()) << "nothing to send to";
@@ -81,8 +83,8 @@ TEST_F(FilterImport, TheSummaryNamesEveryRefusalWithItsValues) {
         "bad\tline\n");
     const model::EqBand before = BandOf(0, 0);
     mManager->Filters().ImportFilters();
-    ASSERT_EQ(mUi.mFilterSummaries.size(), 1u);
-    const model::FilterImportSummary& s = mUi.mFilterSummaries[0];
+    ASSERT_EQ(mUi.mFilterOffers.size(), 1u);
+    const model::FilterImportSummary& s = mUi.mFilterOffers[0].oneToOne;
     EXPECT_TRUE(s.NothingFits());
     EXPECT_EQ(s.headline, (SummaryLine{"${filter_import_nothing_fits}", {"4", "1"}}));
     EXPECT_TRUE(s.taken.empty()) << "no line about flat bands when nothing is applied";
@@ -98,7 +100,7 @@ TEST_F(FilterImport, TheSummaryNamesEveryRefusalWithItsValues) {
     EXPECT_EQ(s.refused[3].values, std::vector<std::string>{"4"});
     EXPECT_EQ(s.refused[3].detail, "PK 700 Hz 2.0 dB");
     ASSERT_TRUE(s.preamp.has_value());
-    EXPECT_EQ(s.preamp->values, std::vector<std::string>{"-3.0"});
+    EXPECT_EQ(s.preamp->values.at(0), "-3.0");
     ASSERT_EQ(s.unread.size(), 1u);
     EXPECT_EQ(s.unread[0].values, (std::vector<std::string>{"6", "bad line"}));
     EXPECT_EQ(BandOf(0, 0), before) << "nothing applied";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/model_cfg.h"
+#include "model/device_steps.h"
 #include "model/filter_file.h"
 #include "model/profile.h"
 #include "model/units.h"
@@ -36,6 +37,20 @@ FilterEntry peaking(int number, double hz, double gain, double q) {
     f.q = q;
     return f;
 }
+
+// The fitting's rules with a Q that means the same in the file and on the
+// band; a conversion of its own shows that the band takes the converted Q.
+double sameQ(double, double, double q) {
+    return q;
+}
+constexpr model::PeakingQConversion kSameQ{sameQ, sameQ};
+double doubledQ(double, double, double q) {
+    return 2.0 * q;
+}
+double halvedQ(double, double, double q) {
+    return q / 2.0;
+}
+constexpr model::PeakingQConversion kDoubledQ{doubledQ, halvedQ};
 
 model::FilterList listOf(std::vector<FilterEntry> filters) {
     model::FilterList list;
@@ -298,17 +313,24 @@ void expectRefusals(const model::FilterFit& fit, const std::vector<Refused>& exp
     }
 }
 
+// The band takes the converted Q, on the amplifier's grid (tenths here), and
+// the Q limits apply to it: a file Q of 4.6 asks a band of 9.2.
 TEST(FilterFitting, PeakingFiltersBecomeBandsAtTheBandsPrecision) {
-    const auto fit = model::FitFiltersToOutput(
-        listOf({peaking(1, 1000.4, -3.04, 2.004), peaking(2, 63.6, 4.56, 0.707)}), 21);
-    EXPECT_TRUE(fit.refusals.empty());
+    ASSERT_NE(app::CurrentModelCfg().mEQ_FACTOR_PRECISION, 3);
+    const auto fit =
+        model::FitFiltersToOutput(listOf({peaking(1, 1000.4, -3.04, 2.004),
+                                          peaking(2, 63.6, 4.56, 0.707), peaking(3, 500, 1, 4.6)}),
+                                  21, kDoubledQ);
+    ASSERT_EQ(fit.refusals.size(), 1u);
+    EXPECT_EQ(fit.refusals[0].reason, FitRefusalReason::QTooHigh);
+    EXPECT_DOUBLE_EQ(fit.refusals[0].value, 9.2);
     ASSERT_EQ(fit.bands.size(), 2u);
     EXPECT_EQ(fit.bands[0].freq, 1000);
     EXPECT_FLOAT_EQ(fit.bands[0].eqGain, -3.0f);
-    EXPECT_FLOAT_EQ(fit.bands[0].eqFactor, 2.0f);
+    EXPECT_FLOAT_EQ(fit.bands[0].eqFactor, 4.0f);
     EXPECT_EQ(fit.bands[1].freq, 64);
     EXPECT_FLOAT_EQ(fit.bands[1].eqGain, 4.6f);
-    EXPECT_FLOAT_EQ(fit.bands[1].eqFactor, 0.71f);
+    EXPECT_FLOAT_EQ(fit.bands[1].eqFactor, 1.4f);
     for (const auto& band : fit.bands) {
         EXPECT_TRUE(band.enable);
         EXPECT_EQ(band.type, 0);
@@ -333,7 +355,7 @@ TEST(FilterFitting, OffFiltersAndOtherTypesAreListedNotApplied) {
     filters.push_back(noQ);
     filters.push_back(peaking(21, 700, 1, 1));
 
-    const auto fit = model::FitFiltersToOutput(listOf(filters), 21);
+    const auto fit = model::FitFiltersToOutput(listOf(filters), 21, kSameQ);
     std::vector<Refused> expected = {{1, FitRefusalReason::Off, "${filter_fit_off}"}};
     for (size_t i = 0; i < others.size(); ++i) {
         expected.push_back(
@@ -354,7 +376,7 @@ TEST(FilterFitting, MoreFiltersThanBandsRefusesTheRest) {
     }
     // A filter refused for its values does not use up a band.
     filters.insert(filters.begin() + 1, peaking(9, 5, 0, 1));
-    const auto fit = model::FitFiltersToOutput(listOf(filters), 3);
+    const auto fit = model::FitFiltersToOutput(listOf(filters), 3, kSameQ);
     ASSERT_EQ(fit.bands.size(), 3u);
     EXPECT_EQ(fit.bands[0].freq, 100);
     EXPECT_EQ(fit.bands[1].freq, 200);
@@ -364,7 +386,7 @@ TEST(FilterFitting, MoreFiltersThanBandsRefusesTheRest) {
                          {5, FitRefusalReason::NoBandLeft, "${filter_fit_no_band_left}"}});
     EXPECT_DOUBLE_EQ(fit.refusals[1].limit, 3.0);
 
-    const auto none = model::FitFiltersToOutput(listOf({peaking(1, 100, 0, 1)}), 0);
+    const auto none = model::FitFiltersToOutput(listOf({peaking(1, 100, 0, 1)}), 0, kSameQ);
     EXPECT_TRUE(none.bands.empty());
     expectRefusals(none, {{1, FitRefusalReason::NoBandLeft, "${filter_fit_no_band_left}"}});
 }
@@ -383,6 +405,8 @@ TEST(FilterFitting, EveryLimitOnEachSideNamesTheValueAndTheLimit) {
     const double highQ = m.mEQ_FACTOR_MAX;
     const double lowGain = model::kMinBandGainDb;
     const double highGain = model::kMaxBandGainDb;
+    // Half a step of the amplifier's Q grid.
+    const double halfStep = m.mEQ_FACTOR_PRECISION == 3 ? 0.0005 : 0.05;
     const std::vector<LimitCase> cases = {
         {peaking(1, lowHz - 0.6, 0, 1), FitRefusalReason::FrequencyTooLow, lowHz},
         {peaking(2, lowHz - 0.4, 0, 1), std::nullopt, 0},
@@ -392,15 +416,15 @@ TEST(FilterFitting, EveryLimitOnEachSideNamesTheValueAndTheLimit) {
         {peaking(6, 1000, lowGain - 0.04, 1), std::nullopt, 0},
         {peaking(7, 1000, highGain + 0.04, 1), std::nullopt, 0},
         {peaking(8, 1000, highGain + 0.1, 1), FitRefusalReason::GainTooHigh, highGain},
-        {peaking(9, 1000, 0, lowQ - 0.01), FitRefusalReason::QTooLow, lowQ},
-        {peaking(10, 1000, 0, lowQ - 0.004), std::nullopt, 0},
-        {peaking(11, 1000, 0, highQ + 0.004), std::nullopt, 0},
-        {peaking(12, 1000, 0, highQ + 0.01), FitRefusalReason::QTooHigh, highQ},
+        {peaking(9, 1000, 0, lowQ - 1.2 * halfStep), FitRefusalReason::QTooLow, lowQ},
+        {peaking(10, 1000, 0, lowQ - 0.8 * halfStep), std::nullopt, 0},
+        {peaking(11, 1000, 0, highQ + 0.8 * halfStep), std::nullopt, 0},
+        {peaking(12, 1000, 0, highQ + 1.2 * halfStep), FitRefusalReason::QTooHigh, highQ},
         {peaking(13, 1e300, 0, 1), FitRefusalReason::FrequencyTooHigh, highHz},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter.number);
-        const auto fit = model::FitFiltersToOutput(listOf({c.filter}), 21);
+        const auto fit = model::FitFiltersToOutput(listOf({c.filter}), 21, kSameQ);
         if (!c.reason) {
             EXPECT_TRUE(fit.refusals.empty());
             EXPECT_EQ(fit.bands.size(), 1u);
@@ -425,7 +449,7 @@ TEST(FilterFitting, ValuesThatAreNoNumbersAreRefusedNotApplied) {
     const auto fit = model::FitFiltersToOutput(
         listOf({peaking(1, nan, 0, 1), peaking(2, 100, nan, 1), peaking(3, 100, 0, nan),
                 peaking(4, -inf, 0, 1), peaking(5, 100, inf, 1)}),
-        21);
+        21, kSameQ);
     EXPECT_TRUE(fit.bands.empty());
     expectRefusals(fit, {{1, FitRefusalReason::FrequencyTooLow, "${filter_fit_freq_low}"},
                          {2, FitRefusalReason::GainTooLow, "${filter_fit_gain_low}"},
@@ -444,7 +468,7 @@ TEST(FilterFileWriting, OneLinePerBandInTheSameFormat) {
     bands[1] = {4.5f, 0.71f, 125, false, 0};
     bands[2] = {0.0f, 1.5f, 300, true, 1};
     bands[3] = {0.0f, 2.5f, 400, true, 3};
-    const std::string text = model::FormatFilterFile(*profile, 2);
+    const std::string text = model::FormatFilterFile(*profile, 2, kSameQ);
     EXPECT_TRUE(text.starts_with("# TQ DSP Audio ")) << text;
     const std::string firstLine = text.substr(0, text.find('\n'));
     EXPECT_TRUE(firstLine.ends_with("output 3")) << firstLine;
@@ -458,8 +482,8 @@ TEST(FilterFileWriting, OneLinePerBandInTheSameFormat) {
         lines += c == '\n' ? 1 : 0;
     }
     EXPECT_EQ(lines, 1 + profile->bandCount(2));
-    EXPECT_EQ(model::FormatFilterFile(*profile, -1), "");
-    EXPECT_EQ(model::FormatFilterFile(*profile, model::kChannelRecords), "");
+    EXPECT_EQ(model::FormatFilterFile(*profile, -1, kSameQ), "");
+    EXPECT_EQ(model::FormatFilterFile(*profile, model::kChannelRecords, kSameQ), "");
 }
 
 TEST(FilterFileWriting, ExportThenImportGivesBackTheSameBands) {
@@ -479,21 +503,21 @@ TEST(FilterFileWriting, ExportThenImportGivesBackTheSameBands) {
                        : i == 3 ? model::kMaxBandGainDb
                                 : static_cast<float>((i * 7 % 29) - 15) / 10.0f * 3.0f;
             b.eqGain = std::round(b.eqGain * 10.0f) / 10.0f;
-            b.eqFactor = i == 4 ? m.mEQ_FACTOR_MIN
-                         : i == 5
-                             ? m.mEQ_FACTOR_MAX
-                             : std::round((0.5f + 0.37f * static_cast<float>(i)) * 100.0f) / 100.0f;
+            // On the amplifier's grid, as every band it holds.
+            b.eqFactor = i == 4   ? m.mEQ_FACTOR_MIN
+                         : i == 5 ? m.mEQ_FACTOR_MAX
+                                  : model::deviceQ(0.5 + 0.37 * i);
             b.enable = i % 4 != 3 || i == 3;
             b.type = 0;
             if (b.enable) {
                 enabled.push_back(b);
             }
         }
-        const auto read = ParseFilterText(model::FormatFilterFile(*profile, output));
+        const auto read = ParseFilterText(model::FormatFilterFile(*profile, output, kDoubledQ));
         ASSERT_EQ(read.error, FilterFileError::None);
         EXPECT_TRUE(read.list.unreadLines.empty());
         ASSERT_EQ(read.list.filters.size(), static_cast<size_t>(count));
-        const auto fit = model::FitFiltersToOutput(read.list, count);
+        const auto fit = model::FitFiltersToOutput(read.list, count, kDoubledQ);
         ASSERT_EQ(fit.bands.size(), enabled.size());
         for (size_t i = 0; i < enabled.size(); ++i) {
             SCOPED_TRACE(i);
@@ -552,6 +576,11 @@ TEST(FilterFileMessages, EveryKeyIsTranslatedWithTheValuesItIsGiven) {
                    FitRefusalReason::QTooLow, FitRefusalReason::QTooHigh}) {
         keys.push_back({model::fitRefusalKey(r), "%d%s%s"});
     }
+    keys.push_back({"${filter_import_remaining}", "%s"});
+    keys.push_back({"${filter_import_approximated}", "%d%d%d%d"});
+    keys.push_back({"${filter_import_preamp}", "%s%s"});
+    keys.push_back({"${filter_import_preamp_applied}", "%s%s%s"});
+    keys.push_back({"${filter_import_preamp_limited}", "%s%s%s"});
     std::set<std::string> distinct;
     for (const auto& k : keys) {
         ASSERT_NE(k.key, nullptr);

@@ -13,12 +13,14 @@ namespace {
 constexpr const char* kList = "import_list";
 constexpr const char* kApply = "apply_btn";
 constexpr const char* kNothing = "cancel_btn";
+constexpr const char* kApproximate = "approximate_check";
+constexpr const char* kApplyPreamp = "preamp_check";
 constexpr const char* kIndent = "    ";
 
 }  // namespace
 
-CFilterImportWnd::CFilterImportWnd(model::FilterImportSummary summary)
-    : DialogFrame("FilterImportWnd", "msgwnd"), mSummary(std::move(summary)) {}
+CFilterImportWnd::CFilterImportWnd(model::FilterImportOffer offer)
+    : DialogFrame("FilterImportWnd", "msgwnd"), mOffer(std::move(offer)) {}
 
 std::string CFilterImportWnd::Shown(const model::SummaryLine& line) {
     std::string shown = model::FillInValues(toolkit::Translate(line.text), line.values);
@@ -30,6 +32,32 @@ std::string CFilterImportWnd::Shown(const model::SummaryLine& line) {
 
 void CFilterImportWnd::Prepare(toolkit::Window* owner) {
     CreateOver(owner, "XML_FILTER_IMPORT");
+    if (toolkit::Control* box = Find(kApproximate)) {
+        box->SetVisible(mOffer.approximated.has_value());
+    }
+    if (toolkit::Control* box = Find(kApplyPreamp)) {
+        box->SetVisible(mOffer.oneToOne.preamp.has_value());
+    }
+    ShowSummary();
+}
+
+bool CFilterImportWnd::Ticked(const char* name) const {
+    const toolkit::Control* box = Find(name);
+    return box != nullptr && box->Visible() && box->Selected();
+}
+
+model::FilterImportChoice CFilterImportWnd::Choice() const {
+    model::FilterImportChoice choice;
+    choice.approximate = Ticked(kApproximate) && mOffer.approximated.has_value();
+    choice.applyPreamp = Ticked(kApplyPreamp);
+    return choice;
+}
+
+const model::FilterImportSummary& CFilterImportWnd::Current() const {
+    return Choice().approximate ? *mOffer.approximated : mOffer.oneToOne;
+}
+
+void CFilterImportWnd::ShowSummary() {
     ShowHeader();
     FillList();
     ShowPreamp();
@@ -38,10 +66,13 @@ void CFilterImportWnd::Prepare(toolkit::Window* owner) {
 
 void CFilterImportWnd::ShowHeader() {
     if (toolkit::Control* file = Find("import_file")) {
-        file->SetText(Shown({"${ui_filter_import_file}", {mSummary.fileName}}));
+        file->SetText(Shown({"${ui_filter_import_file}", {Current().fileName}}));
     }
     if (toolkit::Control* headline = Find("import_headline")) {
-        headline->SetText(Shown(mSummary.headline));
+        headline->SetText(Shown(Current().headline));
+    }
+    if (toolkit::Control* remaining = Find("import_remaining")) {
+        remaining->SetText(Shown(Current().remaining));
     }
 }
 
@@ -60,9 +91,9 @@ void CFilterImportWnd::FillList() {
         view->setFocusPolicy(Qt::NoFocus);
     }
     list->ClearItems();
-    AddSection("${ui_filter_import_taken}", mSummary.taken);
-    AddSection("${ui_filter_import_refused}", mSummary.refused);
-    AddSection("${ui_filter_import_unread}", mSummary.unread);
+    AddSection("${ui_filter_import_taken}", Current().taken);
+    AddSection("${ui_filter_import_refused}", Current().refused);
+    AddSection("${ui_filter_import_unread}", Current().unread);
 }
 
 void CFilterImportWnd::AddSection(const std::string& heading,
@@ -84,14 +115,16 @@ void CFilterImportWnd::AddSection(const std::string& heading,
 }
 
 void CFilterImportWnd::ShowPreamp() {
+    const std::optional<model::SummaryLine>& line =
+        Ticked(kApplyPreamp) ? Current().preampApplied : Current().preamp;
     if (toolkit::Control* preamp = Find("import_preamp")) {
-        preamp->SetVisible(mSummary.preamp.has_value());
-        preamp->SetText(mSummary.preamp ? Shown(*mSummary.preamp) : std::string());
+        preamp->SetVisible(line.has_value());
+        preamp->SetText(line ? Shown(*line) : std::string());
     }
 }
 
 void CFilterImportWnd::ShowButtons() {
-    const bool nothing = mSummary.NothingFits();
+    const bool nothing = Current().NothingFits();
     if (toolkit::Control* apply = Find(kApply)) {
         apply->SetVisible(!nothing);
         apply->SetEnabled(!nothing);
@@ -103,7 +136,12 @@ void CFilterImportWnd::ShowButtons() {
 
 void CFilterImportWnd::Notify(const toolkit::Notification& notification) {
     LogNotification(notification);
-    if (IsClickOn(notification, kApply) && !mSummary.NothingFits()) {
+    // Only the two boxes change their selection here.
+    if (notification.type == toolkit::kNotifySelectChanged) {
+        ShowSummary();
+        return;
+    }
+    if (IsClickOn(notification, kApply) && !Current().NothingFits()) {
         Close(kBoxConfirm);
         return;
     }
@@ -114,10 +152,14 @@ void CFilterImportWnd::Notify(const toolkit::Notification& notification) {
     DefaultNotify(notification);
 }
 
-bool RunFilterImportWindow(toolkit::Window* owner, const model::FilterImportSummary& summary) {
-    CFilterImportWnd window(summary);
+model::FilterImportChoice RunFilterImportWindow(toolkit::Window* owner,
+                                                const model::FilterImportOffer& offer) {
+    CFilterImportWnd window(offer);
     window.Prepare(owner);
-    return window.RunModal() == kBoxConfirm;
+    const bool apply = window.RunModal() == kBoxConfirm;
+    model::FilterImportChoice choice = window.Choice();
+    choice.apply = apply;
+    return choice;
 }
 
 }  // namespace ui

@@ -1,8 +1,11 @@
 // The import summary window: before a filter file changes an output, it
-// lists the bands that will be applied, every filter that is not taken with
-// its reason and values, the preamp the file asks for (which the user sets
-// himself with the output's trim) and the lines that could not be read. The
-// user applies what fits or nothing; closing the window applies nothing.
+// lists the bands that will be applied, how far they stay from the file's
+// response, every filter that is not taken with its reason and values, the
+// preamp the file asks for and the lines that could not be read. Two boxes,
+// unticked when it opens, choose more: approximating what is not taken one
+// to one (shown only when something is not) and putting the preamp onto the
+// output's trim (shown only with a preamp); the summary follows them. The
+// user applies what it shows or nothing; closing the window applies nothing.
 // When nothing fits it only offers closing.
 #pragma once
 
@@ -15,7 +18,7 @@ namespace ui {
 
 class CFilterImportWnd : public DialogFrame {
 public:
-    explicit CFilterImportWnd(model::FilterImportSummary summary);
+    explicit CFilterImportWnd(model::FilterImportOffer offer);
 
     // Builds the window over its owner and fills in the summary.
     void Prepare(toolkit::Window* owner);
@@ -23,21 +26,29 @@ public:
     // The list's rows as shown, translated and filled in.
     static std::string Shown(const model::SummaryLine& line);
 
+    // The boxes as ticked; apply is left to the caller.
+    model::FilterImportChoice Choice() const;
+
 protected:
     void Notify(const toolkit::Notification& notification) override;
 
 private:
+    // The summary the boxes ask for.
+    const model::FilterImportSummary& Current() const;
+    bool Ticked(const char* name) const;
+    void ShowSummary();
     void ShowHeader();
     void FillList();
     void AddSection(const std::string& heading, const std::vector<model::SummaryLine>& lines);
     void ShowPreamp();
     void ShowButtons();
 
-    model::FilterImportSummary mSummary;
+    model::FilterImportOffer mOffer;
 };
 
-// Runs the window over the owner until it closes: true when the user chose
-// to apply what fits.
-bool RunFilterImportWindow(toolkit::Window* owner, const model::FilterImportSummary& summary);
+// Runs the window over the owner until it closes: what the user chose, apply
+// true only when he chose to apply.
+model::FilterImportChoice RunFilterImportWindow(toolkit::Window* owner,
+                                                const model::FilterImportOffer& offer);
 
 }  // namespace ui

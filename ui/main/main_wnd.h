@@ -106,7 +106,7 @@ public:
     void CloseMixerWindow() override;
     int RunAutoCalWindow() override;
     void CloseAutoCalWindow() override;
-    bool AskToApplyFilters(const model::FilterImportSummary& summary) override;
+    model::FilterImportChoice AskToApplyFilters(const model::FilterImportOffer& offer) override;
     bool AskToApplyEqFit(controller::EqFitSummary& summary,
                          const controller::EqFitRefit& refit) override;
 

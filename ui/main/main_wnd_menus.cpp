@@ -214,8 +214,8 @@ void CMainWnd::OpenPowerOffDelayWindow() {
     ui::OpenPowerOffDelayWindow(this, *mManager);
 }
 
-bool CMainWnd::AskToApplyFilters(const model::FilterImportSummary& summary) {
-    return ui::RunFilterImportWindow(this, summary);
+model::FilterImportChoice CMainWnd::AskToApplyFilters(const model::FilterImportOffer& offer) {
+    return ui::RunFilterImportWindow(this, offer);
 }
 
 bool CMainWnd::AskToApplyEqFit(controller::EqFitSummary& summary,

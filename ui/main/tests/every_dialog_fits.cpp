@@ -40,8 +40,6 @@ using testing::WaitFor;
 
 std::vector<Row> EveryTextFits::DialogRows() {
     return {
-        // A long mixed file: more filters than the output has bands, refusals
-        // of every kind, a preamp and unread lines. The list scrolls and wraps.
         // The fit of a loaded measurement, before anything is sent.
         {"EqFitWindow",
          [](EveryTextFits& t) {
@@ -67,9 +65,21 @@ std::vector<Row> EveryTextFits::DialogRows() {
                      Click(window, "cancel_btn");
                  }));
          }},
+        // A long mixed file: more filters than the output has bands, refusals
+        // of every kind, a preamp and unread lines. The list scrolls and wraps.
+        // Then a file of shelves, approximated.
         {"FilterImportSummary",
          [](EveryTextFits& t) {
+             static std::string chosen;  // the file the chooser gives
+             chosen = "long.txt";
              if (t.First()) {
+                 // Shelves the bands meet closer approximated, and a lift the
+                 // trim cannot give: the longest preamp text.
+                 std::ofstream(t.mDir / "shelves.txt", std::ios::binary)
+                     << "Preamp: 4 dB\n"
+                        "Filter 1: ON LS Fc 105 Hz Gain 5.0 dB Q 0.71\n"
+                        "Filter 2: ON PK Fc 1000 Hz Gain -4.0 dB Q 2.00\n"
+                        "Filter 3: ON HS Fc 6000 Hz Gain -3.0 dB Q 0.71\n";
                  std::string text = "Preamp: -7.2 dB\n";
                  for (int k = 1; k <= 24; ++k) {
                      text += "Filter " + std::to_string(k) + ": ON PK Fc " +
@@ -92,7 +102,7 @@ std::vector<Row> EveryTextFits::DialogRows() {
              }
              if (t.NewMainWindow()) {
                  t.mWindow->SetFileChooser([&t](const controller::FileDialogRequest&) {
-                     return (t.mDir / "long.txt").string();
+                     return (t.mDir / chosen).string();
                  });
              }
              EXPECT_TRUE(testing::InModalWindow(
@@ -121,6 +131,20 @@ std::vector<Row> EveryTextFits::DialogRows() {
                      }
                      list->scrollToBottom();  // the refusals and the unread lines
                      testing::SaveScreenshot(window, "filter_import_" + t.Full() + "_end");
+                     // The preamp put onto the trim says more.
+                     Click(window, "preamp_check");
+                     t.Look(window, "filter_import_preamp_" + t.Full());
+                     Click(window, "cancel_btn");
+                 }));
+             chosen = "shelves.txt";
+             EXPECT_TRUE(testing::InModalWindow(
+                 "msgwnd", [&] { t.Choose("btn_scene", "scene_item_import_filters"); },
+                 [&](toolkit::Window& window) {
+                     ASSERT_TRUE(window.Find("approximate_check")->Visible());
+                     Click(window, "approximate_check");
+                     Click(window, "preamp_check");
+                     EXPECT_EQ(Text(window, "import_headline").find("%"), std::string::npos);
+                     t.Look(window, "filter_import_approximated_" + t.Full());
                      Click(window, "cancel_btn");
                  }));
              if (t.Last()) {

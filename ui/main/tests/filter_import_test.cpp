@@ -7,14 +7,18 @@
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "device/dsp_subcommands.h"
+#include "dialog_driving.h"
+#include "dsp_math/tests/textbook_reference.h"
 #include "main_window_fixture.h"
 #include "model/filter_file.h"
+#include "model/filter_import_summary.h"
 #include "testkit/temp_dir.h"
 #include "toolkit/popup_menu.h"
 
@@ -26,7 +30,8 @@ using testing::MainWindowTest;
 using testing::WaitFor;
 
 // Three peaking filters fit; a shelf and a switched-off filter are refused;
-// the preamp is only reported; the last line is not a filter line.
+// the preamp is only reported unless the user ticks it; the last line is not
+// a filter line.
 constexpr const char* kMixedFile =
     "Preamp: -6.5 dB\n"
     "Filter 1: ON PK Fc 62 Hz Gain -4.5 dB Q 1.50\n"
@@ -36,6 +41,7 @@ constexpr const char* kMixedFile =
     "Filter 5: ON PK Fc 8000 Hz Gain -2.5 dB Q 4.00\n"
     "this line is noise\n";
 
+// The file's filters that fit, their Q as the file means it.
 struct Expected {
     int hz;
     double gain;
@@ -52,14 +58,22 @@ double AmpQ(const virtual_device::EqBandState& band) {
     return band.qInteger + (band.qFraction >= 10 ? band.qFraction / 1000.0 : band.qFraction / 10.0);
 }
 
+// The difference the window tells, in dB.
+double DifferenceIn(const std::string& told) {
+    const size_t at = told.find(" by ");
+    return at == std::string::npos ? -1.0 : std::atof(told.c_str() + at + 4);
+}
+
 // What the summary window showed when it opened.
 struct ShownSummary {
     bool seen = false;
     std::string file;
     std::string headline;
     std::vector<std::string> rows;
+    std::string remaining;
     bool preampShown = false;
     std::string preamp;
+    bool preampBoxShown = false;
     bool applyOffered = false;
     std::string otherButton;
 
@@ -126,12 +140,14 @@ protected:
         mShown.seen = true;
         mShown.file = window->Find("import_file")->Text();
         mShown.headline = window->Find("import_headline")->Text();
+        mShown.remaining = window->Find("import_remaining")->Text();
         const toolkit::Control* list = window->Find("import_list");
         for (int i = 0; i < list->ItemCount(); ++i) {
             mShown.rows.push_back(list->ItemText(i));
         }
         mShown.preampShown = window->Find("import_preamp")->Visible();
         mShown.preamp = window->Find("import_preamp")->Text();
+        mShown.preampBoxShown = window->Find("preamp_check")->Visible();
         mShown.applyOffered = window->Find("apply_btn")->Visible();
         mShown.otherButton = toolkit::Translate(window->Find("cancel_btn")->Text());
         return true;
@@ -170,13 +186,22 @@ protected:
         qobject_cast<QLineEdit*>(Control("hp_freq").Widget())->setFocus();
         Idle();
     }
+    // Each band plays its filter's textbook response, also off its centre.
     void ExpectMixedBandsOn(int channel) {
         const virtual_device::AmplifierState amp = Amp();
         for (size_t b = 0; b < kMixedBands.size(); ++b) {
             const virtual_device::EqBandState& band = amp.channels[channel].eq[b];
-            EXPECT_EQ(band.frequency, kMixedBands[b].hz) << channel << "/" << b;
-            EXPECT_NEAR(AmpGain(band), kMixedBands[b].gain, 0.001) << channel << "/" << b;
-            EXPECT_NEAR(AmpQ(band), kMixedBands[b].q, 0.001) << channel << "/" << b;
+            const Expected& file = kMixedBands[b];
+            EXPECT_EQ(band.frequency, file.hz) << channel << "/" << b;
+            EXPECT_NEAR(AmpGain(band), file.gain, 0.001) << channel << "/" << b;
+            for (double f : {file.hz / 1.25, file.hz * 1.25}) {
+                EXPECT_NEAR(
+                    dsp_test::playedDb({{1.0 * file.hz, file.gain, AmpQ(band)}}, f),
+                    dsp_test::textbookDb(
+                        {{dsp_test::Textbook::Peaking, 1.0 * file.hz, file.gain, file.q}}, f),
+                    0.1)
+                    << channel << "/" << b << " at " << f << " Hz";
+            }
             EXPECT_EQ(band.gainByte >> 5, 0) << "peaking, " << channel << "/" << b;
             const model::EqBand& kept = Profile().eqArray(channel)[b];
             EXPECT_EQ(kept.freq, kMixedBands[b].hz);
@@ -222,9 +247,17 @@ TEST_F(FilterImportTest, ApplyingPutsTheBandsOnTheOutputAndItsLinkedOutput) {
     const std::string bands = std::to_string(Profile().bandCount(0));
     EXPECT_EQ(mShown.headline,
               "3 of the 5 filters in the file fit output 1 (" + bands + " bands).");
-    EXPECT_TRUE(mShown.HasRow("    Band 1: 62 Hz, -4.5 dB, Q 1.50"));
-    EXPECT_TRUE(mShown.HasRow("    Band 2: 1000 Hz, 3.0 dB, Q 2.00"));
-    EXPECT_TRUE(mShown.HasRow("    Band 3: 8000 Hz, -2.5 dB, Q 4.00"));
+    for (int b = 0; b < 3; ++b) {
+        const model::EqBand& band = Profile().eqArray(0)[b];
+        EXPECT_TRUE(mShown.HasRow(
+            "    Band " + std::to_string(b + 1) + ": " + std::to_string(band.freq) + " Hz, " +
+            model::FixedText(band.eqGain, 1) + " dB, Q " + model::FixedText(band.eqFactor, 2)))
+            << b;
+    }
+    // The shelf that is not taken leaves the bands off the file's response.
+    EXPECT_TRUE(mShown.remaining.starts_with("The bands differ from the file's response by "))
+        << mShown.remaining;
+    EXPECT_EQ(mShown.remaining.find("by 0.00 dB"), std::string::npos) << mShown.remaining;
     EXPECT_TRUE(mShown.HasRow("    Bands 4 to " + bands + " become flat (0 dB)."));
     EXPECT_TRUE(mShown.HasRow("Not taken (2):"));
     EXPECT_TRUE(
@@ -234,7 +267,8 @@ TEST_F(FilterImportTest, ApplyingPutsTheBandsOnTheOutputAndItsLinkedOutput) {
         "    Filter 4 is switched off and was skipped. \xE2\x80\x94 PK 500 Hz 2.0 dB Q 1.00"));
     EXPECT_TRUE(mShown.HasRow("    Line 7: this line is noise"));
     EXPECT_TRUE(mShown.preampShown);
-    EXPECT_NE(mShown.preamp.find("-6.5 dB"), std::string::npos) << mShown.preamp;
+    EXPECT_NE(mShown.preamp.find("-6.5 dB. It is not applied"), std::string::npos) << mShown.preamp;
+    EXPECT_TRUE(mShown.preampBoxShown);
     EXPECT_TRUE(mShown.applyOffered);
 
     ExpectMixedBandsOn(0);
@@ -277,9 +311,90 @@ TEST_F(FilterImportTest, AFileWhereNothingFitsOffersOnlyClosing) {
     EXPECT_FALSE(mShown.applyOffered);
     EXPECT_EQ(mShown.otherButton, "Close");
     EXPECT_FALSE(mShown.preampShown);
+    EXPECT_FALSE(mShown.preampBoxShown);
     EXPECT_TRUE(mShown.HasRow("Not taken (2):"));
     EXPECT_EQ(EqSets(), sets);
     EXPECT_TRUE(ProfileBands() == profileBefore);
+}
+
+// Ticked, the box puts the file's preamp onto the output's trim and its
+// linked partner's, and the window says so before the user applies.
+TEST_F(FilterImportTest, TheTickedPreampGoesOntoTheTrim) {
+    LinkOutputsOneAndTwo();
+    const auto trimOf = [this](int channel) {
+        const virtual_device::ChannelState c = Amp().channels[channel];
+        return -(c.trimAttenuation + c.trimHundredths / 100.0);
+    };
+    const double before = trimOf(0);
+    const double after = std::max(before - 6.0, -60.0);
+    std::string notApplied;
+    std::string applied;
+    BoxAnswerer boxes(mWindow.get());
+    boxes.Expect(0, {"apply_btn"}, [&] {
+        toolkit::Window* window = OpenSummaryWindow();
+        if (window == nullptr) {
+            return false;
+        }
+        notApplied = window->Find("import_preamp")->Text();
+        testing::dialog::Click(*window, "preamp_check");
+        applied = window->Find("import_preamp")->Text();
+        return true;
+    });
+    mChosen = Write("cut.txt", "Preamp: -6 dB\nFilter 1: ON PK Fc 200 Hz Gain 3.0 dB Q 1.00\n");
+    ChooseFromSceneMenu("scene_item_import_filters");
+    ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }, 5000));
+    EXPECT_NE(notApplied.find("It is not applied"), std::string::npos) << notApplied;
+    EXPECT_EQ(applied, "The file's preamp of -6.0 dB goes onto the output's trim: " +
+                           model::FixedText(before, 1) + " dB becomes " +
+                           model::FixedText(after, 1) + " dB.");
+    Idle();
+    EXPECT_NEAR(trimOf(0), after, 0.001);
+    EXPECT_NEAR(trimOf(1), after, 0.001) << "the linked output follows";
+    EXPECT_NEAR(Profile().channels[0].gain, after, 0.001);
+    EXPECT_EQ(Amp().channels[0].eq[0].frequency, 200);
+}
+
+// Ticked, the other box meets the shelf the bands cannot take with peaking
+// bands: the window tells the smaller difference, and the amplifier plays it.
+TEST_F(FilterImportTest, TheTickedApproximationTakesInTheShelf) {
+    std::string oneToOne;
+    std::string approximated;
+    std::string headline;
+    BoxAnswerer boxes(mWindow.get());
+    boxes.Expect(0, {"apply_btn"}, [&] {
+        toolkit::Window* window = OpenSummaryWindow();
+        if (window == nullptr) {
+            return false;
+        }
+        oneToOne = window->Find("import_remaining")->Text();
+        testing::dialog::Click(*window, "approximate_check");
+        approximated = window->Find("import_remaining")->Text();
+        headline = window->Find("import_headline")->Text();
+        return true;
+    });
+    mChosen = Write("room.txt", kMixedFile);
+    ChooseFromSceneMenu("scene_item_import_filters");
+    ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }, 5000));
+    Idle();
+    EXPECT_NE(headline.find("approximate the response of the 5 filters in the file on output 1"),
+              std::string::npos)
+        << headline;
+    const double told = DifferenceIn(approximated);
+    EXPECT_LT(told, DifferenceIn(oneToOne));
+    // The file's switched-on filters against what the amplifier plays.
+    using dsp_test::Textbook;
+    const std::vector<dsp_test::TextbookFilter> file = {{Textbook::Peaking, 62, -4.5, 1.5},
+                                                        {Textbook::Peaking, 1000, 3.0, 2.0},
+                                                        {Textbook::LowShelf, 105, -4.0, 0.71},
+                                                        {Textbook::Peaking, 8000, -2.5, 4.0}};
+    std::vector<dsp_test::PlayedBand> played;
+    const virtual_device::AmplifierState amp = Amp();
+    for (const virtual_device::EqBandState& band : amp.channels[0].eq) {
+        played.push_back({1.0 * band.frequency, AmpGain(band), AmpQ(band)});
+    }
+    EXPECT_NEAR(dsp_test::rmsDifferenceDb([&](double f) { return dsp_test::textbookDb(file, f); },
+                                          [&](double f) { return dsp_test::playedDb(played, f); }),
+                told, 0.1);
 }
 
 TEST_F(FilterImportTest, ABadFileGivesItsMessageAndChangesNothing) {

@@ -1,0 +1,95 @@
+#include "dsp_math/filter_approximation.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/model_cfg.h"
+#include "dsp_math/eq_fit.h"
+#include "dsp_math/textbook_filters.h"
+#include "model/device_steps.h"
+#include "model/units.h"
+
+namespace dsp {
+namespace {
+
+// As much lift as a band may give: a file asks for what it asks for.
+constexpr double kMaxBoostDb = 12.0;
+// The fit sees a little beyond the compare range, so that bands near its
+// ends are placed as they play.
+constexpr double kFitFromHz = 20.0;
+constexpr double kFitToHz = 20000.0;
+
+bool inResponse(const model::FilterEntry& filter) {
+    return filter.on && textbookFilter(filter).has_value();
+}
+
+EqFitLimits amplifierLimits() {
+    const app::ModelCfg& cfg = app::CurrentModelCfg();
+    EqFitLimits limits;
+    limits.minQ = cfg.mEQ_FACTOR_MIN;
+    limits.maxQ = cfg.mEQ_FACTOR_MAX;
+    limits.minGainDb = model::kMinBandGainDb;
+    limits.maxGainDb = model::kMaxBandGainDb;
+    limits.minHz = cfg.mEQ_FREQ_MIN;
+    limits.maxHz = model::kMaxFrequencyHz;
+    // The Q grid the amplifier keeps: tenths, or thousandths on the models
+    // with the finer Q.
+    limits.qDecimals = cfg.mEQ_FACTOR_PRECISION == 3 ? 3 : 1;
+    return limits;
+}
+
+// The file's response over the fit's grid as the target of a flat
+// measurement, for the output's band count.
+EqFitResult fitResponse(const model::FilterList& list, int bandCount) {
+    const std::vector<double> hz = logSpacedHz(kFitFromHz, kFitToHz);
+    std::vector<double> target(hz.size());
+    filterListMagnitudeDb(list, hz, target);
+    const std::vector<double> flat(hz.size(), 0.0);
+    const std::vector<model::EqBand> bands(static_cast<size_t>(std::max(bandCount, 0)));
+    EqFitRequest request;
+    request.hz = hz;
+    request.measuredDb = flat;
+    request.targetDb = target;
+    request.fromHz = kCompareFromHz;
+    request.toHz = kCompareToHz;
+    request.maxBoostDb = kMaxBoostDb;
+    request.mode = EqFitMode::Peq;
+    request.bands = bands;
+    request.matchLevel = false;
+    request.holdBackNarrowDips = false;
+    request.limits = amplifierLimits();
+    return fitEq(request);
+}
+
+}  // namespace
+
+std::optional<FilterImport> approximateFilters(const model::FilterList& list,
+                                               const FilterImport& oneToOne, int bandCount) {
+    if (std::none_of(oneToOne.fit.refusals.begin(), oneToOne.fit.refusals.end(),
+                     [](const model::FitRefusal& r) { return inResponse(r.filter); })) {
+        return std::nullopt;
+    }
+    FilterImport result;
+    result.approximated = true;
+    for (model::EqBand band : fitResponse(list, bandCount).bands) {
+        if (band.eqGain == 0.0f) {
+            continue;  // a band the fit did not need stays as the output has it, flat
+        }
+        band.eqFactor = model::deviceQ(band.eqFactor);
+        band.enable = true;
+        band.type = 0;
+        result.fit.bands.push_back(band);
+    }
+    for (const model::FitRefusal& refusal : oneToOne.fit.refusals) {
+        if (!inResponse(refusal.filter)) {
+            result.fit.refusals.push_back(refusal);
+        }
+    }
+    result.remainingDb = remainingDifferenceDb(list, result.fit.bands);
+    if (!(result.remainingDb < oneToOne.remainingDb)) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+}  // namespace dsp
