@@ -226,7 +226,8 @@ dsp::EqFitResult Fit(const FitOptions& options, const Responses& responses,
     request.limits.minQ = cfg.mEQ_FACTOR_MIN;
     request.limits.maxQ = cfg.mEQ_FACTOR_MAX;
     request.limits.minHz = cfg.mEQ_FREQ_MIN;
-    request.limits.qDecimals = cfg.mEQ_FACTOR_PRECISION;
+    // The band command carries Q in tenths, or thousandths with three-decimal precision.
+    request.limits.qDecimals = cfg.mEQ_FACTOR_PRECISION == 3 ? 3 : 1;
     return dsp::fitEq(request);
 }
 

@@ -12,6 +12,7 @@
 #include "controller/core/ui_services.h"
 #include "controller/outputs/output_delays.h"
 #include "controller/outputs/output_strips.h"
+#include "model/filter_import_summary.h"
 #include "model/output_type.h"
 #include "model/units.h"
 
@@ -22,27 +23,6 @@ using namespace alignment;
 
 std::string Indexed(const char* prefix, int index) {
     return prefix + std::to_string(index);
-}
-
-// The pattern with each "%s" replaced by the next argument in turn; the
-// arguments are never read as patterns themselves.
-std::string Filled(const std::string& pattern, std::initializer_list<std::string> arguments) {
-    std::string text;
-    auto next = arguments.begin();
-    for (size_t at = 0; at < pattern.size(); ++at) {
-        if (pattern.compare(at, 2, "%s") == 0 && next != arguments.end()) {
-            text += *next++;
-            ++at;
-        } else {
-            text += pattern[at];
-        }
-    }
-    return text;
-}
-
-std::string TypeKey(int type) {
-    const char* key = model::outputTypeKey(type);
-    return std::string("${") + (key != nullptr ? key : "output_item_empty") + "}";
 }
 
 std::string PolarityKey(bool inverted) {
@@ -95,7 +75,7 @@ void AlignmentPanel::ShowRow(int output) {
     box.SetEnabled(usable);
     box.SetToolTip(kept ? kept->fileName : "");
     toolkit::ControlHandle& name = mControls(Indexed(kNamePrefix, output));
-    name.SetText(TypeKey(mCtx.profile.outputs[static_cast<size_t>(output)]));
+    name.SetText(model::outputTypeText(mCtx.profile.outputs[static_cast<size_t>(output)]));
     if (!usable) {
         box.SetTextColor(kUnavailableColor);
         name.SetTextColor(kUnavailableColor);
@@ -135,7 +115,7 @@ void AlignmentPanel::ChooseMoved(const std::vector<int>& chosen) {
 
 std::string AlignmentPanel::OutputName(int output) {
     return "CH" + std::to_string(output + 1) + " " +
-           mUi.Translate(TypeKey(mCtx.profile.outputs[static_cast<size_t>(output)]));
+           mUi.Translate(model::outputTypeText(mCtx.profile.outputs[static_cast<size_t>(output)]));
 }
 
 void AlignmentPanel::FillMovedChoice(const std::vector<int>& chosen) {
@@ -201,20 +181,21 @@ void AlignmentPanel::ShowProposal() {
     const dsp::AlignmentProposal& p = *mResult.proposal;
     const model::Channel& moved = mCtx.profile.channels[mMoved];
     mControls(kCrossingLabel)
-        .SetText(Filled(mUi.Translate("${align_crossing}"),
-                        {std::to_string(std::lround(p.crossingHz))}));
+        .SetText(model::FillInValues(mUi.Translate("${align_crossing}"),
+                                     {std::to_string(std::lround(p.crossingHz))}));
     mControls(kDelayLabel)
-        .SetText(Filled(mUi.Translate("${align_delay}"),
-                        {mOutputDelays.ShownDelayText(moved.delay),
-                         mOutputDelays.ShownDelayText(static_cast<float>(p.delayMs))}));
+        .SetText(
+            model::FillInValues(mUi.Translate("${align_delay}"),
+                                {mOutputDelays.ShownDelayText(moved.delay),
+                                 mOutputDelays.ShownDelayText(static_cast<float>(p.delayMs))}));
     const bool inverted = moved.phase != 0;
     mControls(kPolarityLabel)
-        .SetText(Filled(mUi.Translate("${align_polarity}"),
-                        {mUi.Translate(PolarityKey(inverted)),
-                         mUi.Translate(PolarityKey(inverted != p.invert))}));
+        .SetText(model::FillInValues(mUi.Translate("${align_polarity}"),
+                                     {mUi.Translate(PolarityKey(inverted)),
+                                      mUi.Translate(PolarityKey(inverted != p.invert))}));
     char gain[32];
     std::snprintf(gain, sizeof gain, "%+.1f", p.afterDb - p.beforeDb);
-    mControls(kGainLabel).SetText(Filled(mUi.Translate("${align_gain}"), {gain}));
+    mControls(kGainLabel).SetText(model::FillInValues(mUi.Translate("${align_gain}"), {gain}));
     const bool changes = mResult.changesDelay || mResult.changesPolarity;
     ShowStatus(changes ? "" : "${align_in_step}");
 }

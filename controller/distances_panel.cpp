@@ -10,6 +10,7 @@
 #include "controller/core/distance_settings.h"
 #include "controller/core/ui_services.h"
 #include "controller/outputs/output_delays.h"
+#include "model/filter_import_summary.h"
 #include "model/output_type.h"
 #include "model/units.h"
 
@@ -24,28 +25,6 @@ constexpr const char* kRowParts[] = {"dist_ch_", "dist_name_", kEditPrefix, "dis
 
 std::string Indexed(const char* prefix, int index) {
     return prefix + std::to_string(index);
-}
-
-// The pattern with each "%s" replaced by the next argument in turn. The
-// patterns come from the language tables; arguments are never read as
-// patterns themselves.
-std::string Filled(const std::string& pattern, std::initializer_list<std::string> arguments) {
-    std::string text;
-    auto next = arguments.begin();
-    for (size_t at = 0; at < pattern.size(); ++at) {
-        if (pattern.compare(at, 2, "%s") == 0 && next != arguments.end()) {
-            text += *next++;
-            ++at;
-        } else {
-            text += pattern[at];
-        }
-    }
-    return text;
-}
-
-std::string TypeKey(int type) {
-    const char* key = model::outputTypeKey(type);
-    return std::string("${") + (key != nullptr ? key : "output_item_empty") + "}";
 }
 
 int DistanceUnitFor(int delayUnit) {
@@ -81,7 +60,7 @@ void DistancesPanel::Open() {
         std::snprintf(number, sizeof number, "CH%d", c + 1);
         mControls(Indexed("dist_ch_", c)).SetText(number);
         mControls(Indexed("dist_name_", c))
-            .SetText(TypeKey(profile.outputs[static_cast<size_t>(c)]));
+            .SetText(model::outputTypeText(profile.outputs[static_cast<size_t>(c)]));
         mControls(Indexed("dist_unit_", c)).SetText(unitText);
         const DistanceReading reading = ReadDistance(kept[static_cast<size_t>(c)], mDistanceUnit);
         toolkit::ControlHandle& edit = mControls(Indexed(kEditPrefix, c));
@@ -124,14 +103,14 @@ std::string DistancesPanel::OutputName(int output) {
     char number[16];
     std::snprintf(number, sizeof number, "CH%d", output + 1);
     const int type = mCtx.profile.outputs[static_cast<size_t>(output)];
-    return std::string(number) + " " + mUi.Translate(TypeKey(type));
+    return std::string(number) + " " + mUi.Translate(model::outputTypeText(type));
 }
 
 std::string DistancesPanel::FaultText(const Reading& reading) {
     const char* key = reading.fault == DistanceFault::kNegative ? "${distances_negative}"
                       : reading.fault == DistanceFault::kTooFar ? "${distances_too_far}"
                                                                 : "${distances_not_number}";
-    return Filled(mUi.Translate(key), {OutputName(reading.faultyOutput)});
+    return model::FillInValues(mUi.Translate(key), {OutputName(reading.faultyOutput)});
 }
 
 std::string DistancesPanel::LimitedText(const DistanceAlignment& alignment) {
@@ -141,7 +120,7 @@ std::string DistancesPanel::LimitedText(const DistanceAlignment& alignment) {
         names += (names.empty() ? "CH" : ", CH") + std::to_string(c + 1);
     }
     const std::string largest = mOutputDelays.ShownDelayText(app::CurrentModelCfg().mMAX_DELAY_MS);
-    return Filled(mUi.Translate("${distances_limited}"), {largest, names});
+    return model::FillInValues(mUi.Translate("${distances_limited}"), {largest, names});
 }
 
 void DistancesPanel::ShowResults() {

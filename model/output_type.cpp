@@ -54,4 +54,9 @@ const char* outputTypeKey(int t) {
     return kKeys[t];
 }
 
+std::string outputTypeText(int t) {
+    const char* key = outputTypeKey(t);
+    return std::string("${") + (key != nullptr ? key : "output_item_empty") + "}";
+}
+
 }  // namespace model

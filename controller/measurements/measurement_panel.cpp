@@ -182,7 +182,8 @@ void MeasurementPanel::Fit(EqFitSummary& summary) {
     request.limits.minQ = cfg.mEQ_FACTOR_MIN;
     request.limits.maxQ = cfg.mEQ_FACTOR_MAX;
     request.limits.minHz = cfg.mEQ_FREQ_MIN;
-    request.limits.qDecimals = cfg.mEQ_FACTOR_PRECISION;
+    // The band command carries Q in tenths, or thousandths with three-decimal precision.
+    request.limits.qDecimals = cfg.mEQ_FACTOR_PRECISION == 3 ? 3 : 1;
     summary.result = dsp::fitEq(request);
 }
 

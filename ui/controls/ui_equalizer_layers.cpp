@@ -65,10 +65,10 @@ void UIEqualizer::DrawLayer(const controller::CurveRow& db, uint32_t argb, doubl
 void UIEqualizer::DrawLayers() {
     const controller::MeasurementLayers& layers = mCurves->layers;
     if (layers.measuredShown) {
-        DrawLayer(layers.measured, kMeasuredColor, scaled(100) / 100.0, false);
+        DrawLayer(layers.measured, kMeasuredColor, scaled(150) / 100.0, false);
     }
     if (layers.targetShown) {
-        DrawLayer(layers.target, kTargetColor, scaled(150) / 100.0, true);
+        DrawLayer(layers.target, kTargetColor, scaled(200) / 100.0, true);
     }
     if (layers.predictedShown) {
         DrawLayer(layers.predicted, kPredictedColor, scaled(200) / 100.0, false);

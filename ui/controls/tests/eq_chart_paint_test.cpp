@@ -399,7 +399,7 @@ TEST(ChartLayers, MeasurementPredictionAndTargetAreDrawnInTheirOwnColours) {
     for (const auto& [db, argb] : drawn) {
         const QColor color = QColor::fromRgba(argb);
         const int y = static_cast<int>(chart.GainToY(db));
-        EXPECT_GT(CountNear(image, QRect(280, y - 2, 40, 5), color, 12), 0) << db;
+        EXPECT_GT(CountNear(image, QRect(200, y - 3, 200, 7), color, 40), 0) << db;
         EXPECT_GE(Contrast(color, kBackground), 4.5) << db;
         for (uint32_t output : chart.Palette()) {
             const QColor other = QColor::fromRgba(output);

@@ -122,6 +122,9 @@ TEST_F(EqFitWindowTest, TheFitShownIsWhatTheAmplifierGetsAndOneUndoTakesItBack) 
         EXPECT_NE(std::find(applied.begin(), applied.end(), row), applied.end()) << row;
         EXPECT_EQ(amp.channels[0].eq[b].frequency, band.freq) << b;
         EXPECT_NEAR(AmpGain(amp.channels[0].eq[b]), band.eqGain, 0.001) << b;
+        EXPECT_NEAR(amp.channels[0].eq[b].qInteger + amp.channels[0].eq[b].qFraction / 10.0,
+                    band.eqFactor, 0.001)
+            << "the Q on the amplifier's own grid, " << b;
         ++listed;
     }
     EXPECT_GT(listed, 1);

@@ -15,7 +15,6 @@
 #include "controller/mixer.h"
 #include "every_window_fits.h"
 #include "firmware_windows_fixture.h"
-#include "measurement_files.h"
 #include "model/profile_file.h"
 #include "model/units.h"
 #include "toolkit/skin_widgets.h"
@@ -43,12 +42,7 @@ std::vector<Row> EveryTextFits::DialogRows() {
         // The fit of a loaded measurement, before anything is sent.
         {"EqFitWindow",
          [](EveryTextFits& t) {
-             if (t.NewMainWindow()) {
-                 const std::string file = testing::WriteWooferMeasurement(t.mDir.path());
-                 t.mWindow->SetFileChooser(
-                     [file](const controller::FileDialogRequest&) { return file; });
-                 t.Choose("btn_measurement", "measure_item_load");
-             }
+             t.LoadWooferMeasurement();
              EXPECT_TRUE(testing::InModalWindow(
                  "msgwnd", [&] { t.Choose("btn_measurement", "measure_item_fit"); },
                  [&](toolkit::Window& window) {

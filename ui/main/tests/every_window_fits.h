@@ -18,6 +18,7 @@
 #include "app/tests/features_on_record.h"
 #include "dialog_driving.h"
 #include "main_window_fixture.h"
+#include "measurement_files.h"
 #include "testkit/temp_dir.h"
 #include "toolkit/popup_menu.h"
 #include "ui/controls/ui_equalizer.h"
@@ -127,6 +128,15 @@ protected:
             open->CloseMenu();
         }
         QApplication::processEvents();
+    }
+    // The woofer's measurement loaded for output 1 through the chart's
+    // measurement menu, once per main window.
+    void LoadWooferMeasurement() {
+        if (NewMainWindow()) {
+            const std::string file = testing::WriteWooferMeasurement(mDir.path());
+            mWindow->SetFileChooser([file](const controller::FileDialogRequest&) { return file; });
+            Choose("btn_measurement", "measure_item_load");
+        }
     }
     // The outputs linked, copying left to right, through the link button's
     // box (the amplifier keeps them linked for a new main window); or, with

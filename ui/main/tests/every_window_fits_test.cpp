@@ -7,7 +7,6 @@
 #include <string>
 
 #include "every_window_fits.h"
-#include "measurement_files.h"
 
 namespace ui::fit_table {
 namespace {
@@ -162,12 +161,7 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
         // the level scale at the right; and the measurement menu.
         {"MeasuredChart",
          [](EveryTextFits& t) {
-             if (t.NewMainWindow()) {
-                 const std::string file = testing::WriteWooferMeasurement(t.mDir.path());
-                 t.mWindow->SetFileChooser(
-                     [file](const controller::FileDialogRequest&) { return file; });
-                 t.Choose("btn_measurement", "measure_item_load");
-             }
+             t.LoadWooferMeasurement();
              auto* chart = dynamic_cast<UIEqualizer*>(t.mWindow->Chart());
              ASSERT_NE(chart, nullptr);
              EXPECT_TRUE(chart->Layers().measuredShown && chart->Layers().predictedShown);
