@@ -403,7 +403,8 @@ TEST(ChartLayers, MeasurementPredictionAndTargetAreDrawnInTheirOwnColours) {
         EXPECT_GE(Contrast(color, kBackground), 4.5) << db;
         for (uint32_t output : chart.Palette()) {
             const QColor other = QColor::fromRgba(output);
-            EXPECT_GT(std::abs(color.red() - other.red()) + std::abs(color.green() - other.green()) +
+            EXPECT_GT(std::abs(color.red() - other.red()) +
+                          std::abs(color.green() - other.green()) +
                           std::abs(color.blue() - other.blue()),
                       60)
                 << db;
