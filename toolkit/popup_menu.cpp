@@ -1,6 +1,7 @@
 #include "toolkit/popup_menu.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <charconv>
 
@@ -124,6 +125,12 @@ void PopupMenu::BuildItems(QMenu* menu, const XmlElement& node) {
             action = menu->addMenu(sub);
         } else if (child.name == "MenuItem") {
             action = menu->addAction(QString());
+            // The window's own keys for the item, shown beside it; the
+            // window's shortcut does the work, not the menu's.
+            if (const std::string* keys = child.Attribute("keys")) {
+                action->setShortcut(QKeySequence(QString::fromStdString(*keys)));
+                action->setShortcutContext(Qt::WidgetShortcut);
+            }
             platform::WindowHandle target = mOwner->Handle();
             QObject::connect(action, &QAction::triggered, action, [this, name, target] {
                 auto found = mItems.find(name);

@@ -456,8 +456,12 @@ def menu(items):
         else:
             name, text = item[0], item[1]
             attrs = {"name": name, "text": text}
-            if len(item) > 2:
-                attrs["userdata"] = str(item[2])
+            extra = item[2:]
+            if extra and isinstance(extra[-1], dict):
+                attrs.update(extra[-1])
+                extra = extra[:-1]
+            if extra:
+                attrs["userdata"] = str(extra[0])
             root.add("MenuItem", **attrs)
     return root
 
@@ -517,11 +521,12 @@ MENUS = {
         ("scene_item_saveas_scene", "${menu_saveas_scene}"),
         ("scene_item_delete_scene", "${menu_delete_scene}"),
         None,
-        ("scene_item_load_file", "${menu_load_file}"),
-        ("scene_item_save_file", "${menu_save_file}"),
+        # "keys": the main window's keys for the item, shown beside it.
+        ("scene_item_load_file", "${menu_load_file}", {"keys": "Ctrl+O"}),
+        ("scene_item_save_file", "${menu_save_file}", {"keys": "Ctrl+S"}),
         None,
-        ("scene_item_load_whole", "${menu_load_whole}"),
-        ("scene_item_save_whole", "${menu_save_whole}"),
+        ("scene_item_load_whole", "${menu_load_whole}", {"keys": "Ctrl+Shift+O"}),
+        ("scene_item_save_whole", "${menu_save_whole}", {"keys": "Ctrl+Shift+S"}),
         None,
         ("scene_item_import_filters", "${menu_import_filters}"),
         ("scene_item_export_filters", "${menu_export_filters}"),

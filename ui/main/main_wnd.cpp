@@ -169,6 +169,11 @@ void CMainWnd::OnCreate() {
     AddKeyCommand("Ctrl+Z", "btn_undo");
     AddKeyCommand("Ctrl+Shift+Z", "btn_redo");
     AddKeyCommand("Ctrl+Y", "btn_redo");
+    // The profile files, as the scene menu lists them.
+    AddKeyCommand("Ctrl+S", "key_save_file");
+    AddKeyCommand("Ctrl+Shift+S", "key_save_whole");
+    AddKeyCommand("Ctrl+O", "key_load_file");
+    AddKeyCommand("Ctrl+Shift+O", "key_load_whole");
     // The compressor button belongs to models with compressors of either
     // type; this model's layout keeps it hidden.
     if (toolkit::Control* compressor = Find("btn_compressor")) {

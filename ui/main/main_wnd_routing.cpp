@@ -183,6 +183,16 @@ std::span<const MainWndRoutes::ByNotification> MainWndRoutes::Clicks() {
         // The buttons and the window's keys (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y).
         {"btn_undo", [](CMainWnd& w, const Notification&, int) { w.mManager->Tuning().Undo(); }},
         {"btn_redo", [](CMainWnd& w, const Notification&, int) { w.mManager->Tuning().Redo(); }},
+        // The window's keys for the profile files (the scene menu shows them).
+        {"key_save_file",
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Files().SaveSenceConfigToFile(); }},
+        {"key_save_whole",
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Files().SaveWholeConfigToFile(); }},
+        {"key_load_file",
+         [](CMainWnd& w, const Notification&, int) { w.mManager->Files().LoadSenceConfigFromFile(); }},
+        {"key_load_whole",
+         [](CMainWnd& w,
+            const Notification&, int) { w.mManager->Files().LoadWholeConfigFromFile(); }},
         {"btn_debug",
          [](CMainWnd& w, const Notification&, int) { w.mManager->Panels().OpenMemoryWindow(); }},
         {"btn_irc",

@@ -3,6 +3,9 @@
 // its minute timer and the slot buttons.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+
 #include <QAbstractButton>
 #include <QTimer>
 #include <cstdio>
@@ -307,6 +310,58 @@ TEST_F(SceneFilesWholeLoadTest, YesStoresTheScenesAndTheWaitSaysWhatTheAmplifier
     }
     EXPECT_EQ(waiting, (std::vector<std::string>{storing + " | " + SecondsLeft(2),
                                                  storing + " | " + SecondsLeft(1)}));
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// Ctrl+S, Ctrl+Shift+S, Ctrl+O and Ctrl+Shift+O open the dialogs of the
+// scene menu's file items; cancelled, they change nothing.
+TEST_F(SceneFilesWindowTest, TheWindowsKeysOpenTheProfileFileDialogs) {
+    ASSERT_TRUE(Synchronised());
+    QApplication::setActiveWindow(mWindow->Widget());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow->Widget()));
+    const virtual_device::AmplifierState before = Amp();
+    mChosen.clear();
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        bool save;
+        const char* extension;
+    } keys[] = {{Qt::ControlModifier, Qt::Key_S, true, "spf"},
+                {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S, true, "wpf"},
+                {Qt::ControlModifier, Qt::Key_O, false, "spf"},
+                {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_O, false, "wpf"}};
+    for (const auto& k : keys) {
+        mRequests.clear();
+        QTest::keyClick(mWindow->Widget(), k.key, k.modifiers);
+        QApplication::processEvents();
+        ASSERT_EQ(mRequests.size(), 1u) << k.extension << (k.save ? " save" : " open");
+        EXPECT_EQ(mRequests[0].save, k.save);
+        ASSERT_FALSE(mRequests[0].filters.empty());
+        EXPECT_NE(mRequests[0].filters[0].second.find(k.extension), std::string::npos)
+            << mRequests[0].filters[0].second;
+    }
+    Idle();
+    EXPECT_TRUE(Amp().channels == before.channels);
+    EXPECT_TRUE(mBoxes.empty());
+    // The scene menu shows each item's keys beside it.
+    qobject_cast<QAbstractButton*>(Control("btn_scene").Widget())->click();
+    ASSERT_NE(mWindow->OpenMenu(), nullptr);
+    QMenu* menu = mWindow->OpenMenu()->Menu();
+    ASSERT_NE(menu, nullptr);
+    for (const auto& [item, keys] : {std::pair{"scene_item_save_file", "Ctrl+S"},
+                                     std::pair{"scene_item_save_whole", "Ctrl+Shift+S"},
+                                     std::pair{"scene_item_load_file", "Ctrl+O"},
+                                     std::pair{"scene_item_load_whole", "Ctrl+Shift+O"}}) {
+        auto* action = menu->findChild<QAction*>(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr) << item;
+        EXPECT_EQ(action->shortcut().toString().toStdString(), keys);
+    }
+    mWindow->OpenMenu()->CloseMenu();
 }
 
 }  // namespace
