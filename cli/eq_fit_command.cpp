@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/model_cfg.h"
 #include "cli/commands.h"
 #include "cli/english_texts.h"
 #include "cli/json_out.h"
@@ -222,12 +221,7 @@ dsp::EqFitResult Fit(const FitOptions& options, const Responses& responses,
     request.maxBoostDb = options.maxBoostDb;
     request.mode = mode;
     request.bands = given;
-    const app::ModelCfg& cfg = app::CurrentModelCfg();
-    request.limits.minQ = cfg.mEQ_FACTOR_MIN;
-    request.limits.maxQ = cfg.mEQ_FACTOR_MAX;
-    request.limits.minHz = cfg.mEQ_FREQ_MIN;
-    // The band command carries Q in tenths, or thousandths with three-decimal precision.
-    request.limits.qDecimals = cfg.mEQ_FACTOR_PRECISION == 3 ? 3 : 1;
+    request.limits = dsp::amplifierFitLimits();
     return dsp::fitEq(request);
 }
 

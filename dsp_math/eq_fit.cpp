@@ -4,10 +4,12 @@
 #include <cmath>
 #include <numeric>
 
+#include "app/model_cfg.h"
 #include "dsp_math/band_design.h"
 #include "dsp_math/band_solver.h"
 #include "dsp_math/section_response.h"
 #include "dsp_math/target_curve.h"
+#include "model/units.h"
 
 namespace dsp {
 namespace {
@@ -167,6 +169,20 @@ model::EqBand flatBand(const model::EqBand& given) {
 }
 
 }  // namespace
+
+EqFitLimits amplifierFitLimits() {
+    const app::ModelCfg& cfg = app::CurrentModelCfg();
+    EqFitLimits limits;
+    limits.minQ = cfg.mEQ_FACTOR_MIN;
+    limits.maxQ = cfg.mEQ_FACTOR_MAX;
+    limits.minGainDb = model::kMinBandGainDb;
+    limits.maxGainDb = model::kMaxBandGainDb;
+    limits.minHz = cfg.mEQ_FREQ_MIN;
+    limits.maxHz = model::kMaxFrequencyHz;
+    // Tenths, or thousandths on the models with the finer Q.
+    limits.qDecimals = cfg.mEQ_FACTOR_PRECISION == 3 ? 3 : 1;
+    return limits;
+}
 
 void bandsMagnitudeDb(std::span<const model::EqBand> bands, std::span<const double> hz,
                       std::span<double> magDb) {

@@ -32,6 +32,10 @@ struct EqFitLimits {
     int qDecimals = 2;  // the precision the amplifier keeps a Q at
 };
 
+// The limits of this model's bands, from its record: Q, gain and
+// frequency ranges, and the Q grid its band command carries.
+EqFitLimits amplifierFitLimits();
+
 struct EqFitRequest {
     // The response to correct (the output as measured, with its crossover as
     // it is now and its EQ flat) and the target, both at the same rising

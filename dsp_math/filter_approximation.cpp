@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/model_cfg.h"
 #include "dsp_math/eq_fit.h"
 #include "dsp_math/textbook_filters.h"
 #include "model/device_steps.h"
-#include "model/units.h"
 
 namespace dsp {
 namespace {
@@ -21,21 +19,6 @@ constexpr double kFitToHz = 20000.0;
 
 bool inResponse(const model::FilterEntry& filter) {
     return filter.on && textbookFilter(filter).has_value();
-}
-
-EqFitLimits amplifierLimits() {
-    const app::ModelCfg& cfg = app::CurrentModelCfg();
-    EqFitLimits limits;
-    limits.minQ = cfg.mEQ_FACTOR_MIN;
-    limits.maxQ = cfg.mEQ_FACTOR_MAX;
-    limits.minGainDb = model::kMinBandGainDb;
-    limits.maxGainDb = model::kMaxBandGainDb;
-    limits.minHz = cfg.mEQ_FREQ_MIN;
-    limits.maxHz = model::kMaxFrequencyHz;
-    // The Q grid the amplifier keeps: tenths, or thousandths on the models
-    // with the finer Q.
-    limits.qDecimals = cfg.mEQ_FACTOR_PRECISION == 3 ? 3 : 1;
-    return limits;
 }
 
 // The file's response over the fit's grid as the target of a flat
@@ -57,7 +40,7 @@ EqFitResult fitResponse(const model::FilterList& list, int bandCount) {
     request.bands = bands;
     request.matchLevel = false;
     request.holdBackNarrowDips = false;
-    request.limits = amplifierLimits();
+    request.limits = amplifierFitLimits();
     return fitEq(request);
 }
 

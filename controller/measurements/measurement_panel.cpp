@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "app/log.h"
-#include "app/model_cfg.h"
 #include "controller/connection/connection.h"
 #include "controller/core/link_rules.h"
 #include "controller/eq/response_chart.h"
@@ -178,12 +177,7 @@ void MeasurementPanel::Fit(EqFitSummary& summary) {
     request.maxBoostDb = summary.settings.maxBoostDb;
     request.mode = summary.peq ? dsp::EqFitMode::Peq : dsp::EqFitMode::Geq;
     request.bands = given;
-    const app::ModelCfg& cfg = app::CurrentModelCfg();
-    request.limits.minQ = cfg.mEQ_FACTOR_MIN;
-    request.limits.maxQ = cfg.mEQ_FACTOR_MAX;
-    request.limits.minHz = cfg.mEQ_FREQ_MIN;
-    // The band command carries Q in tenths, or thousandths with three-decimal precision.
-    request.limits.qDecimals = cfg.mEQ_FACTOR_PRECISION == 3 ? 3 : 1;
+    request.limits = dsp::amplifierFitLimits();
     summary.result = dsp::fitEq(request);
 }
 
