@@ -1,8 +1,9 @@
 #include "controller/measurements/measured_responses.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "dsp_math/crossover_design.h"
+#include "dsp_math/complex_response.h"
 #include "dsp_math/fractional_octave.h"
 
 namespace controller {
@@ -19,23 +20,13 @@ struct MeasuredResponses::Cached {
 
 namespace {
 
-// The crossover's magnitude at any frequencies: the evaluator reads the
-// Nyquist frequency from the last point but one, so the two are added.
+// The crossover's magnitude at any frequencies, as the amplifier plays it.
 std::vector<double> crossoverDbAt(const model::Crossover& x, std::span<const double> hz) {
-    std::vector<double> grid(hz.begin(), hz.end());
-    grid.push_back(dsp::kSampleRate / 2.0);
-    grid.push_back(dsp::kSampleRate);
-    std::vector<double> total(hz.size(), 0.0), db(grid.size()), phase(grid.size());
-    for (const auto& [section, lowPass] : {std::pair{x.hp, false}, std::pair{x.lp, true}}) {
-        if (section.bypass != 0) {
-            continue;
-        }
-        dsp::crossoverResponse(lowPass, section.fs, section.slope, section.type, grid, db, phase);
-        for (size_t i = 0; i < hz.size(); ++i) {
-            total[i] += db[i];
-        }
+    std::vector<double> db(hz.size());
+    for (size_t i = 0; i < hz.size(); ++i) {
+        db[i] = 20.0 * std::log10(std::max(std::abs(dsp::crossoverAt(x, hz[i])), 1e-20));
     }
-    return total;
+    return db;
 }
 
 std::vector<double> smoothed(const model::Measurement& m, int smoothing) {
