@@ -109,6 +109,9 @@ void EqualizerManager::OnControllerStep(uintptr_t step) {
         case SyncStep::kSceneLoaded:
             mSceneSlots.OnSceneLoaded();
             break;
+        case SyncStep::kSceneStored:
+            mSceneSlots.OnSceneStored();
+            break;
         case SyncStep::kLoadedProfileToView:
             mCtx.SetReadProfileToView();
             // The write-outs send the routing, not the source itself: the

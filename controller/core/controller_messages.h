@@ -40,6 +40,7 @@ enum class SyncStep : uintptr_t {
     kLoadedProfileToView = 7,  // a loaded profile into the view, the device onto its source
     kOfferOfflineTune = 8,     // a tune made offline: ask whether to send it
     kTellUndoCleared = 9,      // the amplifier held another tune: the undo history went
+    kSceneStored = 10,         // the amplifier confirmed a scene store: the tune is kept
 };
 
 // How far the job behind the loading window is. wParam: steps done, lParam:

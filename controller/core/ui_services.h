@@ -57,6 +57,10 @@ public:
     // empty when cancelled.
     virtual std::string ChooseFile(const FileDialogRequest& request) = 0;
 
+    // The working tune differs from the one last saved, loaded or stored:
+    // the window's title says so.
+    virtual void ShowUnsavedChanges(bool unsaved) { (void)unsaved; }
+
     // A mouse button is held down (a drag is under way).
     virtual bool IsPointerHeld() { return false; }
 

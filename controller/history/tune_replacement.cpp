@@ -59,6 +59,7 @@ void TuningHistory::SettleHistoryAfterReplacement() {
     std::unique_ptr<model::Profile> before = std::move(mTuneBeforeReplacement);
     if (before == nullptr || kind == TuneReplacement::kNone) {
         ForgetHistory();
+        mSavedTune.MarkSaved();
         return;
     }
     if (kind == TuneReplacement::kRead) {
@@ -66,6 +67,9 @@ void TuningHistory::SettleHistoryAfterReplacement() {
             mHistory->Rebase();  // the amplifier holds the tune the steps refer to
             return;
         }
+        // Another tune than the one shown: what the amplifier holds is kept
+        // there, so nothing of it is unsaved yet.
+        mSavedTune.MarkSaved();
         const bool hadSteps = mHistory->CanUndo() || mHistory->CanRedo();
         ForgetHistory();
         if (hadSteps) {
@@ -77,6 +81,13 @@ void TuningHistory::SettleHistoryAfterReplacement() {
         KeepDelaysOfUncalibratedOutputs(*before);
     }
     mHistory->RecordReplacement(*before);
+    // A scene or a file loaded is kept where it came from; a calibration's
+    // tune is nowhere but in the amplifier yet.
+    if (kind == TuneReplacement::kUserChoice) {
+        mSavedTune.MarkSaved();
+    } else {
+        mSavedTune.ShowMark();
+    }
 }
 // The calibration sets the delays of the outputs it measured against the
 // farthest of them; the outputs it left alone (a subwoofer, an output not

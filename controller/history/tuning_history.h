@@ -8,6 +8,7 @@
 
 #include "controller/core/controller_context.h"
 #include "controller/core/edit_history.h"
+#include "controller/history/saved_tune.h"
 
 namespace controller {
 
@@ -37,6 +38,8 @@ public:
     // The history of the user's tuning steps; the window's notifications
     // reach it (toolkit::SetUserActionObserver).
     EditHistory& History() { return *mHistory; }
+    // Whether the working tune is kept in a file or a scene.
+    SavedTune& Saved() { return mSavedTune; }
     bool CanUndo() const;
     bool CanRedo() const;
     // The tuning before the last step (after the step last undone) becomes
@@ -77,6 +80,7 @@ private:
     bool KeepOfflineTuneInFile(const model::Profile& offline);
     void KeepDelaysOfUncalibratedOutputs(const model::Profile& before);
     std::unique_ptr<EditHistory> mHistory;
+    SavedTune mSavedTune{mCtx};
     std::unique_ptr<model::Profile> mTuneBeforeReplacement;
     TuneReplacement mReplacement = TuneReplacement::kNone;
     // Set by a step made while no amplifier is connected; the tune is kept in

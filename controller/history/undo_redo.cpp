@@ -60,7 +60,10 @@ TuningHistory::TuningHistory(ControllerContext& ctx, OutputDelays& outputDelays,
     mHistory = std::make_unique<EditHistory>(mCtx.profile, TuningDiffers, [this] {
         return mCtx.ui != nullptr && mCtx.ui->IsPointerHeld();
     });
-    mHistory->OnChange([this] { ShowUndoButtons(); });
+    mHistory->OnChange([this] {
+        ShowUndoButtons();
+        mSavedTune.ShowMark();
+    });
     mHistory->OnStep([this] { NoteOfflineChange(); });
 }
 bool TuningHistory::CanUndo() const {
@@ -72,11 +75,13 @@ bool TuningHistory::CanRedo() const {
 void TuningHistory::Undo() {
     if (mHistory->CanUndo()) {
         ApplyHistoryProfile(mHistory->TakeUndo(), "undo");
+        mSavedTune.ShowMark();
     }
 }
 void TuningHistory::Redo() {
     if (mHistory->CanRedo()) {
         ApplyHistoryProfile(mHistory->TakeRedo(), "redo");
+        mSavedTune.ShowMark();
     }
 }
 void TuningHistory::ReturnTo(const model::Profile& earlier, const char* what) {
@@ -84,6 +89,7 @@ void TuningHistory::ReturnTo(const model::Profile& earlier, const char* what) {
     ApplyHistoryProfile(earlier, what);
     mHistory->RecordReplacement(*left);
     ShowUndoButtons();
+    mSavedTune.ShowMark();
 }
 void TuningHistory::ForgetHistory() {
     mHistory->Clear();

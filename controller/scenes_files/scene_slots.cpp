@@ -82,6 +82,7 @@ void SceneSlots::SetSceneName(int slot, const std::u16string& name) {
 void SceneSlots::StartSaveSenceThread() {
     const int scene = mSceneId;
     const std::array<uint8_t, 16> name = mSceneNameToSave;
+    mTuneBeingStored = std::make_unique<model::Profile>(mCtx.profile);
     const platform::WindowHandle sceneWnd = mCtx.link.SceneWnd();
     mCtx.jobs.StartJob([this, scene, name, sceneWnd] { SaveSenceThread(scene, name, sceneWnd); });
 }
@@ -100,7 +101,9 @@ void SceneSlots::SaveSenceThread(int scene, std::array<uint8_t, 16> name,
                                  platform::WindowHandle sceneWnd) {
     app::Log("SaveSenceThread start!\n");
     SceneJobReport report("SaveSenceThread", mCtx.jobs.ShutdownFlag());
-    jobs::SaveSceneSlot(mCtx.link, scene, name, report);
+    if (jobs::SaveSceneSlot(mCtx.link, scene, name, report) == jobs::JobOutcome::kDone) {
+        mCtx.jobs.PostStep(SyncStep::kSceneStored);
+    }
     // The amplifier's acknowledgement, read by the save, went to the scene
     // window first; it shows the outcome.
     platform::PostMessage(sceneWnd, WM_HIDE_LOADING, 0, 0);
@@ -134,6 +137,11 @@ void SceneSlots::DeleteSenceThread(int scene, platform::WindowHandle sceneWnd) {
 // On the user-interface thread, once the loaded scene's reports are in the
 // profile: the speaker positions, the output buttons and the curves follow
 // them, and the queue opens again for the user's changes.
+void SceneSlots::OnSceneStored() {
+    if (mTuneBeingStored != nullptr) {
+        mTuningHistory.Saved().MarkSavedAs(*mTuneBeingStored);
+    }
+}
 void SceneSlots::OnSceneLoaded() {
     for (int c = 0; c < OutputCount(); ++c) {
         mOutputStrips.ShowOutputType(c);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "controller/core/controller_context.h"
 #include "platform/message_post.h"
@@ -45,6 +46,8 @@ public:
     void StartLoadSenceThread();
     void StartDeleteSenceThread();
     void OnSceneLoaded();
+    // The amplifier confirmed the store: the tune stored is kept.
+    void OnSceneStored();
 
 private:
     ControllerContext& mCtx;
@@ -58,6 +61,8 @@ private:
     void DeleteSenceThread(int scene, platform::WindowHandle sceneWnd);
     int mSceneId = 0;
     std::array<uint8_t, 16> mSceneNameToSave{};
+    // The working tune as the store job sent it.
+    std::unique_ptr<model::Profile> mTuneBeingStored;
 };
 
 }  // namespace controller

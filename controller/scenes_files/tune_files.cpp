@@ -100,7 +100,9 @@ void TuneFiles::SaveSenceConfigToFile() {
         return;
     }
     app::Log("GetSaveFileName %s ok\n", path.c_str());
-    mCtx.ProfileFiles().writeSceneProfile(mCtx.profile, path, true);
+    if (mCtx.ProfileFiles().writeSceneProfile(mCtx.profile, path, true)) {
+        mTuningHistory.Saved().MarkSaved();
+    }
 }
 void TuneFiles::LoadWholeConfigFromFile() {
     app::Log("%s\n", "EqualizerManager::LoadWholeConfigFromFile");
@@ -129,13 +131,13 @@ void TuneFiles::LoadWholeConfigFromFile() {
     }
     mTuningHistory.NoteTuneBeforeReplacement(TuningHistory::TuneReplacement::kUserChoice);
     mCtx.profile = *live;
+    mCtx.profile.mix2monitorChIdxs(0);
     OnProfileFileRead();
     std::copy(scenes.begin(), scenes.end(), mCtx.scenes.profiles.begin() + 1);
     for (size_t k = 0; k < names.size(); ++k) {
         mCtx.scenes.names[k] =
             model::SceneNameFromBytes(std::string(names[k].begin(), names[k].end()));
     }
-    mCtx.profile.mix2monitorChIdxs(0);
     mCtx.jobs.Post(WM_SHOW_LOADING);
     mDeviceJobs.TakeJobInput(true);
     mDeviceJobs.SetSceneNames(names);  // the file's own bytes go to the amplifier
@@ -171,6 +173,9 @@ void TuneFiles::WriteWholeConfigFile() {
         std::span<const model::Profile, model::kStoredScenes>(mCtx.scenes.profiles.data() + 1, 10),
         std::span<const model::SceneName, model::kStoredScenes>(names.data(), 10),
         mWholeConfigPath);
+    if (written) {
+        mTuningHistory.Saved().MarkSaved();
+    }
     if (mCtx.ui != nullptr) {
         mCtx.ui->ShowMessage("${tips}", written ? "${profile_save_ok}" : "${profile_create_error}");
     }

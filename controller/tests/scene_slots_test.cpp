@@ -86,9 +86,14 @@ TEST_F(SceneSlotsTest, SavingStoresTheWorkingStateInTheSlotUnderTheName) {
     auto working = Amp();
     working.channels[2].delayMs = 5;
     mDemo.protocol->SetState(0, working);
+    mManager->WorkingProfile().channels[3].mute ^= 1;
+    ASSERT_TRUE(mManager->Tuning().Saved().HasUnsavedChanges());
     mManager->Scenes().SetSceneNameToSave(model::SceneNameToBytes(u"Road"));
     mManager->Scenes().SetSceneId(5);
     ASSERT_TRUE(RunJob(&controller::SceneSlots::StartSaveSenceThread));
+    EXPECT_TRUE(Pump([&] { return !mManager->Tuning().Saved().HasUnsavedChanges(); },
+                     std::chrono::seconds(2)))
+        << "the tune stored is kept";
     EXPECT_EQ(FlashSubCommands(), (std::vector<uint8_t>{0x0B, 0x08}));
     EXPECT_EQ(Amp(5).channels[2].delayMs, 5);
     const auto name = mDemo.protocol->Name(5);
@@ -129,12 +134,15 @@ TEST_F(SceneSlotsTest, APulledCableEndsALoadWithTheQueueClosedAndNoRedraw) {
 
 TEST_F(SceneSlotsTest, APulledCableEndsASaveAtOnce) {
     mDemo.amplifier->UnplugAtFrame(device::CMD_FLASH, device::FLASH_SCENE_SAVE, device::OP_SET, 1);
+    mManager->WorkingProfile().channels[3].mute ^= 1;
     mManager->Scenes().SetSceneNameToSave(model::SceneNameToBytes(u"Gone"));
     mManager->Scenes().SetSceneId(4);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(RunJob(&controller::SceneSlots::StartSaveSenceThread));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(mDemo.protocol->ValidMask(), 0x0003);
+    Pump([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(mManager->Tuning().Saved().HasUnsavedChanges()) << "no scene holds the tune";
 }
 
 }  // namespace

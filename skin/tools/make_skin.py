@@ -86,8 +86,11 @@ def caption(root, width, title_name=None, title_key=None, closable=True):
 # ----------------------------------------------------------------- main window
 def top_bar(root):
     bar = root.add("Container", name="top_bar", pos=pos(0, 0, 1230, 46), bkcolor="#FF1C2129")
-    bar.add("Image", name="logo", pos=pos(12, 7, 32, 32), image="logo.png")
+    bar.add("Image", name="logo", pos=pos(8, 7, 32, 32), image="logo.png")
     bar.add("Label", name="app_title", pos=pos(52, 8, 124, 30), text="TQ DSP Audio", align="left", font="15b")
+    # A dot beside the logo's corner while the tune differs from the one last
+    # saved, loaded or stored.
+    bar.add("Label", name="unsaved_mark", pos=pos(40, 3, 12, 14), text="\u25cf", align="center", font="10b", visible="false", tooltip="${ui_unsaved_tip}", **{"class": "unsaved"})
     bar.add("Combo", name="btn_devices", pos=pos(180, 10, 128, 26), tooltip="${ui_device_tip}")
     bar.add("Edit", name="edit_device_name", pos=pos(180, 10, 128, 26), visible="false", maxchar="31")
     bar.add("Button", name="btn_rename_device", pos=pos(310, 10, 26, 26), text="\u270e", font="13", enabled="false", tooltip="${ui_rename_device_tip}")

@@ -145,7 +145,8 @@ bool CMainWnd::Start() {
     if (widget == nullptr) {
         return false;
     }
-    widget->setWindowTitle(QString::fromUtf8(Title().c_str()));
+    // "[*]" is where the title shows that the tune is not saved.
+    widget->setWindowTitle(QString::fromUtf8(Title().c_str()) + "[*]");
     widget->setFixedSize(kWindowWidth * Scale() / 100, kWindowHeight * Scale() / 100);
     CenterOnScreen();
     Show();
@@ -339,9 +340,42 @@ void CMainWnd::CloseAutoCalWindow() {
 // ---- closing ----
 
 void CMainWnd::OnCloseRequest() {
-    if (KeepOfflineTuneBeforeClosing()) {
+    CloseAskingFirst();
+}
+
+void CMainWnd::CloseAskingFirst() {
+    if (AskAboutUnsavedTuneBeforeClosing() && KeepOfflineTuneBeforeClosing()) {
         CloseProgram();
     }
+}
+
+void CMainWnd::ShowUnsavedChanges(bool unsaved) {
+    if (QWidget* widget = Widget()) {
+        widget->setWindowModified(unsaved);
+    }
+}
+
+// The working tune is what the amplifier plays, and closing leaves it
+// nowhere the user can load it from again: "Save…" writes a scene file,
+// "Don't save" closes, and cancelling the question or the file dialog (or a
+// file that could not be written) keeps the program open.
+bool CMainWnd::AskAboutUnsavedTuneBeforeClosing() {
+    controller::SavedTune& saved = mManager->Tuning().Saved();
+    // A tune made offline is written to its own file on closing, and the
+    // user is told where (KeepOfflineTuneBeforeClosing).
+    if (!saved.HasUnsavedChanges() || mManager->Tuning().HasOfflineTune()) {
+        return true;
+    }
+    const int choice = AskWithButtons("${tips}", "${unsaved_close_tips}",
+                                      {"${unsaved_save}", "${cancel}", "${unsaved_discard}"});
+    if (choice == kBoxThird) {  // "Don't save"
+        return true;
+    }
+    if (choice != kBoxConfirm) {
+        return false;
+    }
+    mManager->Files().SaveSenceConfigToFile();
+    return !saved.HasUnsavedChanges();
 }
 
 // A close the user asked for: a tune made with no amplifier is written to

@@ -45,6 +45,12 @@ public:
     // (which leaves its event loop).
     void CloseProgram();
     bool KeepOfflineTuneBeforeClosing();
+    // Closing with a tune that differs from the one last kept asks first:
+    // true when the program may close (saved, or the user said not to).
+    bool AskAboutUnsavedTuneBeforeClosing();
+    // A close the user asked for (the close button, the window manager):
+    // the questions above, then the program closes unless the user stays.
+    void CloseAskingFirst();
     void SetOnClosed(std::function<void()> onClosed) { mOnClosed = std::move(onClosed); }
     // The virtual amplifier whose cable the option menu pulls and plugs back
     // in, as a real cable would be; none when the program runs without one.
@@ -64,6 +70,7 @@ public:
 
     // controller::UiServices
     void ShowMessage(const std::string& title, const std::string& text) override;
+    void ShowUnsavedChanges(bool unsaved) override;
     std::string Translate(const std::string& text) override;
     void ShowLoading() override;
     void HideLoading() override;

@@ -451,12 +451,7 @@ std::span<const MainWndRoutes::ByNotification> MainWndRoutes::Captions() {
                  widget->showMinimized();
              }
          }},
-        {"closebtn",
-         [](CMainWnd& w, const Notification&, int) {
-             if (w.KeepOfflineTuneBeforeClosing()) {
-                 w.CloseProgram();
-             }
-         }},
+        {"closebtn", [](CMainWnd& w, const Notification&, int) { w.CloseAskingFirst(); }},
     };
     return kCaptions;
 }
