@@ -128,7 +128,8 @@ PdfBlock OutputBlock(const ReportInput& input, int output) {
         PdfTable bands;
         bands.header = {t("${report_band}"), t("${report_frequency}"), t("${report_q}"),
                         t("${report_gain}"), t("${report_band_type}")};
-        bands.weights = {0.6, 1.0, 0.8, 1.0, 1.8};
+        bands.weights = {0.5, 0.9, 0.7, 0.9, 1.6};
+        bands.widthShare = 0.75;
         bands.rightAligned = {true, true, true, true, false};
         for (int b : set) {
             bands.rows.push_back(BandRow(profile.eqArray(output)[b], b + 1, t));
@@ -185,7 +186,8 @@ PdfBlock ScenesBlock(const ReportInput& input) {
     const auto t = input.translate;
     PdfTable table;
     table.header = {t("${report_scene}"), t("${report_scene_name}")};
-    table.weights = {0.5, 3.0};
+    table.weights = {0.5, 2.5};
+    table.widthShare = 0.6;
     for (int s = 0; s < kReportScenes; ++s) {
         const std::string& name = input.sceneNames[static_cast<size_t>(s)];
         table.rows.push_back(

@@ -288,7 +288,7 @@ private:
     }
 
     void Add(const PdfTable& table, std::vector<Slice>& slices) const {
-        for (Slice& slice : TableSlices(table, mLeft, mWidth)) {
+        for (Slice& slice : TableSlices(table, mLeft, mWidth * table.widthShare)) {
             slices.push_back(std::move(slice));
         }
     }
@@ -313,9 +313,12 @@ private:
                 painter.setPen(QPen(kGrid, Mm(0.15)));
                 painter.drawLine(QPointF(xOf(x), plot.top()), QPointF(xOf(x), plot.bottom()));
                 painter.setPen(kMuted);
-                painter.drawText(
-                    QRectF(xOf(x) - Mm(8.0), plot.bottom() + Mm(0.8), Mm(16.0), Mm(4.0)),
-                    Qt::AlignHCenter | Qt::AlignTop, Q(label));
+                // The last label ends at the plot's edge rather than beyond it.
+                const bool last = xOf(x) > plot.right() - Mm(1.0);
+                const QRectF place(last ? plot.right() - Mm(16.0) : xOf(x) - Mm(8.0),
+                                   plot.bottom() + Mm(0.8), Mm(16.0), Mm(4.0));
+                painter.drawText(place, (last ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignTop,
+                                 Q(label));
             }
             for (const auto& [y, label] : chart.yTicks) {
                 painter.setPen(QPen(y == 0.0 ? kZeroLine : kGrid, Mm(y == 0.0 ? 0.25 : 0.15)));

@@ -38,6 +38,7 @@ struct PdfTable {
     // Columns whose texts align right (numbers); missing ones align left.
     std::vector<bool> rightAligned;
     bool firstColumnBold = false;
+    double widthShare = 1.0;  // of the page's width, from its left margin
 };
 
 struct PdfCurve {

@@ -852,7 +852,7 @@ TEXTS.update({
     "report_band": ("Band", "频段", "Полоса", "Band"),
     "report_frequency": ("Frequency", "频率", "Частота", "Frequenz"),
     "report_q": ("Q", "Q 值", "Добротность", "Güte"),
-    "report_gain": ("Gain", "增益", "Усиление", "Pegel"),
+    "report_gain": ("Gain", "增益", "Усиление", "Verstärkung"),
     "report_band_type": ("Type", "类型", "Тип", "Typ"),
     "report_mixer": ("Mixer", "混音器", "Микшер", "Mischer"),
     "report_mixer_source": ("Source: %s", "音源：%s", "Источник: %s", "Quelle: %s"),
