@@ -32,15 +32,26 @@ std::unique_ptr<WholeConfig> ShopTune() {
         p.channels[c].bypass = false;
         p.eqArray(c)[c].eqGain = -2.5f - static_cast<float>(c);
     }
+    // The low-level source plays; its second input feeds outputs 3 and 7.
+    tune->working.source = 4;
+    for (int o = 0; o < model::kOutputSlots; ++o) {
+        tune->working.inputs[4][o] = 0;
+    }
+    tune->working.inputs[4][2] = 1 << 1;
+    tune->working.inputs[4][6] = 1 << 1;
+    tune->working.inputMixVolume[4][1][2] = 73;
+    tune->working.inputMixVolume[4][1][6] = 41;
     const std::string name = "Evening";
     std::copy(name.begin(), name.end(), tune->names[1].begin());
     return tune;
 }
 
-// The PDF's text, its runs of white space made single spaces.
-std::string PdfText(const std::filesystem::path& pdf) {
+// The PDF's text, its runs of white space made single spaces; with `layout`
+// a table's row stays on one line.
+std::string PdfText(const std::filesystem::path& pdf, bool layout = false) {
     const std::string text = pdf.string() + ".txt";
-    const std::string command = "pdftotext -enc UTF-8 '" + pdf.string() + "' '" + text + "'";
+    const std::string command = std::string("pdftotext -enc UTF-8 ") + (layout ? "-layout " : "") +
+                                "'" + pdf.string() + "' '" + text + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return std::regex_replace(FileText(text), std::regex("\\s+"), " ");
 }
@@ -71,6 +82,8 @@ TEST_F(ToolReportTest, AWholeConfigurationFileIsReportedWithEveryOutputsValues) 
     const std::string text = PdfText(Path("car.pdf"));
     EXPECT_NE(text.find("Sub phase set by ear"), std::string::npos) << text;
     EXPECT_NE(text.find("Evening"), std::string::npos);
+    EXPECT_NE(PdfText(Path("car.pdf"), true).find("Low 2 – – 73 – – – 41 – – –"), std::string::npos)
+        << "the mixer's row of the second input";
     for (int c = 0; c < app::CurrentModelCfg().mOUT_CHANNEL_NUMBER; ++c) {
         const std::string n = std::to_string(c + 1);
         char delay[16];
