@@ -47,7 +47,7 @@ toolkit::PdfDocument ComposeReport(const ReportInput& input);
 enum class WriteResult { kWritten, kNotRendered, kNotWritten };
 
 // Writes the report beside the path and renames it over the path once it is
-// complete: a report that cannot be written leaves no part of a file.
+// complete: a report that cannot be written leaves no file behind.
 WriteResult WriteReport(const ReportInput& input, const std::string& path);
 
 }  // namespace report

@@ -351,7 +351,7 @@ private:
         slices.push_back({0.0, Mm(chart.heightMm), ChartPainting(chart, mLeft, mWidth)});
     }
 
-    // One slice: the table's rows beside the chart never part.
+    // One slice: the table's rows and the chart beside them stay together.
     void Add(const PdfTableBesideChart& both, std::vector<Slice>& slices) const {
         const double tableWidth = mWidth * both.tableShare;
         std::vector<Slice> rows = TableSlices(both.table, mLeft, tableWidth);
