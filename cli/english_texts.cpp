@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/report_english.h"
 #include "model/filter_import_summary.h"
 
 namespace cli {
@@ -86,6 +87,9 @@ std::string Translated(const std::string& keyText) {
             return std::string(text);
         }
     }
+    if (std::optional<std::string> text = ReportEnglish(key)) {
+        return *text;
+    }
     return keyText;  // a key without English shows as itself rather than vanish
 }
 
@@ -93,6 +97,10 @@ std::string Translated(const std::string& keyText) {
 
 std::string EnglishText(const std::string& keyText, const std::vector<std::string>& values) {
     return model::FillInValues(Translated(keyText), values);
+}
+
+std::string EnglishUnfilled(const std::string& keyText) {
+    return Translated(keyText);
 }
 
 }  // namespace cli

@@ -14,7 +14,7 @@ struct CommandEntry {
     int (*run)(const Arguments&, const Words&);
 };
 
-constexpr std::array<CommandEntry, 8> kCommands{{
+constexpr std::array<CommandEntry, 9> kCommands{{
     {"list", ListCommand},
     {"info", InfoCommand},
     {"dump", DumpCommand},
@@ -23,6 +23,7 @@ constexpr std::array<CommandEntry, 8> kCommands{{
     {"scene", SceneCommand},
     {"eq", EqCommand},
     {"firmware", FirmwareCommand},
+    {"report", ReportCommand},
 }};
 
 }  // namespace

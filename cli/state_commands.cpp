@@ -7,10 +7,10 @@
 
 #include "cli/amplifier_session.h"
 #include "cli/commands.h"
+#include "cli/profile_reading.h"
 #include "cli/progress_report.h"
 #include "jobs/profile_writeout.h"
 #include "jobs/state_readback.h"
-#include "model/file_bytes.h"
 #include "model/main_volume_map.h"
 #include "model/profile_file.h"
 #include "model/profile_json.h"
@@ -44,52 +44,6 @@ int WantOperands(const Words& words, size_t count, const char* usage) {
         return Report({kExitBadArguments, std::string("usage: tq-dsp ") + usage});
     }
     return kExitDone;
-}
-
-enum class ProfileKind { kWholeConfig, kScene, kUnknown };
-
-ProfileKind KindOf(const std::filesystem::path& path) {
-    const std::string extension = path.extension().string();
-    if (extension == ".wpf" || extension == ".WPF") {
-        return ProfileKind::kWholeConfig;
-    }
-    if (extension == ".spf" || extension == ".SPF") {
-        return ProfileKind::kScene;
-    }
-    return ProfileKind::kUnknown;
-}
-
-std::optional<Failure> ParseFailure(model::ProfileParseResult result, const std::string& path) {
-    switch (result) {
-        case model::ProfileParseResult::Ok:
-            return std::nullopt;
-        case model::ProfileParseResult::NotJson:
-            return Failure{kExitBadFile, "'" + path + "' is not a profile file"};
-        case model::ProfileParseResult::WrongModel:
-            return Failure{kExitBadFile, "'" + path + "' was made for another amplifier model"};
-        case model::ProfileParseResult::BadMember:
-            return Failure{kExitBadFile, "'" + path + "' is damaged; use another copy"};
-    }
-    return Failure{kExitBadFile, "'" + path + "' cannot be used"};
-}
-
-// The whole file is read and checked before the amplifier is touched.
-std::optional<Failure> ReadProfileFile(const std::string& path, ProfileKind kind,
-                                       jobs::DeviceProfiles& into) {
-    std::string text;
-    const model::FileReadStatus status =
-        model::readWholeFile(path, model::kMaxProfileFileBytes, text);
-    if (status == model::FileReadStatus::TooLarge) {
-        return Failure{kExitBadFile, "'" + path + "' is too large for a profile file"};
-    }
-    if (status != model::FileReadStatus::Ok) {
-        return Failure{kExitBadFile, "cannot read '" + path + "'; check the name"};
-    }
-    if (kind == ProfileKind::kWholeConfig) {
-        return ParseFailure(model::parseWholeConfig(text, into.working, into.scenes, into.names),
-                            path);
-    }
-    return ParseFailure(model::parseSceneProfile(text, into.working), path);
 }
 
 }  // namespace

@@ -74,6 +74,10 @@ shown=$(run_installed 30 /usr/bin/tq-dsp-audio --version) || fail "tq-dsp-audio 
 [ "$shown" = "TQ DSP Audio v$version" ] || fail "tq-dsp-audio --version says '$shown', the package is $version"
 if [ -x /usr/bin/tq-dsp ]; then
     run_installed 60 /usr/bin/tq-dsp --virtual-device info || fail "tq-dsp --virtual-device info failed"
+    # The report draws with Qt's fonts on no display at all.
+    run_installed 60 env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/tq-dsp --virtual-device report report.pdf ||
+        fail "tq-dsp report failed without a display"
+    [ -s "$scratch/report.pdf" ] || fail "tq-dsp report wrote no report"
 fi
 
 # What desktops and software centres read.

@@ -12,6 +12,7 @@ PACKAGES=(
     fonts-noto-cjk fonts-dejavu-core
     xvfb xauth
     dpkg-dev file desktop-file-utils appstream groff-base man-db
+    poppler-utils
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSlider>
 #include <QStackedWidget>
@@ -61,6 +62,9 @@ std::string Control::Text() const {
     if (auto* edit = qobject_cast<QLineEdit*>(mWidget.data())) {
         return LatinUnits(edit->text().toStdString());
     }
+    if (auto* box = qobject_cast<QPlainTextEdit*>(mWidget.data())) {
+        return box->toPlainText().toStdString();
+    }
     return mText;
 }
 
@@ -83,6 +87,8 @@ void Control::ShowText() {
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         mShownInEdit = Shown(mText);
         edit->setText(mShownInEdit);
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+        box->setPlainText(QString::fromStdString(mText));
     }
 }
 
@@ -92,7 +98,9 @@ void Control::Retranslate() {
         return;
     }
     QuietScope quiet(mQuiet);
-    if (qobject_cast<QLineEdit*>(widget) == nullptr) {
+    if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+        box->setPlaceholderText(Shown(widget->property("tqPrompt").toString().toStdString()));
+    } else if (qobject_cast<QLineEdit*>(widget) == nullptr) {
         ShowText();
     } else if (auto* edit = static_cast<QLineEdit*>(widget); edit->text() == mShownInEdit) {
         ShowText();  // what the user is typing stays as typed

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSlider>
 #include <QStackedWidget>
@@ -208,6 +209,13 @@ Made MakeWidget(const BuildContext& context, const XmlElement& node, QWidget* pa
         slider->setValue(ParseInt(Attr(node, "value"), 0));
         slider->setFocusPolicy(Qt::StrongFocus);
         return {slider, ControlKind::Slider};
+    }
+    // A note of several lines: the text is kept as typed, line breaks and all.
+    if (tag == "Edit" && ParseBool(node.Attribute("multiline"), false)) {
+        auto* box = new QPlainTextEdit(parent);
+        box->setTabChangesFocus(true);
+        box->setProperty("tqPrompt", QString::fromStdString(Attr(node, "prompt")));
+        return {box, ControlKind::Edit};
     }
     if (tag == "Edit") {
         auto* edit = new QLineEdit(parent);

@@ -533,6 +533,8 @@ MENUS = {
         None,
         ("scene_item_import_filters", "${menu_import_filters}"),
         ("scene_item_export_filters", "${menu_export_filters}"),
+        None,
+        ("scene_item_tune_report", "${menu_tune_report}"),
     ]),
     "xml/measurement_menu.xml": lambda: menu([
         ("measure_item_load", "${menu_measure_load}"),
@@ -670,6 +672,8 @@ def main():
     layout_eq_fit.add(sys.modules[__name__])
     import layout_alignment  # noqa: E402
     layout_alignment.add(sys.modules[__name__])
+    import layout_report  # noqa: E402
+    layout_report.add(sys.modules[__name__])
     save("xml/res.xml", resource_index(), "Resource index: layout identifiers to archive paths")
     for column, (lang, name) in enumerate(LANGUAGES):
         save("lan/lan_%s.xml" % lang, language_file(column, name), "Language: %s" % name)

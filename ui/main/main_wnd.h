@@ -109,6 +109,8 @@ public:
     // "advance_item_sub_align": the subwoofer alignment from the outputs'
     // measurements.
     void OpenAlignmentWindow();
+    // "scene_item_tune_report": the tune report of the working state.
+    void OpenReportWindow();
     void OpenMixerWindow() override;
     void CloseMixerWindow() override;
     int RunAutoCalWindow() override;

@@ -21,6 +21,7 @@
 #include "ui/dialogs/memory_window.h"
 #include "ui/dialogs/poweroff_delay_window.h"
 #include "ui/dialogs/preference_window.h"
+#include "ui/dialogs/report_window.h"
 #include "ui/main/main_wnd.h"
 #include "ui/main/main_wnd_routes.h"
 #include "ui/skin/display_scale.h"
@@ -208,6 +209,11 @@ void CMainWnd::OpenDistancesWindow() {
 // Without an amplifier the change goes into the working profile only.
 void CMainWnd::OpenAlignmentWindow() {
     ui::OpenAlignmentWindow(this, *mManager, *this);
+}
+
+// Of the working state, with or without an amplifier: nothing is sent.
+void CMainWnd::OpenReportWindow() {
+    ui::OpenReportWindow(this, *mManager, *this);
 }
 
 void CMainWnd::OpenPowerOffDelayWindow() {
@@ -435,6 +441,8 @@ std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
          [](CMainWnd& w, const toolkit::MenuClick&) {
              w.mManager->Files().SaveWholeConfigToFile();
          }},
+        {"scene_item_tune_report",
+         [](CMainWnd& w, const toolkit::MenuClick&) { w.OpenReportWindow(); }},
         // The measurement menu of the EQ chart.
         {"measure_item_load",
          [](CMainWnd& w, const toolkit::MenuClick&) {

@@ -59,6 +59,16 @@ std::vector<Row> EveryTextFits::DialogRows() {
                      Click(window, "cancel_btn");
                  }));
          }},
+        // The tune report's window, before a report is asked for.
+        {"ReportWindow",
+         [](EveryTextFits& t) {
+             EXPECT_TRUE(testing::InModalWindow(
+                 "reportwnd", [&] { t.Choose("btn_scene", "scene_item_tune_report"); },
+                 [&](toolkit::Window& window) {
+                     t.Look(window, "report_" + t.Full());
+                     Click(window, "cancel_btn");
+                 }));
+         }},
         // A long mixed file: more filters than the output has bands, refusals
         // of every kind, a preamp and unread lines. The list scrolls and wraps.
         // Then a file of shelves, approximated.

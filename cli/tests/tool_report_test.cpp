@@ -1,0 +1,117 @@
+// report: the tune report of a whole-configuration file, made without an
+// amplifier and without a display, read back with pdftotext; a file that
+// cannot be used writes no report.
+#include <cstdio>
+#include <memory>
+#include <regex>
+
+#include "cli/tests/tool_run.h"
+#include "model/profile_file.h"
+#include "model/profile_json.h"
+
+namespace cli::testing {
+namespace {
+
+struct WholeConfig {
+    model::Profile working;
+    std::array<model::Profile, model::kStoredScenes> scenes{};
+    std::array<model::SceneName, model::kStoredScenes> names{};
+};
+
+// Every output different: a high-pass, a delay, a trim and one EQ band of its
+// own, and scene 2 named.
+std::unique_ptr<WholeConfig> ShopTune() {
+    auto tune = std::make_unique<WholeConfig>();
+    for (int c = 0; c < app::CurrentModelCfg().mOUT_CHANNEL_NUMBER; ++c) {
+        model::Profile& p = tune->working;
+        p.setHpFreq(c, 40 + 10 * c);
+        p.setHpType(c, 2);
+        p.setHpSlope(c, 4);
+        p.channels[c].delay = 0.125f * static_cast<float>(c + 1);
+        p.channels[c].gain = -static_cast<float>(c + 1);
+        p.channels[c].bypass = false;
+        p.eqArray(c)[c].eqGain = -2.5f - static_cast<float>(c);
+    }
+    // The low-level source plays; its second input feeds outputs 3 and 7.
+    tune->working.source = 4;
+    for (int o = 0; o < model::kOutputSlots; ++o) {
+        tune->working.inputs[4][o] = 0;
+    }
+    tune->working.inputs[4][2] = 1 << 1;
+    tune->working.inputs[4][6] = 1 << 1;
+    tune->working.inputMixVolume[4][1][2] = 73;
+    tune->working.inputMixVolume[4][1][6] = 41;
+    const std::string name = "Evening";
+    std::copy(name.begin(), name.end(), tune->names[1].begin());
+    return tune;
+}
+
+// The PDF's text, its runs of white space made single spaces; with `layout`
+// a table's row stays on one line.
+std::string PdfText(const std::filesystem::path& pdf, bool layout = false) {
+    const std::string text = pdf.string() + ".txt";
+    const std::string command = std::string("pdftotext -enc UTF-8 ") + (layout ? "-layout " : "") +
+                                "'" + pdf.string() + "' '" + text + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return std::regex_replace(FileText(text), std::regex("\\s+"), " ");
+}
+
+class ToolReportTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        if (std::system("pdftotext -v > /dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        }
+        // No display: the tool must draw the report without one.
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("QT_QPA_PLATFORM");
+    }
+};
+
+TEST_F(ToolReportTest, AWholeConfigurationFileIsReportedWithEveryOutputsValues) {
+    const std::unique_ptr<WholeConfig> tune = ShopTune();
+    ASSERT_TRUE(model::ProfileFile().writeWholeConfig(tune->working, tune->scenes, tune->names,
+                                                      Path("car.wpf")));
+    const ToolResult result = Run({"report", Path("car.pdf").string(), "--from",
+                                   Path("car.wpf").string(), "--note", "Sub phase set by ear"},
+                                  false);
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string text = PdfText(Path("car.pdf"));
+    EXPECT_NE(text.find("Sub phase set by ear"), std::string::npos) << text;
+    EXPECT_NE(text.find("Evening"), std::string::npos);
+    EXPECT_NE(PdfText(Path("car.pdf"), true).find("Low 2 – – 73 – – – 41 – – –"), std::string::npos)
+        << "the mixer's row of the second input";
+    for (int c = 0; c < app::CurrentModelCfg().mOUT_CHANNEL_NUMBER; ++c) {
+        const std::string n = std::to_string(c + 1);
+        char delay[16];
+        std::snprintf(delay, sizeof delay, "%.3f ms", 0.125 * (c + 1));
+        char gain[16];
+        std::snprintf(gain, sizeof gain, "%.1f dB", -2.5 - c);
+        for (const std::string& value :
+             {"Output " + n + " CH" + n,
+              std::to_string(40 + 10 * c) + " Hz, Linkwitz-Riley, 24 dB/oct", std::string(delay),
+              "-" + n + " dB", std::string(gain)}) {
+            EXPECT_NE(text.find(value), std::string::npos) << "output " << n << ": " << value;
+        }
+    }
+}
+
+TEST_F(ToolReportTest, AFileThatCannotBeUsedWritesNoReport) {
+    std::ofstream(Path("cut.wpf")) << "{\"model\":94,\"channels\":[";
+    ToolResult result =
+        Run({"report", Path("a.pdf").string(), "--from", Path("cut.wpf").string()}, false);
+    EXPECT_EQ(result.code, 4);
+    EXPECT_EQ(result.err, "tq-dsp: '" + Path("cut.wpf").string() + "' is not a profile file\n");
+    result = Run({"report", Path("a.pdf").string(), "--from", Path("none.wpf").string()}, false);
+    EXPECT_EQ(result.code, 4);
+    result = Run({"report", Path("a.txt").string(), "--from", Path("cut.wpf").string()}, false);
+    EXPECT_EQ(result.code, 2);
+    EXPECT_FALSE(std::filesystem::exists(Path("a.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(Path("a.pdf.tmp")));
+}
+
+}  // namespace
+}  // namespace cli::testing

@@ -1,0 +1,149 @@
+// The tune report through the running main window: the scene menu's item
+// opens the report window, the note typed there and the amplifier's values
+// are in the PDF written, in the program's language; Cancel and a report
+// that cannot be written leave no file, and nothing reaches the amplifier.
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "dialog_driving.h"
+#include "main_window_fixture.h"
+#include "testkit/temp_dir.h"
+#include "toolkit/popup_menu.h"
+
+namespace ui {
+namespace {
+
+using testing::MainWindowTest;
+using namespace testing::dialog;
+
+class ReportWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        if (std::system("pdftotext -v > /dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        }
+        StartActive();
+        mWindow->SetFileChooser([this](const controller::FileDialogRequest& request) {
+            ++mAsked;
+            EXPECT_EQ(request.defaultExtension, "pdf");
+            return mChosen.string();
+        });
+        Idle();
+        mDemo.amplifier->ClearReceived();
+    }
+    void TearDown() override {
+        ChooseMenuItem("btn_option", "option_item_language_en");
+        MainWindowTest::TearDown();
+    }
+    void ChooseMenuItem(const char* button, const char* item) {
+        Click(*mWindow, button);
+        toolkit::PopupMenu* menu = mWindow->OpenMenu();
+        ASSERT_TRUE(menu != nullptr && menu->IsOpen()) << button;
+        toolkit::ControlHandle* entry = menu->FindItem(item);
+        ASSERT_TRUE(entry != nullptr && entry->Enabled()) << item;
+        entry->Activate();
+        if (toolkit::PopupMenu* open = mWindow->OpenMenu()) {
+            open->CloseMenu();
+        }
+        QApplication::processEvents();
+    }
+    // The report window from the scene menu, handled by `act`.
+    void InReportWindow(const std::function<void(toolkit::Window&)>& act) {
+        EXPECT_TRUE(testing::InModalWindow(
+            "reportwnd", [&] { ChooseMenuItem("btn_scene", "scene_item_tune_report"); }, act));
+        Idle();
+    }
+    static void TypeNote(toolkit::Window& window, const QString& text) {
+        auto* box = qobject_cast<QPlainTextEdit*>(Widget(window, "report_note"));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    }
+    // The PDF's text with its runs of white space made single spaces.
+    std::string ReportText() {
+        const std::filesystem::path text = mDir.path() / "report.txt";
+        const std::string command =
+            "pdftotext -enc UTF-8 '" + mChosen.string() + "' '" + text.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream in(text);
+        const std::string raw{std::istreambuf_iterator<char>(in), {}};
+        return std::regex_replace(raw, std::regex("\\s+"), " ");
+    }
+    bool NothingSent() { return mDemo.amplifier->ReceivedReports().empty(); }
+
+    testkit::TempDir mDir;
+    std::filesystem::path mChosen = mDir.path() / "customer.pdf";
+    int mAsked = 0;
+};
+
+TEST_F(ReportWindowTest, TheNoteTypedAndTheAmplifiersValuesAreInTheReport) {
+    const model::Profile& profile = mWindow->Manager().WorkingProfile();
+    InReportWindow([&](toolkit::Window& window) {
+        TypeNote(window, "Doors damped");
+        QTest::keyClick(Widget(window, "report_note"), Qt::Key_Return);
+        TypeNote(window, "Sub phase set by ear");
+        Click(window, "save_btn");
+    });
+    EXPECT_EQ(mAsked, 1);
+    ASSERT_TRUE(std::filesystem::exists(mChosen));
+    const std::string text = ReportText();
+    EXPECT_NE(text.find("Installer's note Doors damped Sub phase set by ear"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("AMP-UI"), std::string::npos) << "the serial number";
+    for (int c = 0; c < 10; ++c) {
+        char delay[24];
+        std::snprintf(delay, sizeof delay, "Delay %.3f ms", profile.channels[c].delay);
+        EXPECT_NE(text.find(delay), std::string::npos) << delay;
+    }
+    EXPECT_TRUE(NothingSent());
+    EXPECT_FALSE(std::filesystem::exists(mChosen.string() + ".tmp"));
+}
+
+TEST_F(ReportWindowTest, CancelWritesNothingAndSendsNothing) {
+    InReportWindow([&](toolkit::Window& window) {
+        TypeNote(window, "Not for this customer");
+        Click(window, "cancel_btn");
+    });
+    EXPECT_EQ(mAsked, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(mDir.path()));
+    EXPECT_TRUE(NothingSent());
+}
+
+TEST_F(ReportWindowTest, TheReportIsInTheProgramsLanguage) {
+    ChooseMenuItem("btn_option", "option_item_language_de");
+    InReportWindow([&](toolkit::Window& window) { Click(window, "save_btn"); });
+    const std::string text = ReportText();
+    EXPECT_NE(text.find("Abstimmungsbericht"), std::string::npos) << text;
+    EXPECT_NE(text.find("Ausgang 1 CH1"), std::string::npos);
+    EXPECT_NE(text.find("Seite 1 von"), std::string::npos);
+    EXPECT_EQ(text.find("Output"), std::string::npos);
+}
+
+TEST_F(ReportWindowTest, AReportThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
+    mChosen = mDir.path() / "no such folder" / "customer.pdf";
+    std::string told;
+    InReportWindow([&](toolkit::Window& window) {
+        EXPECT_TRUE(testing::InModalWindow(
+            "msgwnd", [&] { Click(window, "save_btn"); },
+            [&](toolkit::Window& box) {
+                told = toolkit::Translate(Text(box, "MessageText"));
+                box.Close(1);
+            }));
+        EXPECT_TRUE(window.IsRunningModal()) << "the window stays for another try";
+        Click(window, "cancel_btn");
+    });
+    EXPECT_NE(told.find(mChosen.string()), std::string::npos) << told;
+    EXPECT_TRUE(std::filesystem::is_empty(mDir.path()));
+    EXPECT_TRUE(NothingSent());
+}
+
+}  // namespace
+}  // namespace ui
