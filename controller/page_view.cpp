@@ -65,9 +65,7 @@ void PageView::SetCurChannelChange(int channel) {
     for (int c = 0; c < OutputCount(); ++c) {
         mCtx.controls.Indexed("ch_enable_%d", c).SetSelected(c == channel || c == partner, false);
     }
-    char label[16];
-    std::snprintf(label, sizeof label, "CH%d", channel + 1);
-    mCtx.controls("label_channel_name").SetText(label);
+    mCtx.controls("label_channel_name").SetText(mCtx.outputNames.Label(channel));
     mOutputStrips.ShowTrim(
         channel, static_cast<int>(std::lround(mCtx.profile.channels[channel].gain * 10.0f)));
     mOutputStrips.ShowMute(channel);
@@ -82,6 +80,13 @@ void PageView::SetCurChannelChange(int channel) {
     mEqEditing.ShowBypassButton(mCtx.profile.channels[channel].bypass);
     mEqEditing.ShowPeqMode();
     mResponseChart.UpdateEqualizer(-1);
+}
+void PageView::ShowOutputNames() {
+    mLinks.ShowLinkPairs();
+    if (mCtx.IsOutput(mCtx.profile.currOutChannel)) {
+        mCtx.controls("label_channel_name")
+            .SetText(mCtx.outputNames.Label(mCtx.profile.currOutChannel));
+    }
 }
 void PageView::SetReadProfileToView() {
     app::Log(">SetReadProfileToView\n");

@@ -28,6 +28,8 @@ public:
 
     void SetReadProfileToView();
     void SetCurChannelChange(int channel);
+    // The outputs' names on the strips and in the current output's label.
+    void ShowOutputNames();
 
 private:
     ControllerContext& mCtx;
