@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <string>
+#include <tuple>
 
 #include "every_window_fits.h"
 
@@ -214,6 +215,18 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
                      t.Look(mixer, "mixer_names_" + t.Full());
                      Click(mixer, "closebtn");
                  }));
+             // The windows that list the outputs: the distances and the
+             // subwoofer alignment (its list is the chart's legend).
+             for (const auto& [title, item, shot] :
+                  {std::tuple{"distanceswnd", "advance_item_distances", "distances_names_"},
+                   std::tuple{"alignwnd", "advance_item_sub_align", "alignment_names_"}}) {
+                 EXPECT_TRUE(testing::InModalWindow(
+                     title, [&] { t.Choose("btn_advance", item); },
+                     [&](toolkit::Window& window) {
+                         t.Look(window, shot + t.Full());
+                         Click(window, "cancel_btn");
+                     }));
+             }
          }},
         // A measurement on the chart with its prediction and the target,
         // the level scale at the right; and the measurement menu.
