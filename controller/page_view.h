@@ -32,6 +32,8 @@ public:
     void ShowOutputNames();
 
 private:
+    void ShowCurrentOutputLabel(int channel);
+
     ControllerContext& mCtx;
     LinkRules& mLinkRules;
     ResponseChart& mResponseChart;
