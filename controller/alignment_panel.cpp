@@ -74,8 +74,13 @@ void AlignmentPanel::ShowRow(int output) {
     box.SetSelected(false, false);
     box.SetEnabled(usable);
     box.SetToolTip(kept ? kept->fileName : "");
+    // The chart's legend: the installer's name of the output, else its type.
     toolkit::ControlHandle& name = mControls(Indexed(kNamePrefix, output));
-    name.SetText(model::outputTypeText(mCtx.profile.outputs[static_cast<size_t>(output)]));
+    const std::string type =
+        model::outputTypeText(mCtx.profile.outputs[static_cast<size_t>(output)]);
+    const std::string& given = mCtx.outputNames.Name(output);
+    name.SetText(given.empty() ? type : given);
+    name.SetToolTip(given.empty() ? "" : type);
     if (!usable) {
         box.SetTextColor(kUnavailableColor);
         name.SetTextColor(kUnavailableColor);
@@ -114,8 +119,11 @@ void AlignmentPanel::ChooseMoved(const std::vector<int>& chosen) {
 }
 
 std::string AlignmentPanel::OutputName(int output) {
+    const std::string& given = mCtx.outputNames.Name(output);
     return "CH" + std::to_string(output + 1) + " " +
-           mUi.Translate(model::outputTypeText(mCtx.profile.outputs[static_cast<size_t>(output)]));
+           (given.empty() ? mUi.Translate(model::outputTypeText(
+                                mCtx.profile.outputs[static_cast<size_t>(output)]))
+                          : given);
 }
 
 void AlignmentPanel::FillMovedChoice(const std::vector<int>& chosen) {

@@ -59,8 +59,11 @@ void DistancesPanel::Open() {
         char number[16];
         std::snprintf(number, sizeof number, "CH%d", c + 1);
         mControls(Indexed("dist_ch_", c)).SetText(number);
-        mControls(Indexed("dist_name_", c))
-            .SetText(model::outputTypeText(profile.outputs[static_cast<size_t>(c)]));
+        // The installer's name of the output, else its type.
+        const std::string type = model::outputTypeText(profile.outputs[static_cast<size_t>(c)]);
+        const std::string& given = mCtx.outputNames.Name(c);
+        mControls(Indexed("dist_name_", c)).SetText(given.empty() ? type : given);
+        mControls(Indexed("dist_name_", c)).SetToolTip(given.empty() ? "" : type);
         mControls(Indexed("dist_unit_", c)).SetText(unitText);
         const DistanceReading reading = ReadDistance(kept[static_cast<size_t>(c)], mDistanceUnit);
         toolkit::ControlHandle& edit = mControls(Indexed(kEditPrefix, c));
@@ -103,7 +106,9 @@ std::string DistancesPanel::OutputName(int output) {
     char number[16];
     std::snprintf(number, sizeof number, "CH%d", output + 1);
     const int type = mCtx.profile.outputs[static_cast<size_t>(output)];
-    return std::string(number) + " " + mUi.Translate(model::outputTypeText(type));
+    const std::string& given = mCtx.outputNames.Name(output);
+    return std::string(number) + " " +
+           (given.empty() ? mUi.Translate(model::outputTypeText(type)) : given);
 }
 
 std::string DistancesPanel::FaultText(const Reading& reading) {

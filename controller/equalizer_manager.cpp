@@ -39,7 +39,15 @@ EqualizerManager::EqualizerManager(std::shared_ptr<device::HidBackend> backend)
     mCtx.profile.deviceModel = -1;
     mCtx.selectOutput = [this](int channel) { mPageView.SetCurChannelChange(channel); };
     mCtx.showWholeProfile = [this] { mPageView.SetReadProfileToView(); };
+    mCtx.showOutputNames = [this] { mPageView.ShowOutputNames(); };
     mResponseChart.SetLayerSource([this](int output) { return mMeasurements.LayersFor(output); });
+}
+void EqualizerManager::RenameOutput(int output, const std::string& name) {
+    if (!mCtx.IsOutput(output)) {
+        return;
+    }
+    mCtx.outputNames.SetName(output, name);
+    mPageView.ShowOutputNames();
 }
 EqualizerManager::~EqualizerManager() {
     // Workers talk to the device: closing the link first makes their reads

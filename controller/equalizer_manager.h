@@ -63,6 +63,12 @@ public:
     // The millisecond clock of the rate limits; the steady clock unless a
     // test sets its own.
     void SetClock(std::function<int64_t()> nowMs) { mCtx.nowMs = std::move(nowMs); }
+    // The installer's name of an output ("" for none); the program's own,
+    // never the amplifier's.
+    const std::string& OutputName(int output) const { return mCtx.outputNames.Name(output); }
+    // Renames the output ("" clears its name), keeps the name in the
+    // settings and shows it; nothing is sent and nothing joins the history.
+    void RenameOutput(int output, const std::string& name);
 
     // The parts.
     ControllerContext& Context() { return mCtx; }

@@ -133,6 +133,9 @@ int Mixer::SliderMaximum(int row, int output) {
 bool Mixer::Fill() {
     for (int c = 0; c < mColumns; ++c) {
         mControls.Indexed("column_%d", c).SetVisible(IsOutputColumn(c));
+        if (IsOutputColumn(c)) {
+            ShowColumnTitle(c);
+        }
     }
     for (int row = 0; row < kMixerRows; ++row) {
         ShowRow(row);
@@ -174,6 +177,14 @@ void Mixer::ShowRow(int row) {
         mControls.Indexed("in_phase_%d", row).SetSelected(phase != 0, false);
         ShowRowTitle(row);
     }
+}
+
+// An output the installer named shows its name; the tooltip names the channel too.
+void Mixer::ShowColumnTitle(int output) {
+    const std::string& name = mCtx.outputNames.Name(output);
+    toolkit::ControlHandle& title = mControls.Indexed("column_title_%d", output);
+    title.SetText(name.empty() ? "CH" + std::to_string(output + 1) : name);
+    title.SetToolTip(name.empty() ? "" : mCtx.outputNames.Label(output));
 }
 
 void Mixer::ShowRowTitle(int row) {

@@ -68,6 +68,7 @@ private:
     void ShowCell(int row, int output);
     void ShowRow(int row);
     void ShowRowTitle(int row);
+    void ShowColumnTitle(int output);
     void ShowLamps();
     void ShowLamp(toolkit::ControlHandle& lamp, bool clipping);
     void FillCrossSource();

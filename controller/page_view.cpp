@@ -65,9 +65,7 @@ void PageView::SetCurChannelChange(int channel) {
     for (int c = 0; c < OutputCount(); ++c) {
         mCtx.controls.Indexed("ch_enable_%d", c).SetSelected(c == channel || c == partner, false);
     }
-    char label[16];
-    std::snprintf(label, sizeof label, "CH%d", channel + 1);
-    mCtx.controls("label_channel_name").SetText(label);
+    ShowCurrentOutputLabel(channel);
     mOutputStrips.ShowTrim(
         channel, static_cast<int>(std::lround(mCtx.profile.channels[channel].gain * 10.0f)));
     mOutputStrips.ShowMute(channel);
@@ -82,6 +80,19 @@ void PageView::SetCurChannelChange(int channel) {
     mEqEditing.ShowBypassButton(mCtx.profile.channels[channel].bypass);
     mEqEditing.ShowPeqMode();
     mResponseChart.UpdateEqualizer(-1);
+}
+void PageView::ShowOutputNames() {
+    mLinks.ShowLinkPairs();
+    if (mCtx.IsOutput(mCtx.profile.currOutChannel)) {
+        ShowCurrentOutputLabel(mCtx.profile.currOutChannel);
+    }
+}
+// "CH3 · Door woofer L": cut to fit when long, whole in the tooltip.
+void PageView::ShowCurrentOutputLabel(int channel) {
+    const std::string label = mCtx.outputNames.Label(channel);
+    Ctl& shown = mCtx.controls("label_channel_name");
+    shown.SetText(label);
+    shown.SetToolTip(mCtx.outputNames.Name(channel).empty() ? "" : label);
 }
 void PageView::SetReadProfileToView() {
     app::Log(">SetReadProfileToView\n");

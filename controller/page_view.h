@@ -28,8 +28,12 @@ public:
 
     void SetReadProfileToView();
     void SetCurChannelChange(int channel);
+    // The outputs' names on the strips and in the current output's label.
+    void ShowOutputNames();
 
 private:
+    void ShowCurrentOutputLabel(int channel);
+
     ControllerContext& mCtx;
     LinkRules& mLinkRules;
     ResponseChart& mResponseChart;

@@ -8,6 +8,7 @@
 
 #include "app/log.h"
 #include "model/file_bytes.h"
+#include "model/output_names_json.h"
 
 namespace model {
 
@@ -71,7 +72,7 @@ bool ProfileFile::reportRead(ProfileParseResult result, const char* notJsonKey,
 
 bool ProfileFile::writeSceneProfile(const Profile& profile, const std::filesystem::path& path,
                                     bool showMessages) {
-    std::string text = sceneProfileText(profile);
+    const std::string text = WithOutputNames(sceneProfileText(profile), mOutputNames);
     bool written = !text.empty() && writeFileReplacing(path, text);
     if (showMessages) {
         show(written ? kSaveOk : kCreateError);
@@ -93,6 +94,7 @@ bool ProfileFile::readSceneProfileText(std::string_view text, Profile& profile, 
     bool ok = reportRead(parseSceneProfile(text, *staged), kDamaged, showMessages);
     if (ok) {
         profile = *staged;
+        mOutputNamesRead = OutputNamesIn(text, static_cast<size_t>(kOutputSlots));
     }
     return ok;
 }
@@ -101,7 +103,7 @@ bool ProfileFile::writeWholeConfig(const Profile& live,
                                    std::span<const Profile, kStoredScenes> scenes,
                                    std::span<const SceneName, kStoredScenes> names,
                                    const std::filesystem::path& path) {
-    std::string text = wholeConfigText(live, scenes, names);
+    const std::string text = WithOutputNames(wholeConfigText(live, scenes, names), mOutputNames);
     return !text.empty() && writeFileReplacing(path, text);
 }
 
@@ -129,6 +131,7 @@ bool ProfileFile::readWholeConfigText(std::string_view text, Profile& live,
     live = *stagedLive;
     std::copy(stagedScenes.begin(), stagedScenes.end(), scenes.begin());
     std::copy(stagedNames.begin(), stagedNames.end(), names.begin());
+    mOutputNamesRead = OutputNamesIn(text, static_cast<size_t>(kOutputSlots));
     return true;
 }
 

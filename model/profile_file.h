@@ -12,8 +12,11 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/profile.h"
 #include "model/profile_json.h"
@@ -44,6 +47,14 @@ public:
                          std::span<Profile, kStoredScenes> scenes,
                          std::span<SceneName, kStoredScenes> names);
 
+    // The outputs' names written into the files from now on (the program's
+    // own member, see output_names_json.h), and those the last good read
+    // found: nothing when its file kept none.
+    void setOutputNames(std::vector<std::string> names) { mOutputNames = std::move(names); }
+    const std::optional<std::vector<std::string>>& outputNamesRead() const {
+        return mOutputNamesRead;
+    }
+
     // The same reads from text already in memory (the file's content).
     bool readSceneProfileText(std::string_view text, Profile& profile, bool showMessages);
     bool readWholeConfigText(std::string_view text, Profile& live,
@@ -55,6 +66,8 @@ private:
     bool reportRead(ProfileParseResult result, const char* notJsonKey, bool showLoadError) const;
 
     MessageSink mShowMessage;
+    std::vector<std::string> mOutputNames;
+    std::optional<std::vector<std::string>> mOutputNamesRead;
 };
 
 }  // namespace model

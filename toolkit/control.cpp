@@ -2,16 +2,19 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QStyleOption>
 #include <charconv>
 
 #include "toolkit/skin.h"
@@ -26,6 +29,30 @@ namespace {
 
 QString Shown(const std::string& raw) {
     return QString::fromStdString(LocalUnits(Translate(raw)));
+}
+
+// The width the style leaves for the text of a label or a button.
+int TextRoomOf(QWidget* widget) {
+    if (auto* skin = dynamic_cast<SkinButton*>(widget); skin != nullptr && skin->HasImages()) {
+        return skin->width();  // drawn over the state image, centred in the whole button
+    }
+    if (auto* push = qobject_cast<QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.text = push->text();
+        option.features = push->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+        return push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).width();
+    }
+    return widget->contentsRect().width();
+}
+
+// A text the user chose (an output's name) may be longer than its control:
+// it is cut with an ellipsis rather than drawn past the control's edge.
+QString Fitted(QWidget* widget, const QString& text) {
+    if (!widget->property("tqElide").toBool()) {
+        return text;
+    }
+    return QFontMetrics(widget->font()).elidedText(text, Qt::ElideRight, TextRoomOf(widget));
 }
 
 // Counts programmatic changes so that signal handlers stay quiet.
@@ -80,15 +107,23 @@ void Control::ShowText() {
     }
     QuietScope quiet(mQuiet);
     if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(Shown(mText));
+        label->setText(Fitted(label, Shown(mText)));
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        button->setText(Shown(mText));
+        button->setText(Fitted(button, Shown(mText)));
         button->update();
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         mShownInEdit = Shown(mText);
         edit->setText(mShownInEdit);
     } else if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
         box->setPlainText(QString::fromStdString(mText));
+    }
+}
+
+void Control::FitText() {
+    QWidget* widget = mWidget.data();
+    if (widget != nullptr && widget->property("tqElide").toBool() &&
+        qobject_cast<QLineEdit*>(widget) == nullptr) {
+        ShowText();
     }
 }
 

@@ -25,6 +25,10 @@ public:
     void SetPumpName(std::string pump) { mPump = std::move(pump); }
     // Shows the texts again in the current language.
     void Retranslate();
+    // A control the layout marks elide="true" shows its text cut with an
+    // ellipsis to the room it has (Text() stays whole); for the others this
+    // does nothing.
+    void FitText();
     // Raises a notification from this control to its window.
     void Notify(const char* type);
     // Guards programmatic changes from raising user notifications.

@@ -112,6 +112,9 @@ inline constexpr const char* kNotifyReturn = "return";
 inline constexpr const char* kNotifyKillFocus = "killfocus";
 inline constexpr const char* kNotifySetFocus = "setfocus";
 inline constexpr const char* kNotifyDbClick = "dbclick";
+// A right-click on the control (or the keyboard's menu key while it has the
+// focus): the user asks for its menu.
+inline constexpr const char* kNotifyMenu = "menu";
 inline constexpr const char* kNotifyValueChangedUp = "valuechangedup";
 inline constexpr const char* kNotifyValueChangedDown = "valuechangeddown";
 inline constexpr const char* kNotifyValueChangedLeft = "valuechangedleft";

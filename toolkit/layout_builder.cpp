@@ -314,6 +314,8 @@ void ApplyCommon(const BuildContext& context, const XmlElement& node, const Made
     const QWidget* parent = widget->parentWidget();
     widget->setFont(
         FontOf(node, parent != nullptr ? parent->font() : widget->font(), context.scale));
+    // Set before the text, which is cut to fit from the start.
+    widget->setProperty("tqElide", ParseBool(node.Attribute("elide"), false));
     const std::string& themeClass = Attr(node, "class");
     if (!themeClass.empty()) {
         widget->setProperty("class", QString::fromStdString(themeClass));

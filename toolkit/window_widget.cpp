@@ -91,6 +91,20 @@ bool WindowWidget::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonDblClick:
             control->Notify(kNotifyDbClick);
             break;
+        // An edit keeps its own menu (cut, copy, paste).
+        case QEvent::ContextMenu:
+            if (qobject_cast<QLineEdit*>(watched) != nullptr) {
+                break;
+            }
+            control->Notify(kNotifyMenu);
+            return true;
+        // A text cut to fit is cut again when its room or its font changes.
+        case QEvent::Resize:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::Polish:
+            control->FitText();
+            break;
         default:
             break;
     }

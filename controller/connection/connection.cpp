@@ -41,6 +41,9 @@ Connection::Connection(ControllerContext& ctx, DeviceJobs& deviceJobs, TuningHis
       mBackend(std::move(backend)) {}
 void Connection::SetConnectLook(ConnectLook look) {
     mCtx.look = look;
+    // The names are those kept for the amplifier the link is open to.
+    mCtx.outputNames.UseAmplifier(mCtx.link.IsConnected() ? mSelectedName : std::string());
+    mCtx.ShowOutputNames();
     Ctl& button = mCtx.controls("btnConnect");
     switch (look) {
         case ConnectLook::kDisconnected:

@@ -33,11 +33,13 @@ device::ChannelRange ControllerContext::RangeOf(int channel) const {
     return {static_cast<uint8_t>(profile.scene), 0, c, c};
 }
 model::ProfileFile ControllerContext::ProfileFiles() {
-    return model::ProfileFile([this](const char* key) {
+    model::ProfileFile files([this](const char* key) {
         if (ui != nullptr) {
             ui->ShowMessage("${tips}", key);
         }
     });
+    files.setOutputNames(outputNames.All());
+    return files;
 }
 
 }  // namespace controller

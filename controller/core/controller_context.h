@@ -14,6 +14,7 @@
 
 #include "controller/core/control_lookup.h"
 #include "controller/core/job_runner.h"
+#include "controller/core/output_names.h"
 #include "controller/core/ui_services.h"
 #include "device/device_link.h"
 #include "device/tick.h"
@@ -47,6 +48,8 @@ struct ControllerContext {
 
     model::Profile profile;
     SceneStore scenes;
+    // The installer's names of the outputs, the program's own.
+    OutputNames outputNames;
     device::DeviceLink& link;
     JobRunner& jobs;
     ControlLookup controls;
@@ -75,8 +78,15 @@ struct ControllerContext {
     // The page-wide views, provided by the page view.
     std::function<void(int)> selectOutput;
     std::function<void()> showWholeProfile;
+    std::function<void()> showOutputNames;
     void SetCurChannelChange(int channel) { selectOutput(channel); }
     void SetReadProfileToView() { showWholeProfile(); }
+    // The strips and the current output's label show the outputs' names again.
+    void ShowOutputNames() {
+        if (showOutputNames) {
+            showOutputNames();
+        }
+    }
 
     bool IsSynchronised() const { return look == ConnectLook::kConnected; }
     ConnectLook Look() const { return look; }
@@ -85,7 +95,8 @@ struct ControllerContext {
     bool AskToConfirm(const std::string& text);
     // The device address of one output in the current scene.
     device::ChannelRange RangeOf(int channel) const;
-    // The profile file reader and writer, its messages shown to the user.
+    // The profile file reader and writer, its messages shown to the user;
+    // the files it writes keep the outputs' names.
     model::ProfileFile ProfileFiles();
     // The working profile for scene 0, a stored scene's for 1 to 10.
     model::Profile* ProfileOfScene(int scene);

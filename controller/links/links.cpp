@@ -135,8 +135,11 @@ int Links::AskLinkDirection() {
                                   format("${link_copy_from}", right));
 }
 // In the link mode each strip names its partner ("CH1/2", as the link
-// question names the pairs).
+// question names the pairs). An output the installer named shows its name
+// (cut to fit); the tooltip names the channel, the whole name and the
+// right-click menu.
 void Links::ShowLinkPairs() {
+    const std::string menuTip = mCtx.ui != nullptr ? mCtx.ui->Translate("${ui_channel_tip}") : "";
     for (int c = 0; c < OutputCount(); ++c) {
         const int p =
             mCtx.profile.linkMode != 0 ? mCtx.profile.linkOutputs[static_cast<size_t>(c)] : -1;
@@ -144,7 +147,10 @@ void Links::ShowLinkPairs() {
         if (p >= 0) {
             label += "/" + std::to_string(p + 1);
         }
-        mCtx.controls.Indexed("ch_enable_%d", c).SetText(label);
+        const std::string& name = mCtx.outputNames.Name(c);
+        Ctl& button = mCtx.controls.Indexed("ch_enable_%d", c);
+        button.SetText(name.empty() ? label : name);
+        button.SetToolTip((name.empty() ? label : label + " \u00B7 " + name) + "\n" + menuTip);
     }
 }
 // Leaving the link mode unlocks the output types; the pairs stay as they are.

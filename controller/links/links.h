@@ -48,10 +48,12 @@ public:
     void EnableLinkGroupControls(bool enabled);
     void ShowLinkButtonEnabled();
     void ShowLinks();
+    // Each strip's CH button: the output's name, or its channel (and link
+    // partner); the tooltip names both.
+    void ShowLinkPairs();
 
 private:
     int AskLinkDirection();
-    void ShowLinkPairs();
     void LeaveLinkMode(uint8_t scene);
     void PairMirroredOutputs();
     std::vector<std::pair<uint8_t, uint8_t>> CopyAcrossPairs(int choice);

@@ -65,13 +65,24 @@ std::string TuneFiles::ChooseProfileFile(bool whole, bool save) {
 }
 bool TuneFiles::ReadSceneFileInto(const std::string& path, bool showMessages) {
     mTuningHistory.NoteTuneBeforeReplacement(TuningHistory::TuneReplacement::kUserChoice);
-    if (!mCtx.ProfileFiles().readSceneProfile(path, mCtx.profile, showMessages)) {
+    model::ProfileFile files = mCtx.ProfileFiles();
+    if (!files.readSceneProfile(path, mCtx.profile, showMessages)) {
         mTuningHistory.CancelReplacement();
         return false;
     }
+    TakeOutputNames(files);
     mCtx.profile.mix2monitorChIdxs(0);
     OnProfileFileRead();
     return true;
+}
+// A file that keeps the outputs' names names them (and the settings keep
+// them for the amplifier connected); one from before names existed, or from
+// another program, leaves the names as they are: it says nothing of them.
+void TuneFiles::TakeOutputNames(const model::ProfileFile& files) {
+    if (const auto& names = files.outputNamesRead()) {
+        mCtx.outputNames.SetAll(*names);
+        mCtx.ShowOutputNames();
+    }
 }
 // A file's tune replaced the working profile: one step the user can take
 // back, and with no amplifier connected a tune made offline.
@@ -120,7 +131,8 @@ void TuneFiles::LoadWholeConfigFromFile() {
     }
     // Read aside first: the user may still say no.
     auto live = std::make_unique<model::Profile>(mCtx.profile);
-    if (!mCtx.ProfileFiles().readWholeConfig(
+    model::ProfileFile files = mCtx.ProfileFiles();
+    if (!files.readWholeConfig(
             path, *live, std::span<model::Profile, model::kStoredScenes>(scenes.data(), 10),
             std::span<model::SceneName, model::kStoredScenes>(names.data(), 10))) {
         return;
@@ -132,6 +144,7 @@ void TuneFiles::LoadWholeConfigFromFile() {
     mTuningHistory.NoteTuneBeforeReplacement(TuningHistory::TuneReplacement::kUserChoice);
     mCtx.profile = *live;
     mCtx.profile.mix2monitorChIdxs(0);
+    TakeOutputNames(files);
     OnProfileFileRead();
     std::copy(scenes.begin(), scenes.end(), mCtx.scenes.profiles.begin() + 1);
     for (size_t k = 0; k < names.size(); ++k) {

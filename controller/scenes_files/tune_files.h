@@ -33,6 +33,7 @@ private:
     DeviceJobs& mDeviceJobs;
     TuningHistory& mTuningHistory;
     void OnProfileFileRead();
+    void TakeOutputNames(const model::ProfileFile& files);
     std::string ChooseProfileFile(bool whole, bool save);
     std::string mWholeConfigPath;
 };

@@ -872,3 +872,19 @@ TEXTS.update({
     "report_scene_empty": ("(empty)", "（空）", "(пусто)", "(leer)"),
     "report_page": ("Page %d of %d", "第 %d 页，共 %d 页", "Страница %d из %d", "Seite %d von %d"),
 })
+
+# The installer's names of the outputs: the strip's menu and the name box.
+TEXTS.update({
+    "ui_channel_tip": ("Click to tune this output; right-click for its menu (name it)",
+                       "单击调节此输出；右键单击打开其菜单（命名）",
+                       "Щелчок — настроить выход; правый щелчок — его меню (имя)",
+                       "Klicken: Ausgang einstellen; Rechtsklick: sein Menü (Name)"),
+    "menu_output_name": ("Name this output…", "命名此输出…", "Назвать этот выход…", "Diesen Ausgang benennen…"),
+    "menu_output_name_clear": ("Clear the name", "清除名称", "Удалить имя", "Namen entfernen"),
+    "ui_output_name_title": ("Output name", "输出名称", "Имя выхода", "Ausgangsname"),
+    "ui_output_name_prompt": ("e.g. Door woofer L", "例如：左门低音", "напр. Дверь НЧ левый", "z. B. Tür-Tieftöner L"),
+    "ui_output_name_hint": ("Up to 24 characters; empty for no name", "最多24个字符；留空即无名称",
+                            "До 24 символов; пусто — без имени", "Bis 24 Zeichen; leer für keinen Namen"),
+    "ui_output_name_too_long": ("Too long: a name has at most 24 characters", "名称过长：最多24个字符",
+                                "Слишком длинно: не более 24 символов", "Zu lang: höchstens 24 Zeichen"),
+})

@@ -34,7 +34,7 @@ def output_rows(k, root):
         root.add("Option", name="align_use_%d" % c, pos=k.pos(BOX_X, y, BOX_W, 24), text="CH%d" % (c + 1),
                  look="check", userdata=str(c), textcolor=k.CURVE_COLORS[c], font="12b")
         root.add("Label", name="align_name_%d" % c, pos=k.pos(NAME_X, y, NAME_W, 24), text="${output_item_empty}",
-                 align="left", font="11")
+                 align="left", font="11", elide="true")
         root.add("Label", name="align_reason_%d" % c, pos=k.pos(REASON_X, y, REASON_W, 24), text="",
                  align="left", font="11", **{"class": "muted"})
 

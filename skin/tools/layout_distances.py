@@ -35,7 +35,7 @@ def distances_window(k):
         root.add("Label", name="dist_ch_%d" % c, pos=k.pos(NUMBER_X, y, NUMBER_W, 26), text="CH%d" % (c + 1),
                  align="left", font="12b")
         root.add("Label", name="dist_name_%d" % c, pos=k.pos(NAME_X, y, NAME_W, 26), text="${output_item_empty}",
-                 align="left", font="12")
+                 align="left", font="12", elide="true")
         root.add("Edit", name="dist_edit_%d" % c, pos=k.pos(EDIT_X, y, EDIT_W, 26), text="", align="center",
                  maxchar="16", font="12")
         root.add("Label", name="dist_unit_%d" % c, pos=k.pos(UNIT_X, y, UNIT_W, 26), text="${distances_unit_cm}",

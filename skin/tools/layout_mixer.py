@@ -51,7 +51,8 @@ def header(root, pos):
     for c in range(OUTPUTS):
         x = MARGIN + LEFT_WIDTH + c * COLUMN_WIDTH
         column = root.add("Container", name="column_%d" % c, pos=pos(x, HEADER_TOP, COLUMN_WIDTH - 4, 54), bkcolor=LEFT, round="3")
-        column.add("Label", name="column_title_%d" % c, pos=pos(0, 2, COLUMN_WIDTH - 4, 22), text="CH%d" % (c + 1), align="center", font="12b")
+        # The output's name when the installer gave one, cut to fit.
+        column.add("Label", name="column_title_%d" % c, pos=pos(0, 2, COLUMN_WIDTH - 4, 22), text="CH%d" % (c + 1), align="center", font="12b", elide="true")
         column.add("Label", name="out_distort_%d" % c, pos=pos(18, 28, COLUMN_WIDTH - 40, 20), text="${mixer_clip}", align="center", font="10b", **{"class": "lamp"})
     for p in range(OUTPUTS // 2):
         x = MARGIN + LEFT_WIDTH + 2 * p * COLUMN_WIDTH + COLUMN_WIDTH // 2

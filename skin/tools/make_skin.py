@@ -247,7 +247,7 @@ def chart_card(root):
         for i, db in enumerate((6, 12, 18, 24, 30, 36, 42, 48)):
             slope.add("Item", text="%d dB/oct" % db, userdata=str(i + 1))
     section(side, 10, 144, 200, "ui_channel")
-    side.add("Label", name="label_channel_name", pos=pos(10, 162, 246, 22), text="CH1", align="left", font="13b", **{"class": "accent"})
+    side.add("Label", name="label_channel_name", pos=pos(10, 162, 246, 22), text="CH1", align="left", font="13b", elide="true", **{"class": "accent"})
     side.add("Slider", name="slider_ch_volume", pos=pos(10, 192, 120, 24), min="-600", max="0", step="10", value="0", tooltip="${ui_ch_volume_tip}")
     side.add("Edit", name="edit_ch_volume", pos=pos(134, 192, 50, 24), text="0dB", align="center")
     side.add("Option", name="ch_mute", pos=pos(188, 192, 32, 24), text="${ui_mute_short}", tooltip="${ui_mute_tip}", **{"class": "mute"})
@@ -279,7 +279,8 @@ def channel_column(page, c, x):
         col.add("Container", name="ch_border_%s_%d" % (side, c), pos=rect, bkcolor="#FF3D8BFD", visible="false")
     col.add("Container", name="ch_vl_%d" % c, pos=pos(89, 4, 1, 138), bkcolor="#FF2B323D", visible="false" if c == OUTPUTS - 1 else "true")
     # Not an exclusive group: the current output and its link partner show together.
-    col.add("Option", name="ch_enable_%d" % c, pos=pos(2, 2, 62, 22), text="CH%d" % (c + 1), userdata=str(c), selected="true" if c == 0 else "false", font="11b", **{"class": "channel"})
+    # It shows the output's name when the installer gave one, cut to fit.
+    col.add("Option", name="ch_enable_%d" % c, pos=pos(2, 2, 62, 22), text="CH%d" % (c + 1), userdata=str(c), selected="true" if c == 0 else "false", font="11b", elide="true", tooltip="${ui_channel_tip}", **{"class": "channel"})
     col.add("Option", name="ch_show_%d" % c, pos=pos(68, 4, 18, 18), userdata=str(c), look="check", selected="true", tooltip="${ui_show_curve}")
     col.add("Button", name="ch_output_btn_%d" % c, pos=pos(2, 26, 84, 22), text="${empty}", userdata=str(c), font="10", tooltip="${ui_output_type_tip}", **{"class": "output"})
     bg = col.add("Container", name="ch_volume_bg_%d" % c, pos=pos(2, 50, 84, 24), bkcolor="#FF151A21", round="3")
@@ -386,6 +387,17 @@ def name_box():
     root.add("Edit", name="name_edt", pos=pos(24, 60, 332, 32), maxchar="16", font="14", prompt="${ui_name_hint}")
     root.add("Label", name="name_hint", pos=pos(24, 98, 332, 20), text="${ui_name_hint}", align="left", font="11", **{"class": "muted"})
     root.add("Button", name="third_btn", pos=pos(24, 152, 100, 30), text="${default}", visible="false")
+    root.add("Button", name="cancel_btn", pos=pos(138, 152, 104, 30), text="${cancel}")
+    root.add("Button", name="confirm_btn", pos=pos(252, 152, 104, 30), text="${confirm}", **{"class": "primary"})
+    return root
+
+
+def output_name_box():
+    """The installer's name of one output: the program's own, up to 24 characters."""
+    root = Node("Window", size="380,200", caption="36", fontsize="12", theme=THEME, bkcolor=CARD)
+    caption(root, 380, "MessageTitle", "ui_output_name_title")
+    root.add("Edit", name="name_edt", pos=pos(24, 60, 332, 32), font="14", prompt="${ui_output_name_prompt}")
+    root.add("Label", name="name_hint", pos=pos(24, 98, 332, 20), text="${ui_output_name_hint}", align="left", font="11", **{"class": "muted"})
     root.add("Button", name="cancel_btn", pos=pos(138, 152, 104, 30), text="${cancel}")
     root.add("Button", name="confirm_btn", pos=pos(252, 152, 104, 30), text="${confirm}", **{"class": "primary"})
     return root
@@ -570,6 +582,11 @@ MENUS = {
         ("source_item_%s" % n, "${source_%s}" % n, i)
         for i, n in enumerate(("opt", "coax", "bt", "aux", "low", "hi", "dmp", "udp", "scp", "a2b"))]),
     "xml/output_menu.xml": output_menu,
+    # The output strip's menu of one output (right-click on its CH button).
+    "xml/strip_menu.xml": lambda: menu([
+        ("strip_item_name", "${menu_output_name}"),
+        ("strip_item_clear_name", "${menu_output_name_clear}"),
+    ]),
     "xml/link_group_menu.xml": lambda: menu([("link_group_0", "${menu_link_group_none}", 0)] +
                                             [("link_group_%d" % g, "${menu_link_group_%d}" % g, g) for g in range(1, 5)]),
     "xml/delay_link_group_menu.xml": lambda: menu([("delay_link_group_0", "${menu_link_group_none}", 0)] +
@@ -582,6 +599,7 @@ LAYOUT_IDS = {
     "XML_CHECKBOX_MSG": "xml/msg_checkbox.xml",
     "XML_LINK_SEL": "xml/msg_link_sel.xml",
     "XML_MSG_NAME": "xml/msg_name.xml",
+    "XML_MSG_OUTPUT_NAME": "xml/msg_output_name.xml",
     "XML_LOADING": "xml/loading.xml",
     "XML_ABOUT": "xml/about.xml",
     "XML_SENCE_PROFILE": "xml/scene_profile.xml",
@@ -643,6 +661,7 @@ def main():
     save("xml/msg_checkbox.xml", check_box_message(), "Two-choice box")
     save("xml/msg_link_sel.xml", link_select_message(), "Link-channel choice")
     save("xml/msg_name.xml", name_box(), "Name box (at most the 16 bytes the amplifier keeps)")
+    save("xml/msg_output_name.xml", output_name_box(), "Output name box (the program's own, up to 24 characters)")
     save("xml/loading.xml", loading_window(), "Loading window")
     save("xml/about.xml", about_window(), "About window")
     save("xml/scene_profile.xml", scene_window(), "Scene window: the amplifier's ten scene slots")

@@ -148,6 +148,9 @@ private:
     void OpenOptionMenu(const toolkit::Control& button);
     void OpenAdvanceMenu(const toolkit::Control& button);
     void OpenMeasurementMenu(const toolkit::Control& button);
+    // The output strip's menu of one output (right-click on its CH button).
+    void OpenStripMenu(int channel, const toolkit::Control& button);
+    void NameOutput(int channel);
     void OpenAbout();
     void OpenCompressorFromMenu();
     void SwitchLanguageTo(const std::string& language, const std::string& storedValue);

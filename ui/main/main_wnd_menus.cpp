@@ -156,6 +156,7 @@ void CMainWnd::OpenCompressorFromMenu() {
 // the settings file.
 void CMainWnd::SwitchLanguageTo(const std::string& language, const std::string& storedValue) {
     if (ui::SwitchLanguage(language, storedValue)) {
+        mManager->Context().ShowOutputNames();  // the strips' tooltips are composed
         if (QWidget* widget = Widget()) {
             widget->update();
         }
@@ -443,6 +444,15 @@ std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
          }},
         {"scene_item_tune_report",
          [](CMainWnd& w, const toolkit::MenuClick&) { w.OpenReportWindow(); }},
+        // The output strip's menu (right-click on a CH button).
+        {"strip_item_name",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.NameOutput(w.mMenuChannel);
+         }},
+        {"strip_item_clear_name",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->RenameOutput(w.mMenuChannel, "");
+         }},
         // The measurement menu of the EQ chart.
         {"measure_item_load",
          [](CMainWnd& w, const toolkit::MenuClick&) {

@@ -24,6 +24,7 @@ enum class RouteKind {
     Caption,      // the caption's buttons
     Focus,        // a control taking the focus
     FocusMove,    // the left and right arrow keys in a value edit
+    ContextMenu,  // a right-click asking for a control's menu
 };
 
 struct MainWndRoutes {
@@ -46,6 +47,7 @@ struct MainWndRoutes {
     static std::span<const ByNotification> Captions();
     static std::span<const ByIndex> Focuses();
     static std::span<const ByNameAndFlag> FocusMoves();  // the flag: right
+    static std::span<const ByNotification> ContextMenus();
 
     static bool IsRouted(RouteKind kind, const std::string& name);
 };

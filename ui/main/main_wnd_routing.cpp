@@ -64,6 +64,8 @@ void CMainWnd::Notify(const Notification& n) {
     } else if (type == toolkit::kNotifyDbClick) {
         app::Log("on %s DUI_MSGTYPE_DBCLICK\n", n.name.c_str());
         RunRoute(MainWndRoutes::DoubleClicks(), n.name, *this, n, IndexOf(n));
+    } else if (type == toolkit::kNotifyMenu) {
+        RunRoute(MainWndRoutes::ContextMenus(), n.name, *this, n, IndexOf(n));
     } else if (type == toolkit::kNotifySelectChanged) {
         OnSelectChanged(n);
     } else if (type == toolkit::kNotifyValueChanged || type == toolkit::kNotifyMoveValueChanged) {
@@ -442,6 +444,19 @@ std::span<const MainWndRoutes::ByNotification> MainWndRoutes::DoubleClicks() {
     return kDoubleClicks;
 }
 
+// The right-click menus.
+std::span<const MainWndRoutes::ByNotification> MainWndRoutes::ContextMenus() {
+    static const ByNotification kContextMenus[] = {
+        {"ch_enable_",
+         [](CMainWnd& w, const Notification& n, int i) {
+             if (const toolkit::Control* button = w.Find(n.name)) {
+                 w.OpenStripMenu(i, *button);
+             }
+         }},
+    };
+    return kContextMenus;
+}
+
 // The caption's buttons end the notification's handling.
 std::span<const MainWndRoutes::ByNotification> MainWndRoutes::Captions() {
     static const ByNotification kCaptions[] = {
@@ -552,6 +567,8 @@ bool MainWndRoutes::IsRouted(RouteKind kind, const std::string& name) {
             return AnyRouteMatches(Focuses(), name);
         case RouteKind::FocusMove:
             return AnyRouteMatches(FocusMoves(), name);
+        case RouteKind::ContextMenu:
+            return AnyRouteMatches(ContextMenus(), name);
     }
     return false;
 }

@@ -381,6 +381,7 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
                                             "${tweeter}",
                                             "${ui_device_tip}",
                                             "${ui_eq_mode_tip}",
+                                            "${ui_output_name_too_long}",
                                             "${unlock_output_tips}",
                                             "${update_check_flash}",
                                             "${update_check_mcu}",
@@ -399,7 +400,7 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
                                             "${update_tips}",
                                             "${version}",
                                             "${woofer}"};
-    ASSERT_EQ(programKeys.size(), 189u);
+    ASSERT_EQ(programKeys.size(), 190u);
     const toolkit::Skin& skin = toolkit::Skin::Instance();
     std::set<std::string> layoutKeys;
     for (const std::string& name : skin.Archive().Names()) {

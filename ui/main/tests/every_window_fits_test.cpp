@@ -1,10 +1,12 @@
 // Every window of the running program in every language at every display
 // scale (the table is in every_window_fits.h); the rows of the main window.
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <string>
+#include <tuple>
 
 #include "every_window_fits.h"
 
@@ -157,6 +159,75 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
              t.Idle();
          }},
         // The option menu at the display scale, with its scale choices open.
+        // Outputs named by the installer, 24 characters long in each script:
+        // the strip and the current output's label cut them to fit; the
+        // strip's menu, the name box and the mixer's column titles.
+        {"OutputNames",
+         [](EveryTextFits& t) {
+             const bool fresh = t.NewMainWindow();
+             controller::EqualizerManager& manager = t.mWindow->Manager();  // of the new window
+             if (fresh && manager.OutputName(1).empty()) {
+                 const char* names[] = {"Door woofer left front A", "Дверной НЧ левый передни",
+                                        "左前门低音扬声器与高音单元组合测试名称一二三四五",
+                                        "Türlautsprecher links vo"};
+                 for (int c = 0; c < 4; ++c) {
+                     manager.RenameOutput(c, names[c]);
+                 }
+             }
+             // The current output's label in each script in turn.
+             manager.View().SetCurChannelChange(t.mRound % 4);
+             t.Idle();
+             ASSERT_EQ(t.Control("ch_enable_1").Text(), "Дверной НЧ левый передни");
+             t.Look(*t.mWindow, "main_names_" + t.Full());
+             t.SaveControl("card_outputs", "strip_names_" + t.Full());
+             t.SaveControl("xover_panel", "current_output_names_" + t.Full());
+             QWidget* button = t.Control("ch_enable_1").Widget();
+             const QPoint at(button->width() / 2, button->height() / 2);
+             QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, button->mapToGlobal(at));
+             bool looked = false;
+             EXPECT_TRUE(testing::InModalWindow(
+                 "outputnamewnd",
+                 [&] {
+                     QApplication::sendEvent(button, &rightClick);
+                     toolkit::PopupMenu* menu = t.mWindow->OpenMenu();
+                     ASSERT_TRUE(menu != nullptr && menu->IsOpen());
+                     QApplication::processEvents();
+                     EXPECT_GE(menu->Menu()->font().pixelSize(), 12 * t.mScale / 100);
+                     menu->Menu()->grab().save(QString::fromStdString(
+                         testkit::ScreenshotPath("strip_menu_" + t.Full() + ".png")));
+                     menu->FindItem("strip_item_name")->Activate();
+                     menu->CloseMenu();
+                     WaitFor([&] { return looked && testing::TopModalWindow() == nullptr; }, 5000);
+                 },
+                 [&](toolkit::Window& box) {
+                     t.Look(box, "output_name_box_" + t.Full());
+                     // A name too long: the box says why and stays open.
+                     qobject_cast<QLineEdit*>(Widget(box, "name_edt"))->setText(QString(25, 'x'));
+                     Click(box, "confirm_btn");
+                     t.Look(box, "output_name_box_too_long_" + t.Full());
+                     looked = true;
+                     box.Close(0);
+                 }));
+             EXPECT_TRUE(testing::InModalWindow(
+                 "MixerWnd", [&] { t.Choose("btn_advance", "advance_item_mixer"); },
+                 [&](toolkit::Window& mixer) {
+                     EXPECT_EQ(mixer.Find("column_title_2")->Text(), manager.OutputName(2));
+                     t.Look(mixer, "mixer_names_" + t.Full());
+                     Click(mixer, "closebtn");
+                 }));
+             // The windows that list the outputs: the distances and the
+             // subwoofer alignment (its list is the chart's legend).
+             for (const auto& [title, item, shot] :
+                  {std::tuple{"distanceswnd", "advance_item_distances", "distances_names_"},
+                   std::tuple{"alignwnd", "advance_item_sub_align", "alignment_names_"}}) {
+                 EXPECT_TRUE(testing::InModalWindow(
+                     title, [&] { t.Choose("btn_advance", item); },
+                     [&](toolkit::Window& window) {
+                         t.Look(window, shot + t.Full());
+                         Click(window, "cancel_btn");
+                     }));
+             }
+         }},
         // A measurement on the chart with its prediction and the target,
         // the level scale at the right; and the measurement menu.
         {"MeasuredChart",

@@ -128,7 +128,7 @@ TEST_F(RoutingAuditTest, EveryItemOfTheMenusIsRouted) {
     const char* menus[] = {
         "xml/option_menu.xml",           "xml/scene_menu.xml",  "xml/advance_menu.xml",
         "xml/source_menu.xml",           "xml/output_menu.xml", "xml/link_group_menu.xml",
-        "xml/delay_link_group_menu.xml",
+        "xml/delay_link_group_menu.xml", "xml/strip_menu.xml",
     };
     for (const char* layout : menus) {
         toolkit::PopupMenu menu;

@@ -1,0 +1,176 @@
+// The installer's names of the outputs through the running main window: the
+// strip's right-click menu and the name box, what shows the name, and where
+// it is kept (the settings, per amplifier, and the profile files). Naming
+// is the program's own business: the amplifier receives nothing.
+#include <gtest/gtest.h>
+
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <string>
+
+#include "dialog_driving.h"
+#include "main_window_fixture.h"
+#include "testkit/temp_dir.h"
+#include "toolkit/popup_menu.h"
+
+namespace ui {
+namespace {
+
+using testing::MainWindowTest;
+using testing::WaitFor;
+
+class OutputNamesTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        StartActive();
+    }
+    // A right-click on the output's CH button, as the mouse gives it.
+    toolkit::PopupMenu* StripMenu(int channel) {
+        QWidget* button = Control("ch_enable_" + std::to_string(channel)).Widget();
+        const QPoint at(button->width() / 2, button->height() / 2);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, button->mapToGlobal(at));
+        QApplication::sendEvent(button, &click);
+        toolkit::PopupMenu* menu = mWindow->OpenMenu();
+        EXPECT_TRUE(menu != nullptr && menu->IsOpen()) << "no menu for CH" << channel + 1;
+        return menu != nullptr && menu->IsOpen() ? menu : nullptr;
+    }
+    void Choose(toolkit::PopupMenu& menu, const std::string& item) {
+        toolkit::ControlHandle* entry = menu.FindItem(item);
+        ASSERT_TRUE(entry != nullptr && entry->Enabled()) << item;
+        entry->Activate();
+        if (toolkit::PopupMenu* open = mWindow->OpenMenu(); open != nullptr && open->IsOpen()) {
+            open->CloseMenu();
+        }
+    }
+    // "Name this output…" from the strip's menu; `inBox` acts in the name box.
+    void NameThroughTheMenu(int channel, const std::function<void(toolkit::Window&)>& inBox) {
+        toolkit::PopupMenu* menu = StripMenu(channel);
+        ASSERT_NE(menu, nullptr);
+        bool acted = false;
+        EXPECT_TRUE(testing::InModalWindow(
+            "outputnamewnd",
+            [&] {
+                Choose(*menu, "strip_item_name");
+                WaitFor([&] { return acted && testing::TopModalWindow() == nullptr; }, 10000);
+            },
+            [&](toolkit::Window& box) {
+                inBox(box);
+                acted = true;
+            }));
+        Idle();
+    }
+    // Replaces the edit's text as the keyboard's input method commits it
+    // (Chinese and Cyrillic too), then Enter.
+    static void Type(toolkit::Window& box, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(testing::dialog::Widget(box, "name_edt"));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(edit, &commit);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    void Name(int channel, const QString& typed) {
+        NameThroughTheMenu(channel, [&](toolkit::Window& box) { Type(box, typed); });
+    }
+    std::string Shown(const std::string& control) {
+        auto* button = qobject_cast<QAbstractButton*>(Control(control).Widget());
+        return button != nullptr ? button->text().toStdString() : "";
+    }
+};
+
+TEST_F(OutputNamesTest, AnOutputNamedThroughItsMenuShowsTheNameAndTheAmplifierHearsNothing) {
+    Control("ch_enable_2").Activate();
+    Idle();
+    const uint64_t before = mDemo.amplifier->ReceivedCount();
+    {
+        toolkit::PopupMenu* menu = StripMenu(2);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_FALSE(menu->FindItem("strip_item_clear_name")->Enabled()) << "no name to clear";
+        menu->CloseMenu();
+    }
+    Name(2, "  Door woofer L ");
+
+    EXPECT_EQ(mWindow->Manager().OutputName(2), "Door woofer L");
+    EXPECT_EQ(Control("ch_enable_2").Text(), "Door woofer L");
+    EXPECT_NE(toolkit::Translate(Control("ch_enable_2").Widget()->toolTip().toStdString())
+                  .find("CH3 \u00B7 Door woofer L"),
+              std::string::npos);
+    EXPECT_EQ(Control("label_channel_name").Text(), "CH3 \u00B7 Door woofer L");
+    EXPECT_EQ(Control("ch_enable_3").Text(), "CH4");
+
+    // A long name is cut to fit the button and shown whole in the tooltip.
+    const std::string longName = "Передний левый НЧ двери";
+    Name(3, QString::fromStdString(longName));
+    EXPECT_EQ(Control("ch_enable_3").Text(), longName);
+    EXPECT_NE(Shown("ch_enable_3"), longName);
+    EXPECT_TRUE(Shown("ch_enable_3").ends_with("\u2026")) << Shown("ch_enable_3");
+
+    toolkit::PopupMenu* menu = StripMenu(2);
+    ASSERT_NE(menu, nullptr);
+    Choose(*menu, "strip_item_clear_name");
+    Idle();
+    EXPECT_EQ(Control("ch_enable_2").Text(), "CH3");
+    EXPECT_EQ(Control("label_channel_name").Text(), "CH3");
+    EXPECT_EQ(mDemo.amplifier->ReceivedCount(), before) << "naming sent something";
+}
+
+TEST_F(OutputNamesTest, ANameLongerThan24CharactersIsRefusedInTheBoxWithTheReason) {
+    Name(5, "Sub");
+    const QString tooLong = QString::fromStdString("Сабвуфер в багажнике левый");  // 26
+    std::string hint;
+    bool stayedOpen = false;
+    NameThroughTheMenu(5, [&](toolkit::Window& box) {
+        Type(box, tooLong);
+        stayedOpen = box.IsRunningModal();
+        hint = toolkit::Translate(box.Find("name_hint")->Text());
+        testing::dialog::Click(box, "cancel_btn");
+    });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(hint, toolkit::Translate("${ui_output_name_too_long}"));
+    EXPECT_EQ(mWindow->Manager().OutputName(5), "Sub") << "a refused name changes nothing";
+}
+
+TEST_F(OutputNamesTest, TheNamesComeBackWithTheSameAmplifierAfterARestart) {
+    Name(0, "Door woofer L");
+    Name(9, "左门高音");
+    CloseWindow();
+    MakeWindow();
+    StartActive();
+    EXPECT_EQ(Control("ch_enable_0").Text(), "Door woofer L");
+    EXPECT_EQ(Control("ch_enable_9").Text(), "左门高音");
+    EXPECT_EQ(Control("ch_enable_1").Text(), "CH2");
+}
+
+TEST_F(OutputNamesTest, AWholeConfigurationFileBringsTheNamesBack) {
+    testkit::TempWorkingDir dir;
+    const std::string file = (dir.path() / "car.wpf").string();
+    mWindow->SetFileChooser([&](const controller::FileDialogRequest&) { return file; });
+    mWindow->Manager().Jobs().SetJobWaits({0, 0, 20});
+    Name(1, "Door woofer R");
+    Name(4, "Sub");
+    auto runMenuItem = [&](const char* item) {
+        testing::BoxAnswerer boxes(mWindow.get());
+        boxes.Expect(1);
+        toolkit::MenuClick click{item, "", ""};
+        platform::PostMessage(mWindow->Handle(), toolkit::WM_MENU_CLICK, 0, 0,
+                              platform::MakeRecord(click));
+        ASSERT_TRUE(WaitFor(
+            [&] { return boxes.Answered(1) && boxes.SawLoading() && !mWindow->IsLoadingShown(); }));
+        Idle();
+    };
+    runMenuItem("scene_item_save_whole");
+    mWindow->Manager().RenameOutput(1, "");
+    mWindow->Manager().RenameOutput(4, "Other");
+    ASSERT_EQ(Control("ch_enable_1").Text(), "CH2");
+
+    runMenuItem("scene_item_load_whole");
+    EXPECT_EQ(Control("ch_enable_1").Text(), "Door woofer R");
+    EXPECT_EQ(Control("ch_enable_4").Text(), "Sub");
+    EXPECT_EQ(mWindow->Manager().OutputName(0), "");
+}
+
+}  // namespace
+}  // namespace ui
