@@ -1,6 +1,10 @@
 #include "cli/profile_reading.h"
 
+#include <algorithm>
+
+#include "app/model_record.h"
 #include "model/file_bytes.h"
+#include "model/output_names_json.h"
 #include "model/profile_file.h"
 #include "model/profile_json.h"
 
@@ -35,7 +39,8 @@ ProfileKind KindOf(const std::filesystem::path& path) {
 }
 
 std::optional<Failure> ReadProfileFile(const std::string& path, ProfileKind kind,
-                                       jobs::DeviceProfiles& into) {
+                                       jobs::DeviceProfiles& into,
+                                       std::optional<std::vector<std::string>>* outputNames) {
     std::string text;
     const model::FileReadStatus status =
         model::readWholeFile(path, model::kMaxProfileFileBytes, text);
@@ -44,6 +49,10 @@ std::optional<Failure> ReadProfileFile(const std::string& path, ProfileKind kind
     }
     if (status != model::FileReadStatus::Ok) {
         return Failure{kExitBadFile, "cannot read '" + path + "'; check the name"};
+    }
+    if (outputNames != nullptr) {
+        *outputNames = model::OutputNamesIn(
+            text, static_cast<size_t>(std::max(0, app::Cfg().mOUT_CHANNEL_NUMBER)));
     }
     if (kind == ProfileKind::kWholeConfig) {
         return ParseFailure(model::parseWholeConfig(text, into.working, into.scenes, into.names),

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/exit_codes.h"
 #include "jobs/reply_applier.h"
@@ -18,8 +19,11 @@ enum class ProfileKind { kWholeConfig, kScene, kUnknown };
 ProfileKind KindOf(const std::filesystem::path& path);
 
 // Reads the file into `into`: the working state, and for a whole
-// configuration the stored scenes and their names.
-std::optional<Failure> ReadProfileFile(const std::string& path, ProfileKind kind,
-                                       jobs::DeviceProfiles& into);
+// configuration the stored scenes and their names; the names of the outputs
+// the program keeps in the file go to `outputNames` when one is given (none
+// when the file keeps none).
+std::optional<Failure> ReadProfileFile(
+    const std::string& path, ProfileKind kind, jobs::DeviceProfiles& into,
+    std::optional<std::vector<std::string>>* outputNames = nullptr);
 
 }  // namespace cli

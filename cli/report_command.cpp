@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/english_texts.h"
 #include "cli/profile_reading.h"
+#include "model/output_name.h"
 #include "model/scene_name_codec.h"
 #include "report/tune_report.h"
 
@@ -79,10 +80,14 @@ std::optional<Failure> ReadFromFile(const std::string& path, report::ReportInput
         return Failure{kExitBadFile, "'" + path + "' is neither a .wpf nor a .spf file"};
     }
     auto loaded = std::make_unique<jobs::DeviceProfiles>();
-    if (auto failure = ReadProfileFile(path, kind, *loaded)) {
+    std::optional<std::vector<std::string>> outputNames;
+    if (auto failure = ReadProfileFile(path, kind, *loaded, &outputNames)) {
         return failure;
     }
     TakeProfiles(*loaded, false, input);
+    if (outputNames) {
+        input.outputNames = *outputNames;
+    }
     return std::nullopt;
 }
 
@@ -96,6 +101,8 @@ std::optional<Failure> ReadFromAmplifier(const Arguments& arguments, report::Rep
     }
     TakeProfiles(*session.Pump().Snapshot(), true, input);
     input.serial = session.Chosen().serial;
+    // The names the program keeps for this amplifier.
+    input.outputNames = model::KeptOutputNames(input.serial, app::Cfg().mOUT_CHANNEL_NUMBER);
     return std::nullopt;
 }
 

@@ -1,7 +1,14 @@
 #include "model/output_name.h"
 
+#include "app/settings.h"
+#include "model/device_names.h"
+
 namespace model {
 namespace {
+
+constexpr const char* kNoDeviceSection = "output_names_no_device";
+// A name of 24 Chinese or Cyrillic letters takes 72 bytes in the file.
+constexpr size_t kSettingBytes = 4 * kOutputNameChars + 1;
 
 // The length of the UTF-8 sequence a lead byte starts, 0 for a byte that
 // cannot start one.
@@ -90,6 +97,24 @@ std::string OutputNameOf(std::string_view utf8) {
 
 bool OutputNameTooLong(std::string_view utf8) {
     return Utf8CharCount(Cleaned(utf8)) > kOutputNameChars;
+}
+
+std::string OutputNamesSection(const std::string& deviceName) {
+    return deviceName.empty() ? kNoDeviceSection : DeviceKeyOf(deviceName);
+}
+
+std::string OutputNameKey(int output) {
+    return "output_name_" + std::to_string(output);
+}
+
+std::vector<std::string> KeptOutputNames(const std::string& deviceName, int outputs) {
+    std::vector<std::string> names;
+    const std::string section = OutputNamesSection(deviceName);
+    for (int c = 0; c < outputs; ++c) {
+        names.push_back(
+            OutputNameOf(app::ReadSettingString(section, OutputNameKey(c), "", kSettingBytes)));
+    }
+    return names;
 }
 
 }  // namespace model

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace model {
 
@@ -22,5 +23,13 @@ std::string OutputNameOf(std::string_view utf8);
 // Whether the text, trimmed and cleaned as above, has more than 24
 // characters: what a name box refuses rather than cut.
 bool OutputNameTooLong(std::string_view utf8);
+
+// Where the program's settings keep the names of an amplifier's outputs:
+// the section of the amplifier of this name (its own section for tuning
+// with no amplifier, an empty name) and the key of each output.
+std::string OutputNamesSection(const std::string& deviceName);
+std::string OutputNameKey(int output);
+// The names kept for the amplifier's first `outputs` outputs.
+std::vector<std::string> KeptOutputNames(const std::string& deviceName, int outputs);
 
 }  // namespace model

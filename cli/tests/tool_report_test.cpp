@@ -72,8 +72,10 @@ protected:
 
 TEST_F(ToolReportTest, AWholeConfigurationFileIsReportedWithEveryOutputsValues) {
     const std::unique_ptr<WholeConfig> tune = ShopTune();
-    ASSERT_TRUE(model::ProfileFile().writeWholeConfig(tune->working, tune->scenes, tune->names,
-                                                      Path("car.wpf")));
+    // The program keeps the installer's names of two outputs in the file.
+    model::ProfileFile files;
+    files.setOutputNames({"Door woofer L", "", "Tür-Hochtöner R"});
+    ASSERT_TRUE(files.writeWholeConfig(tune->working, tune->scenes, tune->names, Path("car.wpf")));
     const ToolResult result = Run({"report", Path("car.pdf").string(), "--from",
                                    Path("car.wpf").string(), "--note", "Sub phase set by ear"},
                                   false);
@@ -86,12 +88,13 @@ TEST_F(ToolReportTest, AWholeConfigurationFileIsReportedWithEveryOutputsValues) 
         << "the mixer's row of the second input";
     for (int c = 0; c < app::CurrentModelCfg().mOUT_CHANNEL_NUMBER; ++c) {
         const std::string n = std::to_string(c + 1);
+        const std::string named = c == 0 ? "Door woofer L" : c == 2 ? "Tür-Hochtöner R" : "CH" + n;
         char delay[16];
         std::snprintf(delay, sizeof delay, "%.3f ms", 0.125 * (c + 1));
         char gain[16];
         std::snprintf(gain, sizeof gain, "%.1f dB", -2.5 - c);
         for (const std::string& value :
-             {"Output " + n + " CH" + n,
+             {"Output " + n + " " + named,
               std::to_string(40 + 10 * c) + " Hz, Linkwitz-Riley, 24 dB/oct", std::string(delay),
               "-" + n + " dB", std::string(gain)}) {
             EXPECT_NE(text.find(value), std::string::npos) << "output " << n << ": " << value;

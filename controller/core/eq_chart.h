@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "model/profile.h"
 
@@ -31,6 +32,9 @@ struct MeasurementLayers {
     // The measurement's mean level in dB: the chart's 0 dB line on the
     // measured level scale.
     double levelDb = 0.0;
+    // The output the layers are of, as the page names it ("CH3 · Door
+    // woofer L"): the legend starts with it.
+    std::string output;
 
     bool Any() const { return measuredShown || predictedShown || targetShown; }
 };

@@ -4,18 +4,10 @@
 
 #include "app/model_record.h"
 #include "app/settings.h"
-#include "model/device_names.h"
 #include "model/output_name.h"
 
 namespace controller {
 namespace {
-
-// A name of 24 Chinese or Cyrillic letters takes 72 bytes in the file.
-constexpr size_t kSettingBytes = 4 * model::kOutputNameChars + 1;
-
-std::string KeyOf(int output) {
-    return "output_name_" + std::to_string(output);
-}
 
 size_t Outputs() {
     return static_cast<size_t>(std::max(0, app::Cfg().mOUT_CHANNEL_NUMBER));
@@ -24,17 +16,12 @@ size_t Outputs() {
 }  // namespace
 
 void OutputNames::UseAmplifier(const std::string& deviceName) {
-    const std::string section =
-        deviceName.empty() ? kNoDeviceOutputNamesSection : model::DeviceKeyOf(deviceName);
+    const std::string section = model::OutputNamesSection(deviceName);
     if (section == mSection && mNames.size() == Outputs()) {
         return;
     }
     mSection = section;
-    mNames.assign(Outputs(), std::string());
-    for (size_t c = 0; c < mNames.size(); ++c) {
-        mNames[c] = model::OutputNameOf(
-            app::ReadSettingString(mSection, KeyOf(static_cast<int>(c)), "", kSettingBytes));
-    }
+    mNames = model::KeptOutputNames(deviceName, static_cast<int>(Outputs()));
 }
 
 const std::string& OutputNames::Name(int output) const {
@@ -68,7 +55,7 @@ std::string OutputNames::Label(int output) const {
 }
 
 void OutputNames::Keep(int output) const {
-    app::WriteSetting(mSection, KeyOf(output), Name(output));
+    app::WriteSetting(mSection, model::OutputNameKey(output), Name(output));
 }
 
 }  // namespace controller

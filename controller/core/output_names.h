@@ -11,8 +11,6 @@
 
 namespace controller {
 
-inline constexpr const char* kNoDeviceOutputNamesSection = "output_names_no_device";
-
 class OutputNames {
 public:
     // The names kept for the amplifier of this name (the no-device section

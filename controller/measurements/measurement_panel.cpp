@@ -159,7 +159,9 @@ bool MeasurementPanel::CurrentHasMeasurement() {
 
 MeasurementLayers MeasurementPanel::LayersFor(int output) {
     SyncSection();
-    return mResponses.Layers(mCtx.profile, output);
+    MeasurementLayers layers = mResponses.Layers(mCtx.profile, output);
+    layers.output = mCtx.outputNames.Label(output);
+    return layers;
 }
 
 void MeasurementPanel::Fit(EqFitSummary& summary) {

@@ -117,6 +117,13 @@ void UIEqualizer::DrawLevelScale(QPainter& painter) {
                          text);
         x -= scaled(10);
     }
+    if (!layers.output.empty()) {
+        const QString text = QString::fromStdString(layers.output) + ":";
+        const int width = metrics.horizontalAdvance(text);
+        painter.setPen(QColor::fromRgba(kLevelScaleColor));
+        painter.drawText(QRect(x - width, mTop + pad, width, textHeight),
+                         Qt::AlignLeft | Qt::AlignTop, text);
+    }
 }
 
 }  // namespace ui

@@ -22,6 +22,9 @@ std::unique_ptr<report::ReportInput> InputOf(controller::EqualizerManager& manag
                                              const std::string& note) {
     auto input = std::make_unique<report::ReportInput>();
     input->profile = manager.WorkingProfile();
+    for (int c = 0; c < app::Cfg().mOUT_CHANNEL_NUMBER; ++c) {
+        input->outputNames.push_back(manager.OutputName(c));
+    }
     const controller::SceneStore& scenes = manager.Context().scenes;
     for (size_t s = 0; s < input->sceneNames.size() && s < scenes.names.size(); ++s) {
         input->sceneNames[s] = report::NameText(scenes.names[s]);

@@ -21,7 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/settings.h"
 #include "controller/core/controller_messages.h"
+#include "model/output_name.h"
 #include "platform/single_instance.h"
 #include "testkit/build_paths.h"
 #include "testkit/displays.h"
@@ -208,8 +210,18 @@ inline void ExpectEverythingFits(toolkit::Window& window, const std::string& wha
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ForgetOutputNames();
         mPath = mBackend->Add(mDemo.amplifier);
         MakeWindow();
+    }
+    // The settings outlive a test: every test starts with outputs of no name.
+    static void ForgetOutputNames() {
+        for (const std::string& amplifier : {std::string("AMP-UI"), std::string()}) {
+            for (int c = 0; c < model::kOutputSlots; ++c) {
+                app::WriteSetting(model::OutputNamesSection(amplifier), model::OutputNameKey(c),
+                                  "");
+            }
+        }
     }
     void TearDown() override {
         CloseWindow();

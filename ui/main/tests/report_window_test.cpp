@@ -86,6 +86,7 @@ protected:
 
 TEST_F(ReportWindowTest, TheNoteTypedAndTheAmplifiersValuesAreInTheReport) {
     const model::Profile& profile = mWindow->Manager().WorkingProfile();
+    mWindow->Manager().RenameOutput(3, "Door woofer L");
     InReportWindow([&](toolkit::Window& window) {
         TypeNote(window, "Doors damped");
         QTest::keyClick(Widget(window, "report_note"), Qt::Key_Return);
@@ -98,6 +99,7 @@ TEST_F(ReportWindowTest, TheNoteTypedAndTheAmplifiersValuesAreInTheReport) {
     EXPECT_NE(text.find("Installer's note Doors damped Sub phase set by ear"), std::string::npos)
         << text;
     EXPECT_NE(text.find("AMP-UI"), std::string::npos) << "the serial number";
+    EXPECT_NE(text.find("Output 4 Door woofer L"), std::string::npos) << "the output's name";
     for (int c = 0; c < 10; ++c) {
         char delay[24];
         std::snprintf(delay, sizeof delay, "Delay %.3f ms", profile.channels[c].delay);
