@@ -13,6 +13,7 @@
 #include "model/output_type.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/text_resources.h"
+#include "ui/dialogs/ab_compare_window.h"
 #include "ui/dialogs/about_window.h"
 #include "ui/dialogs/alignment_window.h"
 #include "ui/dialogs/distances_window.h"
@@ -443,6 +444,13 @@ std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
          }},
         {"scene_item_tune_report",
          [](CMainWnd& w, const toolkit::MenuClick&) { w.OpenReportWindow(); }},
+        // The A/B compare of two tunes.
+        {"scene_item_ab_snapshot",
+         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->Compare().TakeSnapshot(); }},
+        {"scene_item_ab_compare",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             ui::OpenAbCompareWindow(&w, w.mManager->Compare());
+         }},
         // The measurement menu of the EQ chart.
         {"measure_item_load",
          [](CMainWnd& w, const toolkit::MenuClick&) {
