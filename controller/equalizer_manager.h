@@ -127,7 +127,7 @@ private:
                        mAmpSwitches, mEqEditing, mOutputDelays,  mOutputStrips,
                        mSources,     mBridges,   mLinks};
     MeasurementPanel mMeasurements{mCtx, mLinkRules, mResponseChart, mTuningHistory, mConnection};
-    AbCompare mAbCompare{mCtx, mTuningHistory};
+    AbCompare mAbCompare{mCtx, mTuningHistory, mDeviceJobs};
 };
 
 }  // namespace controller

@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "app/log.h"
+#include "controller/core/controller_messages.h"
 #include "controller/core/tuning_parts.h"
+#include "controller/device_jobs/device_jobs.h"
 #include "controller/history/tuning_history.h"
 
 namespace controller {
@@ -21,8 +23,8 @@ std::string ClockNow() {
 
 }  // namespace
 
-AbCompare::AbCompare(ControllerContext& ctx, TuningHistory& tuningHistory)
-    : mCtx(ctx), mTuningHistory(tuningHistory) {}
+AbCompare::AbCompare(ControllerContext& ctx, TuningHistory& tuningHistory, DeviceJobs& deviceJobs)
+    : mCtx(ctx), mTuningHistory(tuningHistory), mDeviceJobs(deviceJobs) {}
 
 void AbCompare::TakeSnapshot() {
     mSnapshot = std::make_unique<model::Profile>(mCtx.profile);
@@ -53,6 +55,38 @@ bool AbCompare::BeginWithFile() {
     mFileName = std::filesystem::path(path).filename().string();
     Begin(*read);
     return true;
+}
+bool AbCompare::StartSceneRead(int scene) {
+    if (!mCtx.IsSynchronised() || scene < 1 || scene > 10 ||
+        mSceneRead.load() == SceneRead::kReading) {
+        return false;
+    }
+    mScene = scene;
+    mSceneRead.store(SceneRead::kReading);
+    mCtx.jobs.Post(WM_SHOW_LOADING);
+    mDeviceJobs.TakeJobInput(false);
+    mCtx.jobs.StartJob([this, scene] {
+        const bool read = mDeviceJobs.ReadSceneSlotThread(scene);
+        mSceneRead.store(read ? SceneRead::kRead : SceneRead::kUnread);
+    });
+    return true;
+}
+AbCompare::SceneRead AbCompare::PollSceneRead() {
+    const SceneRead state = mSceneRead.load();
+    if (state == SceneRead::kRead || state == SceneRead::kUnread) {
+        mSceneRead.store(SceneRead::kIdle);
+    }
+    if (state == SceneRead::kRead && mCtx.IsSynchronised()) {
+        // The program's own choices and the bridges, each confirmed by the
+        // amplifier, stay as they are.
+        auto slot =
+            std::make_unique<model::Profile>(mCtx.scenes.profiles[static_cast<size_t>(mScene)]);
+        slot->peqMode = mCtx.profile.peqMode;
+        slot->bridgeOutputs = mCtx.profile.bridgeOutputs;
+        slot->showOutChEqualizer = mCtx.profile.showOutChEqualizer;
+        Begin(*slot);
+    }
+    return state;
 }
 void AbCompare::Begin(const model::Profile& b) {
     if (Active()) {

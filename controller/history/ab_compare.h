@@ -1,5 +1,6 @@
 // Comparing two tunes by ear. A is the working tune as the comparison began;
-// B is a snapshot taken with one click earlier or a scene profile file. Each
+// B is a snapshot taken with one click earlier, a scene stored in the
+// amplifier or a scene profile file. Each
 // switch makes the other the working tune and sends the amplifier only what
 // differs, as an undo does (never the main volume or the source); a switch is
 // no step of the history. Leaving keeps the one playing: leaving on B is one
@@ -8,6 +9,7 @@
 // began with is gone, it ends keeping what the amplifier last received.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -16,10 +18,11 @@
 namespace controller {
 
 class TuningHistory;
+class DeviceJobs;
 
 class AbCompare {
 public:
-    AbCompare(ControllerContext& ctx, TuningHistory& tuningHistory);
+    AbCompare(ControllerContext& ctx, TuningHistory& tuningHistory, DeviceJobs& deviceJobs);
     AbCompare(const AbCompare&) = delete;
     AbCompare& operator=(const AbCompare&) = delete;
 
@@ -37,6 +40,19 @@ public:
     bool BeginWithFile();
     // The file name of B read from a file.
     const std::string& FileName() const { return mFileName; }
+    // B from stored scene `scene` (1..10). The slot is read from the
+    // amplifier each time, behind the loading window: its own buttons or a
+    // remote may have stored another tune there since the last read.
+    // False when no amplifier is connected.
+    bool StartSceneRead(int scene);
+    // How the read started last went; a read that ended begins the
+    // comparison with the slot (kRead) or leaves everything as it was
+    // (kUnread), and the next poll tells kIdle again.
+    enum class SceneRead { kIdle, kReading, kRead, kUnread };
+    SceneRead PollSceneRead();
+    int Scene() const { return mScene; }
+    // The stored scenes' names and which slots hold one, as last read.
+    const SceneStore& Scenes() const { return mCtx.scenes; }
 
     bool Active() const { return mA != nullptr; }
     bool PlaysB() const { return mPlaysB; }
@@ -59,6 +75,7 @@ private:
 
     ControllerContext& mCtx;
     TuningHistory& mTuningHistory;
+    DeviceJobs& mDeviceJobs;
     std::unique_ptr<model::Profile> mSnapshot;
     std::string mSnapshotTime;
     std::string mFileName;
@@ -67,6 +84,9 @@ private:
     std::unique_ptr<model::Profile> mB;
     bool mPlaysB = false;
     bool mBeganConnected = false;
+    // The scene read: set by its job when it ends.
+    int mScene = 0;
+    std::atomic<SceneRead> mSceneRead{SceneRead::kIdle};
 };
 
 }  // namespace controller

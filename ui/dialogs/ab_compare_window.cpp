@@ -1,5 +1,10 @@
 #include "ui/dialogs/ab_compare_window.h"
 
+#include <QString>
+#include <QWidget>
+#include <cstdlib>
+#include <string>
+
 #include "app/log.h"
 #include "model/filter_import_summary.h"
 #include "toolkit/text_resources.h"
@@ -14,6 +19,10 @@ constexpr int kLinkWatchMs = 200;
 
 std::string Filled(const char* key, const std::string& value) {
     return model::FillInValues(toolkit::Translate(key), {value});
+}
+
+std::string Utf8(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
 }
 
 }  // namespace
@@ -34,8 +43,66 @@ void CAbCompareWnd::Prepare(toolkit::Window* owner) {
             snapshot->SetText(Filled("${ui_ab_snapshot_at}", mCompare.SnapshotTime()));
         }
     }
+    FillScenes();
     SetTimer(kLinkWatchTimer, kLinkWatchMs);
     ShowState();
+}
+
+// The slots the amplifier holds a scene in, by number and name; reading one
+// needs the amplifier.
+void CAbCompareWnd::FillScenes() {
+    toolkit::Control* scenes = Find("ab_b_scene");
+    if (scenes == nullptr) {
+        return;
+    }
+    scenes->ClearItems();
+    scenes->AddItem("${ui_ab_scene_pick}", "0");
+    const controller::SceneStore& store = mCompare.Scenes();
+    for (int k = 1; k <= 10; ++k) {
+        if ((store.validMask >> (k - 1) & 1u) != 0) {
+            const std::string name = Utf8(store.names[static_cast<size_t>(k - 1)]);
+            scenes->AddItem(model::FillInValues(toolkit::Translate("${ui_ab_scene_item}"),
+                                                {std::to_string(k), name}),
+                            std::to_string(k));
+        }
+    }
+    scenes->SelectItem(0, false);
+    scenes->SetEnabled(mCompare.Connected());
+    if (!mCompare.Connected()) {
+        scenes->SetToolTip("${ui_ab_scene_offline}");
+    }
+}
+
+void CAbCompareWnd::ChooseScene(int index) {
+    const toolkit::Control* scenes = Find("ab_b_scene");
+    const int scene = scenes != nullptr ? std::atoi(scenes->ItemUserData(index).c_str()) : 0;
+    if (scene > 0 && mCompare.StartSceneRead(scene)) {
+        if (toolkit::Control* status = Find("ab_status")) {
+            status->SetText("${ui_ab_scene_reading}");
+        }
+    }
+}
+
+void CAbCompareWnd::PollSceneRead() {
+    const controller::AbCompare::SceneRead read = mCompare.PollSceneRead();
+    if (read == controller::AbCompare::SceneRead::kIdle ||
+        read == controller::AbCompare::SceneRead::kReading) {
+        return;
+    }
+    // The loading window took the activation: the switch key works here
+    // again.
+    if (QWidget* widget = Widget()) {
+        widget->activateWindow();
+    }
+    if (read == controller::AbCompare::SceneRead::kRead && mCompare.Active()) {
+        mSource = BSource::kScene;
+        ShowState();
+    } else if (read == controller::AbCompare::SceneRead::kUnread) {
+        ShowState();
+        if (toolkit::Control* status = Find("ab_status")) {
+            status->SetText("${ui_ab_scene_unread}");
+        }
+    }
 }
 
 void CAbCompareWnd::Notify(const toolkit::Notification& notification) {
@@ -47,12 +114,17 @@ void CAbCompareWnd::Notify(const toolkit::Notification& notification) {
         ShowState();
     } else if (IsClickOn(notification, "ab_b_snapshot")) {
         mCompare.BeginWithSnapshot();
-        mBFromFile = false;
+        mSource = BSource::kSnapshot;
         ShowState();
     } else if (IsClickOn(notification, "ab_b_file")) {
         // A file refused leaves the comparison as it was.
-        mBFromFile = mCompare.BeginWithFile() || mBFromFile;
+        if (mCompare.BeginWithFile()) {
+            mSource = BSource::kFile;
+        }
         ShowState();
+    } else if (notification.type == toolkit::kNotifyItemSelect &&
+               notification.name == "ab_b_scene" && notification.sender != nullptr) {
+        ChooseScene(notification.sender->SelectedIndex());
     } else if (IsClickOn(notification, "ab_keep_a") || IsClickOn(notification, "ab_keep_b")) {
         LeavePlaying(IsClickOn(notification, "ab_keep_b"));
     } else if (IsClickOn(notification, "closebtn")) {
@@ -63,7 +135,11 @@ void CAbCompareWnd::Notify(const toolkit::Notification& notification) {
 }
 
 void CAbCompareWnd::OnTimer(int id) {
-    if (id != kLinkWatchTimer || !mCompare.LinkLost()) {
+    if (id != kLinkWatchTimer) {
+        return;
+    }
+    PollSceneRead();
+    if (!mCompare.LinkLost()) {
         return;
     }
     app::Log("A/B compare: the amplifier is gone\n");
@@ -95,8 +171,15 @@ std::string CAbCompareWnd::BName() const {
     if (!mCompare.Active()) {
         return toolkit::Translate("${ui_ab_b_none}");
     }
-    return mBFromFile ? Filled("${ui_ab_b_file}", mCompare.FileName())
-                      : Filled("${ui_ab_b_snapshot}", mCompare.SnapshotTime());
+    switch (mSource) {
+        case BSource::kScene:
+            return Filled("${ui_ab_b_scene}", std::to_string(mCompare.Scene()));
+        case BSource::kFile:
+            return Filled("${ui_ab_b_file}", mCompare.FileName());
+        case BSource::kSnapshot:
+            break;
+    }
+    return Filled("${ui_ab_b_snapshot}", mCompare.SnapshotTime());
 }
 
 // Which one plays, unmistakably: its button lit and named in the big line.

@@ -1,5 +1,6 @@
 // The A/B compare window of the scene menu: what A and B are, the choice of
-// B (the snapshot taken, a scene profile file), two big buttons showing which
+// B (the snapshot taken, a stored scene, a scene profile file), two big
+// buttons showing which
 // one plays, the switch key (Space) and the two ways to leave. Closing the
 // window leaves keeping what plays. When the amplifier the comparison began
 // with is gone, the comparison ends and the window closes, saying so.
@@ -26,13 +27,17 @@ protected:
     void OnCloseRequest() override;
 
 private:
+    enum class BSource { kSnapshot, kScene, kFile };
+    void FillScenes();
+    void ChooseScene(int index);
+    void PollSceneRead();
     void Switch();
     void LeavePlaying(bool b);
     void ShowState();
     std::string BName() const;
 
     controller::AbCompare& mCompare;
-    bool mBFromFile = false;
+    BSource mSource = BSource::kSnapshot;
 };
 
 // Runs the window over the owner until it closes; the comparison is left

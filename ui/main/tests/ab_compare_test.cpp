@@ -149,6 +149,41 @@ TEST_F(AbCompareTest, APulledCableEndsTheCompareKeepingWhatTheAmplifierLastRecei
     EXPECT_TRUE(mWindow->Manager().Tuning().CanUndo());
 }
 
+// Scene 2 stored in the amplifier differs from the working tune in output
+// 2's trim.
+class AbCompareSceneTest : public AbCompareTest {
+protected:
+    void SetUp() override {
+        virtual_device::AmplifierState slot = Amp();
+        slot.channels[1].trimAttenuation =
+            static_cast<uint8_t>(slot.channels[1].trimAttenuation + 3);
+        mDemo.protocol->SetState(2, slot);
+        mDemo.protocol->SetName(2, "Club");
+        mDemo.protocol->SetValidMask(1u << 1);
+        AbCompareTest::SetUp();
+        mWindow->Manager().Jobs().SetJobWaits({0, 0, 20});
+    }
+};
+
+TEST_F(AbCompareSceneTest, AStoredSceneAsBIsReadAndSendsOnlyItsDifference) {
+    const virtual_device::AmplifierState before = Amp();
+    InAbWindow([&](toolkit::Window& window) {
+        toolkit::Control* scenes = window.Find("ab_b_scene");
+        ASSERT_EQ(scenes->ItemCount(), 2) << "the slot that holds a scene";
+        EXPECT_NE(scenes->ItemText(1).find("Club"), std::string::npos) << scenes->ItemText(1);
+        scenes->SelectItem(1, true);
+        ASSERT_TRUE(WaitFor([&] { return window.Find("ab_switch")->Enabled(); }, 5000));
+        Idle();
+        PressSwitchKey(window);
+        EXPECT_EQ(SetsOf(device::DSP_TRIM_CH), 1u);
+        EXPECT_EQ(AllSets(), 1u) << "one trim, nothing else";
+        EXPECT_EQ(Amp().channels[1].trimAttenuation, before.channels[1].trimAttenuation + 3);
+        PressSwitchKey(window);
+        EXPECT_TRUE(Amp() == before);
+        Click(window, "ab_keep_a");
+    });
+}
+
 class AbCompareFileTest : public AbCompareTest {
 protected:
     void SetUp() override {
