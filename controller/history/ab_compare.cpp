@@ -1,5 +1,6 @@
 #include "controller/history/ab_compare.h"
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 
@@ -32,6 +33,7 @@ void AbCompare::TakeSnapshot() {
     app::Log("A/B snapshot taken at %s\n", mSnapshotTime.c_str());
 }
 void AbCompare::BeginWithSnapshot() {
+    ForgetSceneRead();
     if (mSnapshot != nullptr) {
         Begin(*mSnapshot);
     }
@@ -52,6 +54,7 @@ bool AbCompare::BeginWithFile() {
         return false;
     }
     read->mix2monitorChIdxs(0);
+    ForgetSceneRead();
     mFileName = std::filesystem::path(path).filename().string();
     Begin(*read);
     return true;
@@ -62,6 +65,7 @@ bool AbCompare::StartSceneRead(int scene) {
         return false;
     }
     mScene = scene;
+    mSceneWanted = true;
     mSceneRead.store(SceneRead::kReading);
     mCtx.jobs.Post(WM_SHOW_LOADING);
     mDeviceJobs.TakeJobInput(false);
@@ -76,7 +80,9 @@ AbCompare::SceneRead AbCompare::PollSceneRead() {
     if (state == SceneRead::kRead || state == SceneRead::kUnread) {
         mSceneRead.store(SceneRead::kIdle);
     }
-    if (state == SceneRead::kRead && mCtx.IsSynchronised()) {
+    // A read no longer wanted ends as if none had been started.
+    if (state == SceneRead::kRead && mSceneWanted && mCtx.IsSynchronised()) {
+        mSceneWanted = false;
         // The program's own choices and the bridges, each confirmed by the
         // amplifier, stay as they are.
         auto slot =
@@ -85,8 +91,9 @@ AbCompare::SceneRead AbCompare::PollSceneRead() {
         slot->bridgeOutputs = mCtx.profile.bridgeOutputs;
         slot->showOutChEqualizer = mCtx.profile.showOutChEqualizer;
         Begin(*slot);
+        return state;
     }
-    return state;
+    return state == SceneRead::kRead ? SceneRead::kIdle : state;
 }
 void AbCompare::Begin(const model::Profile& b) {
     if (Active()) {

@@ -50,6 +50,9 @@ public:
     // (kUnread), and the next poll tells kIdle again.
     enum class SceneRead { kIdle, kReading, kRead, kUnread };
     SceneRead PollSceneRead();
+    // A read still under way no longer begins a comparison when it ends (the
+    // window closed, or the user chose another B meanwhile).
+    void ForgetSceneRead() { mSceneWanted = false; }
     int Scene() const { return mScene; }
     // The stored scenes' names and which slots hold one, as last read.
     const SceneStore& Scenes() const { return mCtx.scenes; }
@@ -86,6 +89,7 @@ private:
     bool mBeganConnected = false;
     // The scene read: set by its job when it ends.
     int mScene = 0;
+    bool mSceneWanted = false;
     std::atomic<SceneRead> mSceneRead{SceneRead::kIdle};
 };
 

@@ -225,6 +225,7 @@ int OpenAbCompareWindow(toolkit::Window* owner, controller::AbCompare& compare) 
     CAbCompareWnd window(compare);
     window.Prepare(owner);
     const int code = window.RunModal();
+    compare.ForgetSceneRead();
     compare.Leave();
     if (code == CAbCompareWnd::kLinkLost) {
         ShowMessage(owner, "${tips}", "${ui_ab_link_lost}");
