@@ -21,6 +21,13 @@ std::string Filled(const char* key, const std::string& value) {
     return model::FillInValues(toolkit::Translate(key), {value});
 }
 
+// A file's name as the big button shows it: a long one is cut short.
+std::string ShortName(const std::string& name) {
+    constexpr qsizetype kLongest = 20;
+    const QString text = QString::fromStdString(name);
+    return text.size() <= kLongest ? name : (text.left(kLongest - 1) + QChar(0x2026)).toStdString();
+}
+
 std::string Utf8(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
 }
@@ -175,7 +182,7 @@ std::string CAbCompareWnd::BName() const {
         case BSource::kScene:
             return Filled("${ui_ab_b_scene}", std::to_string(mCompare.Scene()));
         case BSource::kFile:
-            return Filled("${ui_ab_b_file}", mCompare.FileName());
+            return Filled("${ui_ab_b_file}", ShortName(mCompare.FileName()));
         case BSource::kSnapshot:
             break;
     }
