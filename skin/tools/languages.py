@@ -874,12 +874,15 @@ TEXTS.update({
 })
 
 # The A/B compare of two tunes: the scene menu's two items and the window.
-# ui_ab_snapshot_at and ui_ab_b_snapshot take the snapshot's time (%s),
+# menu_ab_compare_at, ui_ab_snapshot_at and ui_ab_b_snapshot take the
+# snapshot's time (%s), ui_ab_scene_item a slot's number and name (%s, %s),
+# ui_ab_b_scene its number (%s),
 # ui_ab_b_file the file's name (%s), ui_ab_playing the name of the tune
 # playing (%s).
 TEXTS.update({
     "menu_ab_snapshot": ("Take A/B snapshot", "保存 A/B 快照", "Снимок для A/B", "A/B-Schnappschuss"),
     "menu_ab_compare": ("A/B compare…", "A/B 对比…", "Сравнение A/B…", "A/B-Vergleich…"),
+    "menu_ab_compare_at": ("A/B compare… (snapshot %s)", "A/B 对比…（快照 %s）", "Сравнение A/B… (снимок %s)", "A/B-Vergleich… (Schnappschuss %s)"),
     "ui_ab_title": ("A/B compare", "A/B 对比", "Сравнение A/B", "A/B-Vergleich"),
     "ui_ab_intro": ("A is the working tune, as the amplifier plays it now. B is the tune chosen below. Each switch sends the amplifier only what differs between A and B; the main volume and the source stay as they are.",
                     "A 是当前调音，即功放正在播放的调音。B 是下面选择的调音。每次切换只向功放发送 A 与 B 之间不同的部分；主音量和音源保持不变。",

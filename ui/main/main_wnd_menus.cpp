@@ -10,6 +10,7 @@
 
 #include "app/log.h"
 #include "app/model_record.h"
+#include "model/filter_import_summary.h"
 #include "model/output_type.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/text_resources.h"
@@ -242,6 +243,12 @@ void CMainWnd::OpenSceneMenu(const toolkit::Control& button) {
         if (toolkit::ControlHandle* item = mMenu->FindItem(name)) {
             item->SetEnabled(connected);
         }
+    }
+    // Once an A/B snapshot is taken, the compare item names its time.
+    if (toolkit::ControlHandle* compare = mMenu->FindItem("scene_item_ab_compare");
+        compare != nullptr && mManager->Compare().HasSnapshot()) {
+        compare->SetText(model::FillInValues(toolkit::Translate("${menu_ab_compare_at}"),
+                                             {mManager->Compare().SnapshotTime()}));
     }
     OpenMenuBelow(button);
 }

@@ -114,6 +114,13 @@ TEST_F(AbCompareTest, SwitchingSendsOnlyTheDifferenceAndLeavingOnBIsOneUndoStep)
 
 TEST_F(AbCompareTest, LeavingOnAChangesNothingAndATuneLikeAIsSaidToBeTheSame) {
     ChooseMenuItem("scene_item_ab_snapshot");
+    Click(*mWindow, "btn_scene");
+    toolkit::PopupMenu* menu = mWindow->OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    const std::string item = toolkit::Translate(menu->FindItem("scene_item_ab_compare")->Text());
+    menu->CloseMenu();
+    EXPECT_NE(item.find(mWindow->Manager().Compare().SnapshotTime()), std::string::npos)
+        << "the menu names the snapshot's time: " << item;
     const bool couldUndo = mWindow->Manager().Tuning().CanUndo();
     mDemo.amplifier->ClearReceived();
     InAbWindow([&](toolkit::Window& window) {
