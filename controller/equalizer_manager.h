@@ -20,6 +20,7 @@
 #include "controller/eq/eq_editing.h"
 #include "controller/eq/response_chart.h"
 #include "controller/firmware/firmware_updates.h"
+#include "controller/history/ab_compare.h"
 #include "controller/history/tuning_history.h"
 #include "controller/links/links.h"
 #include "controller/links/output_reset.h"
@@ -96,6 +97,8 @@ public:
     DeviceReports& Reports() { return mDeviceReports; }
     PageView& View() { return mPageView; }
     MeasurementPanel& Measurements() { return mMeasurements; }
+    // The A/B compare of two tunes.
+    AbCompare& Compare() { return mAbCompare; }
 
 private:
     std::unique_ptr<device::DeviceLink> mDeviceLink;
@@ -130,6 +133,7 @@ private:
                        mAmpSwitches, mEqEditing, mOutputDelays,  mOutputStrips,
                        mSources,     mBridges,   mLinks};
     MeasurementPanel mMeasurements{mCtx, mLinkRules, mResponseChart, mTuningHistory, mConnection};
+    AbCompare mAbCompare{mCtx, mTuningHistory, mDeviceJobs};
 };
 
 }  // namespace controller

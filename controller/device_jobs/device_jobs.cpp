@@ -148,6 +148,19 @@ void DeviceJobs::SaveWholeSceneThread() {
     }
     app::Log("SaveWholeSceneThread end!\n");
 }
+bool DeviceJobs::ReadSceneSlotThread(int scene) {
+    app::Log("ReadSceneSlotThread %d start!\n", scene);
+    PostingReport report(mCtx.jobs);
+    jobs::CommandSteps steps(mCtx.link, report, 0, false);
+    jobs::ReadStoredScene(steps, scene, mCtx.jobBands, mJobWaits.sceneReadBackMs);
+    steps.Send([](device::DeviceLink& l) { return l.ReadScene(0, 0); });
+    // What was read is whole only once the last reply has been applied.
+    const bool read = steps.Going() && steps.Unanswered() == 0 &&
+                      report.WaitRepliesApplied(jobs::kRepliesAppliedTimeoutMs);
+    app::Log("ReadSceneSlotThread end: %s\n", read ? "read" : "not read");
+    mCtx.jobs.Post(WM_HIDE_LOADING);
+    return read;
+}
 void DeviceJobs::SendDifferenceThread() {
     app::Log("SendDifferenceThread start!\n");
     PostingReport report(mCtx.jobs);

@@ -42,6 +42,9 @@ public:
     void SaveWholeSceneThread();
     // Sends the difference from *mJobFrom to mJobProfile.
     void SendDifferenceThread();
+    // Reads stored scene `scene` (1..10) back into its profile, the amplifier
+    // then back on its working state; true when every reply was applied.
+    bool ReadSceneSlotThread(int scene);
     // What a job needs of the working state, copied on the UI thread before
     // it starts (the job never reads the controller's profiles).
     void TakeJobInput(bool withScenes);

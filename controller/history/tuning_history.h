@@ -50,6 +50,12 @@ public:
     // discarded); only the difference is sent, and going back is one step
     // that can be undone like any other.
     void ReturnTo(const model::Profile& earlier, const char* what);
+    // A tune compared by ear (ab_compare.h) becomes the working profile:
+    // only the difference is sent, and no step is made of it.
+    void Play(const model::Profile& tune, const char* what);
+    // The comparison ended on another tune than `before`: what changed since
+    // is one step, undone back to `before`.
+    void KeepPlayed(const model::Profile& before);
     // The working profile holds a tune made with no amplifier connected that
     // no amplifier has been offered yet.
     bool HasOfflineTune() const { return mOfflineTune || mOfflineProfile != nullptr; }

@@ -91,6 +91,16 @@ void TuningHistory::ReturnTo(const model::Profile& earlier, const char* what) {
     ShowUndoButtons();
     mSavedTune.ShowMark();
 }
+void TuningHistory::Play(const model::Profile& tune, const char* what) {
+    ApplyHistoryProfile(tune, what);
+    ShowUndoButtons();
+    mSavedTune.ShowMark();
+}
+void TuningHistory::KeepPlayed(const model::Profile& before) {
+    mHistory->RecordReplacement(before);
+    ShowUndoButtons();
+    mSavedTune.ShowMark();
+}
 void TuningHistory::ForgetHistory() {
     mHistory->Clear();
 }

@@ -547,6 +547,10 @@ MENUS = {
         ("scene_item_export_filters", "${menu_export_filters}"),
         None,
         ("scene_item_tune_report", "${menu_tune_report}"),
+        None,
+        # The A/B compare: a snapshot of the working tune, and the window.
+        ("scene_item_ab_snapshot", "${menu_ab_snapshot}"),
+        ("scene_item_ab_compare", "${menu_ab_compare}"),
     ]),
     "xml/measurement_menu.xml": lambda: menu([
         ("measure_item_load", "${menu_measure_load}"),
@@ -693,6 +697,8 @@ def main():
     layout_alignment.add(sys.modules[__name__])
     import layout_report  # noqa: E402
     layout_report.add(sys.modules[__name__])
+    import layout_ab_compare  # noqa: E402
+    layout_ab_compare.add(sys.modules[__name__])
     save("xml/res.xml", resource_index(), "Resource index: layout identifiers to archive paths")
     for column, (lang, name) in enumerate(LANGUAGES):
         save("lan/lan_%s.xml" % lang, language_file(column, name), "Language: %s" % name)

@@ -10,9 +10,11 @@
 
 #include "app/log.h"
 #include "app/model_record.h"
+#include "model/filter_import_summary.h"
 #include "model/output_type.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/text_resources.h"
+#include "ui/dialogs/ab_compare_window.h"
 #include "ui/dialogs/about_window.h"
 #include "ui/dialogs/alignment_window.h"
 #include "ui/dialogs/distances_window.h"
@@ -243,6 +245,12 @@ void CMainWnd::OpenSceneMenu(const toolkit::Control& button) {
             item->SetEnabled(connected);
         }
     }
+    // Once an A/B snapshot is taken, the compare item names its time.
+    if (toolkit::ControlHandle* compare = mMenu->FindItem("scene_item_ab_compare");
+        compare != nullptr && mManager->Compare().HasSnapshot()) {
+        compare->SetText(model::FillInValues(toolkit::Translate("${menu_ab_compare_at}"),
+                                             {mManager->Compare().SnapshotTime()}));
+    }
     OpenMenuBelow(button);
 }
 
@@ -452,6 +460,13 @@ std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
         {"strip_item_clear_name",
          [](CMainWnd& w, const toolkit::MenuClick&) {
              w.mManager->RenameOutput(w.mMenuChannel, "");
+         }},
+        // The A/B compare of two tunes.
+        {"scene_item_ab_snapshot",
+         [](CMainWnd& w, const toolkit::MenuClick&) { w.mManager->Compare().TakeSnapshot(); }},
+        {"scene_item_ab_compare",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             ui::OpenAbCompareWindow(&w, w.mManager->Compare());
          }},
         // The measurement menu of the EQ chart.
         {"measure_item_load",

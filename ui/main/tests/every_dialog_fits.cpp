@@ -69,6 +69,19 @@ std::vector<Row> EveryTextFits::DialogRows() {
                      Click(window, "cancel_btn");
                  }));
          }},
+        // The A/B compare with the snapshot as B and B playing; the two tunes
+        // are alike, so the window says so too.
+        {"AbCompareWindow",
+         [](EveryTextFits& t) {
+             t.Choose("btn_scene", "scene_item_ab_snapshot");
+             EXPECT_TRUE(testing::InModalWindow(
+                 "abcomparewnd", [&] { t.Choose("btn_scene", "scene_item_ab_compare"); },
+                 [&](toolkit::Window& window) {
+                     Click(window, "ab_play_b");
+                     t.Look(window, "ab_compare_" + t.Full());
+                     Click(window, "ab_keep_a");
+                 }));
+         }},
         // A long mixed file: more filters than the output has bands, refusals
         // of every kind, a preamp and unread lines. The list scrolls and wraps.
         // Then a file of shelves, approximated.

@@ -1,0 +1,145 @@
+#include "controller/history/ab_compare.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "app/log.h"
+#include "controller/core/controller_messages.h"
+#include "controller/core/tuning_parts.h"
+#include "controller/device_jobs/device_jobs.h"
+#include "controller/history/tuning_history.h"
+
+namespace controller {
+namespace {
+
+std::string ClockNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour, local.tm_min);
+    return text;
+}
+
+}  // namespace
+
+AbCompare::AbCompare(ControllerContext& ctx, TuningHistory& tuningHistory, DeviceJobs& deviceJobs)
+    : mCtx(ctx), mTuningHistory(tuningHistory), mDeviceJobs(deviceJobs) {}
+
+void AbCompare::TakeSnapshot() {
+    mSnapshot = std::make_unique<model::Profile>(mCtx.profile);
+    mSnapshotTime = ClockNow();
+    app::Log("A/B snapshot taken at %s\n", mSnapshotTime.c_str());
+}
+void AbCompare::BeginWithSnapshot() {
+    ForgetSceneRead();
+    if (mSnapshot != nullptr) {
+        Begin(*mSnapshot);
+    }
+}
+bool AbCompare::BeginWithFile() {
+    if (mCtx.ui == nullptr) {
+        return false;
+    }
+    FileDialogRequest request;
+    request.filters = {{"Scene Profile(*.spf)", "*.spf"}, {"All Files(*.*)", "*.*"}};
+    const std::string path = mCtx.ui->ChooseFile(request);
+    if (path.empty()) {
+        return false;
+    }
+    // Read beside the working profile: a file that is refused changes nothing.
+    auto read = std::make_unique<model::Profile>(mCtx.profile);
+    if (!mCtx.ProfileFiles().readSceneProfile(path, *read, true)) {
+        return false;
+    }
+    read->mix2monitorChIdxs(0);
+    ForgetSceneRead();
+    mFileName = std::filesystem::path(path).filename().string();
+    Begin(*read);
+    return true;
+}
+bool AbCompare::StartSceneRead(int scene) {
+    if (!mCtx.IsSynchronised() || scene < 1 || scene > 10 ||
+        mSceneRead.load() == SceneRead::kReading) {
+        return false;
+    }
+    mScene = scene;
+    mSceneWanted = true;
+    mSceneRead.store(SceneRead::kReading);
+    mCtx.jobs.Post(WM_SHOW_LOADING);
+    mDeviceJobs.TakeJobInput(false);
+    mCtx.jobs.StartJob([this, scene] {
+        const bool read = mDeviceJobs.ReadSceneSlotThread(scene);
+        mSceneRead.store(read ? SceneRead::kRead : SceneRead::kUnread);
+    });
+    return true;
+}
+AbCompare::SceneRead AbCompare::PollSceneRead() {
+    const SceneRead state = mSceneRead.load();
+    if (state == SceneRead::kRead || state == SceneRead::kUnread) {
+        mSceneRead.store(SceneRead::kIdle);
+    }
+    // A read no longer wanted ends as if none had been started.
+    if (state == SceneRead::kRead && mSceneWanted && mCtx.IsSynchronised()) {
+        mSceneWanted = false;
+        // The program's own choices and the bridges, each confirmed by the
+        // amplifier, stay as they are.
+        auto slot =
+            std::make_unique<model::Profile>(mCtx.scenes.profiles[static_cast<size_t>(mScene)]);
+        slot->peqMode = mCtx.profile.peqMode;
+        slot->bridgeOutputs = mCtx.profile.bridgeOutputs;
+        slot->showOutChEqualizer = mCtx.profile.showOutChEqualizer;
+        Begin(*slot);
+        return state;
+    }
+    return state == SceneRead::kRead ? SceneRead::kIdle : state;
+}
+void AbCompare::Begin(const model::Profile& b) {
+    if (Active()) {
+        Play(false);
+        Leave();
+    }
+    mA = std::make_unique<model::Profile>(mCtx.profile);
+    // Only B's tuning counts: the source and the main volume stay as they are.
+    mB = std::make_unique<model::Profile>(mCtx.profile);
+    CopyTuning(b, *mB);
+    mB->currOutChannel = mCtx.profile.currOutChannel;
+    mPlaysB = false;
+    mBeganConnected = mCtx.IsSynchronised();
+}
+bool AbCompare::Same() const {
+    return !Active() || !TuningDiffers(*mA, *mB);
+}
+bool AbCompare::LinkLost() const {
+    return Active() && mBeganConnected && !mCtx.IsSynchronised();
+}
+bool AbCompare::Switch() {
+    return Play(!mPlaysB);
+}
+bool AbCompare::Play(bool b) {
+    if (!Active() || b == mPlaysB) {
+        return false;
+    }
+    if (LinkLost()) {
+        Leave();  // nothing more goes to an amplifier that is gone
+        return false;
+    }
+    mPlaysB = b;
+    mTuningHistory.Play(b ? *mB : *mA, b ? "A/B compare: B" : "A/B compare: A");
+    return true;
+}
+void AbCompare::Leave() {
+    if (!Active()) {
+        return;
+    }
+    if (mPlaysB) {
+        mTuningHistory.KeepPlayed(*mA);
+    }
+    app::Log("A/B compare left on %s\n", mPlaysB ? "B" : "A");
+    mA.reset();
+    mB.reset();
+    mPlaysB = false;
+}
+
+}  // namespace controller
