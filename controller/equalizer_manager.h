@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "controller/connection/connection.h"
 #include "controller/connection/device_reports.h"
@@ -26,6 +27,7 @@
 #include "controller/measurements/measurement_panel.h"
 #include "controller/outputs/bridges.h"
 #include "controller/outputs/output_delays.h"
+#include "controller/outputs/output_paste.h"
 #include "controller/outputs/output_strips.h"
 #include "controller/page_view.h"
 #include "controller/panels/service_panels.h"
@@ -69,6 +71,9 @@ public:
     // Renames the output ("" clears its name), keeps the name in the
     // settings and shows it; nothing is sent and nothing joins the history.
     void RenameOutput(int output, const std::string& name);
+    // The copied output's settings pasted onto the targets: one step that
+    // can be undone, only the difference sent. False when nothing changes.
+    bool PasteOutputSettings(const PasteParts& parts, const std::vector<int>& targets);
 
     // The parts.
     ControllerContext& Context() { return mCtx; }
@@ -96,6 +101,7 @@ public:
     DeviceReports& Reports() { return mDeviceReports; }
     PageView& View() { return mPageView; }
     MeasurementPanel& Measurements() { return mMeasurements; }
+    OutputPaste& Paste() { return mOutputPaste; }
 
 private:
     std::unique_ptr<device::DeviceLink> mDeviceLink;
@@ -130,6 +136,7 @@ private:
                        mAmpSwitches, mEqEditing, mOutputDelays,  mOutputStrips,
                        mSources,     mBridges,   mLinks};
     MeasurementPanel mMeasurements{mCtx, mLinkRules, mResponseChart, mTuningHistory, mConnection};
+    OutputPaste mOutputPaste{mCtx, mLinkRules, mOutputDelays};
 };
 
 }  // namespace controller

@@ -453,6 +453,15 @@ std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
          [](CMainWnd& w, const toolkit::MenuClick&) {
              w.mManager->RenameOutput(w.mMenuChannel, "");
          }},
+        // Copy and paste of an output's settings.
+        {"strip_item_copy",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Paste().Copy(w.mMenuChannel);
+         }},
+        {"strip_item_paste",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.PasteOutputSettings(w.mMenuChannel);
+         }},
         // The measurement menu of the EQ chart.
         {"measure_item_load",
          [](CMainWnd& w, const toolkit::MenuClick&) {
