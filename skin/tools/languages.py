@@ -912,7 +912,7 @@ TEXTS.update({
     "ui_paste_need_part": ("Choose at least one setting to paste.", "请至少选择一项要粘贴的设置。", "Выберите хотя бы одну настройку.", "Mindestens eine Einstellung wählen."),
     "ui_paste_need_target": ("Choose at least one output to paste onto.", "请至少选择一个要粘贴到的输出。", "Выберите хотя бы один выход.", "Mindestens einen Ausgang wählen."),
     "ui_paste_change": ("%s: %s → %s", "%s：%s → %s", "%s: %s → %s", "%s: %s → %s"),
-    "ui_paste_unchanged": ("%s: unchanged", "%s：不变", "%s: без изменений", "%s: unverändert"),
+    "ui_paste_unchanged": ("Unchanged: %s", "不变：%s", "Без изменений: %s", "Unverändert: %s"),
     "ui_paste_eq_bands": ("EQ: %d bands change", "均衡：%d 个频段改变", "EQ: меняется полос: %d", "EQ: %d Bänder ändern sich"),
     "ui_paste_eq_bypass": ("EQ bypass", "均衡旁通", "Обход EQ", "EQ-Bypass"),
     "ui_paste_on": ("on", "开", "вкл.", "ein"),

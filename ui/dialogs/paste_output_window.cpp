@@ -17,6 +17,8 @@ constexpr const char* kPreview = "paste_preview";
 constexpr const char* kPaste = "paste_btn";
 // The layout's target check boxes (layout_paste_output.py).
 constexpr int kTargetBoxes = 16;
+// The lines of one output stand under its name.
+const std::string kIndent = "    ";
 
 struct PartBox {
     const char* name;
@@ -48,13 +50,6 @@ std::string PhaseText(int phase) {
 
 std::string OnOff(bool on) {
     return toolkit::Translate(on ? "${ui_paste_on}" : "${ui_paste_off}");
-}
-
-// "Delay: 0.000 ms → 1.250 ms", or "Delay: unchanged".
-std::string ChangeText(const char* part, const std::string& before, const std::string& after) {
-    return before == after
-               ? Filled("${ui_paste_unchanged}", {toolkit::Translate(part)})
-               : Filled("${ui_paste_change}", {toolkit::Translate(part), before, after});
 }
 
 }  // namespace
@@ -121,32 +116,42 @@ std::vector<int> CPasteOutputWnd::Targets() const {
     return targets;
 }
 
-// A chosen output says every part chosen, changed or not; one that follows
-// says only what changes on it.
+// A chosen output says what changes and then, on one line, the parts chosen
+// that stay as they are; one that follows says only what changes on it.
 std::vector<std::string> CPasteOutputWnd::PreviewOf(const controller::PastedOutput& change) const {
     const controller::PasteParts parts = Parts();
     const model::Channel& a = change.before;
     const model::Channel& b = change.after;
     std::vector<std::string> lines;
+    std::string unchanged;
     const auto add = [&](bool chosen, const char* part, const std::string& before,
                          const std::string& after) {
-        if (chosen && (change.leader < 0 || before != after)) {
-            lines.push_back("    " + ChangeText(part, before, after));
+        if (!chosen) {
+            return;
+        }
+        if (before != after) {
+            lines.push_back(
+                kIndent + Filled("${ui_paste_change}", {toolkit::Translate(part), before, after}));
+        } else if (change.leader < 0) {
+            unchanged += (unchanged.empty() ? "" : ", ") + toolkit::Translate(part);
         }
     };
     add(parts.crossover, "${ui_hpf}", SideText(a.crossover.hp), SideText(b.crossover.hp));
     add(parts.crossover, "${ui_lpf}", SideText(a.crossover.lp), SideText(b.crossover.lp));
-    if (parts.eq && (change.leader < 0 || change.bandsChanged > 0)) {
-        lines.push_back(
-            "    " + (change.bandsChanged == 0
-                          ? Filled("${ui_paste_unchanged}", {toolkit::Translate("${ui_paste_eq}")})
-                          : Filled("${ui_paste_eq_bands}", {std::to_string(change.bandsChanged)})));
+    if (parts.eq && change.bandsChanged > 0) {
+        lines.push_back(kIndent +
+                        Filled("${ui_paste_eq_bands}", {std::to_string(change.bandsChanged)}));
+    } else {
+        add(parts.eq, "${ui_paste_eq}", "", "");
     }
     add(parts.eq && a.bypass != b.bypass, "${ui_paste_eq_bypass}", OnOff(a.bypass),
         OnOff(b.bypass));
     add(parts.delay, "${ui_paste_delay}", DelayText(a.delay), DelayText(b.delay));
     add(parts.trim, "${ui_paste_trim}", report::TrimText(a.gain), report::TrimText(b.gain));
     add(parts.phase, "${ui_paste_phase}", PhaseText(a.phase), PhaseText(b.phase));
+    if (!unchanged.empty()) {
+        lines.push_back(kIndent + Filled("${ui_paste_unchanged}", {unchanged}));
+    }
     return lines;
 }
 

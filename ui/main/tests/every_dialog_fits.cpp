@@ -61,7 +61,8 @@ std::vector<Row> EveryTextFits::DialogRows() {
                  }));
          }},
         // The paste window over outputs named with 24 characters in each
-        // script: CH1 copied and pasted onto the first four, the preview full.
+        // script: the subwoofer CH9 copied and pasted onto CH2..CH4, whose
+        // crossovers differ from its own, the preview full.
         {"OutputPaste",
          [](EveryTextFits& t) {
              controller::EqualizerManager& manager = t.mWindow->Manager();
@@ -71,6 +72,7 @@ std::vector<Row> EveryTextFits::DialogRows() {
              for (int c = 0; c < 4; ++c) {
                  manager.RenameOutput(c, names[c]);
              }
+             manager.RenameOutput(8, names[t.mRound % 4]);
              const auto fromMenu = [&](int channel, const std::string& item) {
                  QWidget* button = t.Control("ch_enable_" + std::to_string(channel)).Widget();
                  const QPoint at(button->width() / 2, button->height() / 2);
@@ -83,7 +85,7 @@ std::vector<Row> EveryTextFits::DialogRows() {
                      open->CloseMenu();
                  }
              };
-             fromMenu(0, "strip_item_copy");
+             fromMenu(8, "strip_item_copy");
              t.Idle();
              bool looked = false;
              EXPECT_TRUE(testing::InModalWindow(
