@@ -28,7 +28,8 @@ class OutputPasteTest : public MainWindowTest {
 protected:
     // CH1 given a crossover, an EQ band, a delay, a trim and a phase of its
     // own before the program reads the amplifier.
-    void StartWithDistinctCh1(bool linkCh3AndCh4 = false) {
+    void StartWithDistinctCh1(bool linkCh3AndCh4 = false,
+                              const std::function<void(AmplifierState&)>& more = {}) {
         AmplifierState state = mDemo.protocol->State(0);
         auto& ch1 = state.channels[0];
         ch1.highPass = {2, 80, 4};  // Linkwitz-Riley 80 Hz 24 dB/oct
@@ -40,6 +41,9 @@ protected:
         if (linkCh3AndCh4) {
             state.link = 1;
             state.linkPairs[0] = 0x23;
+        }
+        if (more) {
+            more(state);
         }
         mDemo.protocol->SetState(0, state);
         StartActive();
@@ -198,6 +202,35 @@ TEST_F(OutputPasteTest, ThePreviewSaysWhatChangesBeforeAnythingIsSentAndCancelSe
     EXPECT_EQ(SetsBySub(), (std::map<uint8_t, size_t>{}))
         << "the preview and Cancel sent something";
     EXPECT_EQ(Amp().channels, before.channels);
+}
+
+TEST_F(OutputPasteTest,
+       AnOutputOfNoTypeAndTheUpperHalfOfABridgeAreGreyedWithTheReasonAndLeftAlone) {
+    StartWithDistinctCh1(false, [](AmplifierState& state) {
+        state.bridgeCount = 5;
+        state.bridges[3] = 1;  // CH7 and CH8
+        state.channels[9].type = 0;
+    });
+    ASSERT_EQ(mWindow->Manager().Rules().LinkPartner(6), 7);
+    const AmplifierState before = Amp();
+    std::map<std::string, std::string> reasons;
+    CopyAndPaste(0, 6, [&](toolkit::Window& window) {
+        for (int t : {0, 7, 9}) {
+            const std::string box = "target_" + std::to_string(t);
+            EXPECT_FALSE(window.Find(box)->Enabled()) << box;
+            reasons[box] = window.Find("target_why_" + std::to_string(t))->Text();
+        }
+        EXPECT_TRUE(window.Find("target_6")->Enabled());
+        testing::dialog::Click(window, "target_9");  // greyed: the click does nothing
+        testing::dialog::Click(window, "paste_btn");
+    });
+    EXPECT_EQ(reasons["target_0"], toolkit::Translate("${ui_paste_is_source}"));
+    EXPECT_EQ(reasons["target_7"], toolkit::Translate("${ui_paste_bridged}"));
+    EXPECT_EQ(reasons["target_9"], toolkit::Translate("${ui_paste_no_type}"));
+    const AmplifierState after = Amp();
+    EXPECT_EQ(after.channels[6].highPass, before.channels[0].highPass);
+    EXPECT_EQ(after.channels[7].highPass, before.channels[0].highPass) << "CH8 follows its bridge";
+    EXPECT_EQ(after.channels[9], before.channels[9]);
 }
 
 }  // namespace
