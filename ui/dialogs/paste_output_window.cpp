@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kPreview = "paste_preview";
 constexpr const char* kPaste = "paste_btn";
-// The layout's target check boxes (layout_paste_output.py).
+// The layout's target check boxes (layout_paste_output.py); a model of more
+// outputs offers its first sixteen.
 constexpr int kTargetBoxes = 16;
 // The lines of one output stand under its name.
 const std::string kIndent = "    ";
