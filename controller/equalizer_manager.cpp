@@ -49,6 +49,16 @@ void EqualizerManager::RenameOutput(int output, const std::string& name) {
     mCtx.outputNames.SetName(output, name);
     mPageView.ShowOutputNames();
 }
+bool EqualizerManager::PasteOutputSettings(const PasteParts& parts,
+                                           const std::vector<int>& targets) {
+    const model::Profile after = mOutputPaste.Result(parts, targets);
+    if (after == mCtx.profile) {
+        return false;
+    }
+    app::Log("settings of output %d pasted\n", mOutputPaste.Copied().output);
+    mTuningHistory.ReturnTo(after, "paste");
+    return true;
+}
 EqualizerManager::~EqualizerManager() {
     // Workers talk to the device: closing the link first makes their reads
     // fail at once, so joining them never waits for a device time-out.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "controller/connection/connection.h"
 #include "controller/connection/device_reports.h"
@@ -27,6 +28,7 @@
 #include "controller/measurements/measurement_panel.h"
 #include "controller/outputs/bridges.h"
 #include "controller/outputs/output_delays.h"
+#include "controller/outputs/output_paste.h"
 #include "controller/outputs/output_strips.h"
 #include "controller/page_view.h"
 #include "controller/panels/service_panels.h"
@@ -70,6 +72,9 @@ public:
     // Renames the output ("" clears its name), keeps the name in the
     // settings and shows it; nothing is sent and nothing joins the history.
     void RenameOutput(int output, const std::string& name);
+    // The copied output's settings pasted onto the targets: one step that
+    // can be undone, only the difference sent. False when nothing changes.
+    bool PasteOutputSettings(const PasteParts& parts, const std::vector<int>& targets);
 
     // The parts.
     ControllerContext& Context() { return mCtx; }
@@ -99,6 +104,7 @@ public:
     MeasurementPanel& Measurements() { return mMeasurements; }
     // The A/B compare of two tunes.
     AbCompare& Compare() { return mAbCompare; }
+    OutputPaste& Paste() { return mOutputPaste; }
 
 private:
     std::unique_ptr<device::DeviceLink> mDeviceLink;
@@ -134,6 +140,7 @@ private:
                        mSources,     mBridges,   mLinks};
     MeasurementPanel mMeasurements{mCtx, mLinkRules, mResponseChart, mTuningHistory, mConnection};
     AbCompare mAbCompare{mCtx, mTuningHistory, mDeviceJobs};
+    OutputPaste mOutputPaste{mCtx, mLinkRules, mOutputDelays};
 };
 
 }  // namespace controller

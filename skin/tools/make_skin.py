@@ -590,6 +590,11 @@ MENUS = {
     "xml/strip_menu.xml": lambda: menu([
         ("strip_item_name", "${menu_output_name}"),
         ("strip_item_clear_name", "${menu_output_name_clear}"),
+        # Copy and paste of the output's settings; the copy item's text names
+        # the output when the menu opens.
+        None,
+        ("strip_item_copy", "${menu_output_copy}"),
+        ("strip_item_paste", "${menu_output_paste}"),
     ]),
     "xml/link_group_menu.xml": lambda: menu([("link_group_0", "${menu_link_group_none}", 0)] +
                                             [("link_group_%d" % g, "${menu_link_group_%d}" % g, g) for g in range(1, 5)]),
@@ -699,6 +704,9 @@ def main():
     layout_report.add(sys.modules[__name__])
     import layout_ab_compare  # noqa: E402
     layout_ab_compare.add(sys.modules[__name__])
+    # The window that pastes an output's copied settings.
+    import layout_paste_output  # noqa: E402
+    layout_paste_output.add(sys.modules[__name__])
     save("xml/res.xml", resource_index(), "Resource index: layout identifiers to archive paths")
     for column, (lang, name) in enumerate(LANGUAGES):
         save("lan/lan_%s.xml" % lang, language_file(column, name), "Language: %s" % name)

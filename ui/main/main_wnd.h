@@ -151,6 +151,8 @@ private:
     // The output strip's menu of one output (right-click on its CH button).
     void OpenStripMenu(int channel, const toolkit::Control& button);
     void NameOutput(int channel);
+    // "Paste settings…": the paste window, `channel` chosen at first.
+    void PasteOutputSettings(int channel);
     void OpenAbout();
     void OpenCompressorFromMenu();
     void SwitchLanguageTo(const std::string& language, const std::string& storedValue);

@@ -468,6 +468,15 @@ std::span<const MainWndRoutes::ByMenuItem> MainWndRoutes::MenuItems() {
          [](CMainWnd& w, const toolkit::MenuClick&) {
              ui::OpenAbCompareWindow(&w, w.mManager->Compare());
          }},
+        // Copy and paste of an output's settings.
+        {"strip_item_copy",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.mManager->Paste().Copy(w.mMenuChannel);
+         }},
+        {"strip_item_paste",
+         [](CMainWnd& w, const toolkit::MenuClick&) {
+             w.PasteOutputSettings(w.mMenuChannel);
+         }},
         // The measurement menu of the EQ chart.
         {"measure_item_load",
          [](CMainWnd& w, const toolkit::MenuClick&) {

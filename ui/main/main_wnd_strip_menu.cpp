@@ -7,8 +7,11 @@
 #include <string>
 
 #include "app/model_record.h"
+#include "model/filter_import_summary.h"
 #include "toolkit/popup_menu.h"
+#include "toolkit/text_resources.h"
 #include "ui/dialogs/output_name_box.h"
+#include "ui/dialogs/paste_output_window.h"
 #include "ui/main/main_wnd.h"
 
 namespace ui {
@@ -24,6 +27,10 @@ constexpr StripItem kStripItems[] = {
     {"strip_item_name", [](controller::EqualizerManager&, int) { return true; }},
     {"strip_item_clear_name", [](controller::EqualizerManager& manager,
                                  int channel) { return !manager.OutputName(channel).empty(); }},
+    // Copy and paste of the output's settings.
+    {"strip_item_copy", [](controller::EqualizerManager&, int) { return true; }},
+    {"strip_item_paste",
+     [](controller::EqualizerManager& manager, int) { return manager.Paste().HasCopy(); }},
 };
 
 }  // namespace
@@ -38,6 +45,10 @@ void CMainWnd::OpenStripMenu(int channel, const toolkit::Control& button) {
             entry->SetEnabled(item.offered(*mManager, channel));
         }
     }
+    if (toolkit::ControlHandle* copy = mMenu->FindItem("strip_item_copy")) {
+        copy->SetText(model::FillInValues(toolkit::Translate("${menu_output_copy}"),
+                                          {std::to_string(channel + 1)}));
+    }
     mMenu->SetRightHandPlacement(channel >= app::Cfg().mOUT_CHANNEL_NUMBER / 2);
     OpenMenuBelow(button);
 }
@@ -47,6 +58,10 @@ void CMainWnd::NameOutput(int channel) {
     if (AskOutputName(this, "CH" + std::to_string(channel + 1), name)) {
         mManager->RenameOutput(channel, name);
     }
+}
+
+void CMainWnd::PasteOutputSettings(int channel) {
+    RunPasteOutputWindow(this, *mManager, channel);
 }
 
 }  // namespace ui

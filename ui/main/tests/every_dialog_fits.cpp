@@ -1,6 +1,7 @@
 // The rows of every window besides the main one, for the table of
 // every_window_fits.h.
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QScrollBar>
@@ -56,6 +57,57 @@ std::vector<Row> EveryTextFits::DialogRows() {
                          EXPECT_EQ(row.indexOf("%"), -1) << row.toStdString();
                      }
                      EXPECT_EQ(Text(window, "fit_rms").find("%"), std::string::npos);
+                     Click(window, "cancel_btn");
+                 }));
+         }},
+        // The paste window over outputs named with 24 characters in each
+        // script: the subwoofer CH9 copied and pasted onto CH2..CH4, whose
+        // crossovers differ from its own, the preview full.
+        {"OutputPaste",
+         [](EveryTextFits& t) {
+             controller::EqualizerManager& manager = t.mWindow->Manager();
+             const char* names[] = {"Door woofer left front A", "Дверной НЧ левый передни",
+                                    "左前门低音扬声器与高音单元组合测试名称一二三四五",
+                                    "Türlautsprecher links vo"};
+             for (int c = 0; c < 4; ++c) {
+                 manager.RenameOutput(c, names[c]);
+             }
+             manager.RenameOutput(8, names[t.mRound % 4]);
+             const auto fromMenu = [&](int channel, const std::string& item) {
+                 QWidget* button = t.Control("ch_enable_" + std::to_string(channel)).Widget();
+                 const QPoint at(button->width() / 2, button->height() / 2);
+                 QContextMenuEvent click(QContextMenuEvent::Mouse, at, button->mapToGlobal(at));
+                 QApplication::sendEvent(button, &click);
+                 toolkit::PopupMenu* menu = t.mWindow->OpenMenu();
+                 ASSERT_TRUE(menu != nullptr && menu->IsOpen());
+                 menu->FindItem(item)->Activate();
+                 if (toolkit::PopupMenu* open = t.mWindow->OpenMenu(); open && open->IsOpen()) {
+                     open->CloseMenu();
+                 }
+             };
+             fromMenu(8, "strip_item_copy");
+             t.Idle();
+             bool looked = false;
+             EXPECT_TRUE(testing::InModalWindow(
+                 "pastewnd",
+                 [&] {
+                     fromMenu(1, "strip_item_paste");
+                     WaitFor([&] { return looked && testing::TopModalWindow() == nullptr; }, 10000);
+                 },
+                 [&](toolkit::Window& window) {
+                     looked = true;
+                     for (const char* target : {"target_2", "target_3"}) {
+                         Click(window, target);
+                     }
+                     t.Look(window, "paste_output_" + t.Full());
+                     auto* list = qobject_cast<QListWidget*>(Widget(window, "paste_preview"));
+                     ASSERT_NE(list, nullptr);
+                     EXPECT_GE(list->count(), 6);
+                     for (int i = 0; i < list->count(); ++i) {
+                         const QString row = list->item(i)->text();
+                         EXPECT_EQ(row.indexOf("${"), -1) << row.toStdString();
+                         EXPECT_EQ(row.indexOf("%"), -1) << row.toStdString();
+                     }
                      Click(window, "cancel_btn");
                  }));
          }},
