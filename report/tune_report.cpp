@@ -16,8 +16,8 @@
 namespace report {
 namespace {
 
-using toolkit::PdfBlock;
-using toolkit::PdfTable;
+using printing::PdfBlock;
+using printing::PdfTable;
 
 constexpr const char* kNotKnown = "${report_not_known}";
 constexpr uint32_t kCurveColor = 0xFF1F5FBF;
@@ -65,17 +65,17 @@ PdfBlock TitleBlock(const ReportInput& input) {
                   {t("${report_firmware}"), OrNotKnown(input, input.firmware)},
                   {t("${report_date}"), input.date},
                   {t("${report_source}"), SourceName(input)}};
-    PdfBlock block{toolkit::PdfTitle{t("${report_title}"), input.modelName + "  ·  " + input.date},
-                   toolkit::PdfHeading{t("${report_amplifier}"), ""}, facts};
+    PdfBlock block{printing::PdfTitle{t("${report_title}"), input.modelName + "  ·  " + input.date},
+                   printing::PdfHeading{t("${report_amplifier}"), ""}, facts};
     if (!input.note.empty()) {
-        block.push_back(toolkit::PdfHeading{t("${report_note}"), ""});
-        block.push_back(toolkit::PdfText{input.note, false, true});
+        block.push_back(printing::PdfHeading{t("${report_note}"), ""});
+        block.push_back(printing::PdfText{input.note, false, true});
     }
     return block;
 }
 
-toolkit::PdfChart ResponseChart(const ReportInput& input, int output) {
-    toolkit::PdfChart chart;
+printing::PdfChart ResponseChart(const ReportInput& input, int output) {
+    printing::PdfChart chart;
     chart.yMin = -30.0;
     chart.yMax = 15.0;
     chart.heightMm = 46.0;
@@ -108,7 +108,7 @@ PdfBlock OutputBlock(const ReportInput& input, int output) {
     const model::Profile& profile = input.profile;
     const model::Channel& channel = profile.channels[output];
     const std::vector<int> set = SetBands(profile, output);
-    toolkit::PdfTableBesideChart settings;
+    printing::PdfTableBesideChart settings;
     settings.table.weights = {1.0, 2.1};
     settings.table.firstColumnBold = true;
     settings.table.rows = {{t("${report_type}"), t(model::outputTypeText(profile.outputs[output]))},
@@ -122,7 +122,7 @@ PdfBlock OutputBlock(const ReportInput& input, int output) {
     settings.chart = ResponseChart(input, output);
     const std::string title = Filled(input, "${report_output}", {std::to_string(output + 1)}) +
                               "  " + OutputName(input, output);
-    PdfBlock block{toolkit::PdfHeading{title, t(model::outputTypeText(profile.outputs[output]))},
+    PdfBlock block{printing::PdfHeading{title, t(model::outputTypeText(profile.outputs[output]))},
                    settings};
     if (!set.empty()) {
         PdfTable bands;
@@ -147,13 +147,13 @@ PdfBlock MixerBlock(const ReportInput& input) {
     const int source = std::clamp(profile.source, 0, model::kSourceCount - 1);
     const int inputs = std::min(model::Profile::inputChannelCount(source),
                                 std::clamp(app::Cfg().mMIXER_MAX_INPUT_CH, 0, 10));
-    PdfBlock block{toolkit::PdfHeading{
+    PdfBlock block{printing::PdfHeading{
         t("${report_mixer}"), Filled(input, "${report_mixer_source}", {SourceName(input)})}};
     if (inputs == 0) {
-        block.push_back(toolkit::PdfText{t("${report_mixer_none}"), true, false});
+        block.push_back(printing::PdfText{t("${report_mixer_none}"), true, false});
         return block;
     }
-    block.push_back(toolkit::PdfText{t("${report_mixer_hint}"), true, false});
+    block.push_back(printing::PdfText{t("${report_mixer_hint}"), true, false});
     PdfTable table;
     table.header = {t("${report_input}")};
     table.weights = {1.6};
@@ -193,7 +193,7 @@ PdfBlock ScenesBlock(const ReportInput& input) {
         table.rows.push_back(
             {std::to_string(s + 1), name.empty() ? t("${report_scene_empty}") : name});
     }
-    return {toolkit::PdfHeading{t("${report_scenes}"), ""}, table};
+    return {printing::PdfHeading{t("${report_scenes}"), ""}, table};
 }
 
 }  // namespace
@@ -226,10 +226,10 @@ std::string TodayText() {
     return text;
 }
 
-toolkit::PdfDocument ComposeReport(const ReportInput& input) {
+printing::PdfDocument ComposeReport(const ReportInput& input) {
     const std::string title = input.translate("${report_title}");
-    toolkit::PdfDocument document({title + "  ·  " + input.modelName + "  ·  " + input.date,
-                                   input.translate("${report_page}"), title});
+    printing::PdfDocument document({title + "  ·  " + input.modelName + "  ·  " + input.date,
+                                    input.translate("${report_page}"), title});
     document.Add(TitleBlock(input));
     for (int output = 0; output < OutputCount(); ++output) {
         document.Add(OutputBlock(input, output));

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/profile.h"
-#include "toolkit/pdf_document.h"
+#include "printing/pdf_document.h"
 
 namespace report {
 
@@ -42,7 +42,7 @@ std::string NameText(const std::u16string& name);
 // Today's date, as "2026-12-14".
 std::string TodayText();
 
-toolkit::PdfDocument ComposeReport(const ReportInput& input);
+printing::PdfDocument ComposeReport(const ReportInput& input);
 
 enum class WriteResult { kWritten, kNotRendered, kNotWritten };
 

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace toolkit {
+namespace printing {
 
 // The big title on top of the first page, with a line of smaller text below.
 struct PdfTitle {
@@ -96,4 +96,4 @@ private:
     std::vector<PdfBlock> mBlocks;
 };
 
-}  // namespace toolkit
+}  // namespace printing

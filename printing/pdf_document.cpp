@@ -2,7 +2,7 @@
 // break) measured with the PDF writer's own fonts; the slices are placed on
 // pages first, so that every page can say how many pages there are, and
 // painted after.
-#include "toolkit/pdf_document.h"
+#include "printing/pdf_document.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -22,7 +22,7 @@
 #include <functional>
 #include <memory>
 
-namespace toolkit {
+namespace printing {
 namespace {
 
 constexpr int kDotsPerInch = 300;
@@ -477,4 +477,4 @@ std::string PdfDocument::Render() const {
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-}  // namespace toolkit
+}  // namespace printing
