@@ -135,9 +135,10 @@ int Links::AskLinkDirection() {
                                   format("${link_copy_from}", right));
 }
 // In the link mode each strip names its partner ("CH1/2", as the link
-// question names the pairs). An output the installer named shows its name
-// (cut to fit); the tooltip names the channel, the whole name and the
-// right-click menu.
+// question names the pairs). An output the installer named shows its number
+// and its name ("3 Door woofer L", "3/4 Door woofer L", cut to fit): the
+// number stays in sight, as every other window names outputs by it. The
+// tooltip names the channel, the whole name and the right-click menu.
 void Links::ShowLinkPairs() {
     const std::string menuTip = mCtx.ui != nullptr ? mCtx.ui->Translate("${ui_channel_tip}") : "";
     for (int c = 0; c < OutputCount(); ++c) {
@@ -149,7 +150,7 @@ void Links::ShowLinkPairs() {
         }
         const std::string& name = mCtx.outputNames.Name(c);
         Ctl& button = mCtx.controls.Indexed("ch_enable_%d", c);
-        button.SetText(name.empty() ? label : name);
+        button.SetText(name.empty() ? label : label.substr(2) + " " + name);
         button.SetToolTip((name.empty() ? label : label + " \u00B7 " + name) + "\n" + menuTip);
     }
 }

@@ -29,18 +29,6 @@ protected:
         StartActive();
         Idle();
     }
-    void ChooseMenuItem(const char* item) {
-        Click(*mWindow, "btn_scene");
-        toolkit::PopupMenu* menu = mWindow->OpenMenu();
-        ASSERT_TRUE(menu != nullptr && menu->IsOpen());
-        toolkit::ControlHandle* entry = menu->FindItem(item);
-        ASSERT_TRUE(entry != nullptr && entry->Enabled()) << item;
-        entry->Activate();
-        if (toolkit::PopupMenu* open = mWindow->OpenMenu()) {
-            open->CloseMenu();
-        }
-        QApplication::processEvents();
-    }
     // The first output's trim and one of its bands (two steps up), as the
     // user does.
     void TuneTwoSettings() {
@@ -57,7 +45,7 @@ protected:
     float Gain() { return mWindow->Manager().WorkingProfile().channels[0].gain; }
     void InAbWindow(const std::function<void(toolkit::Window&)>& act) {
         EXPECT_TRUE(testing::InModalWindow(
-            "abcomparewnd", [&] { ChooseMenuItem("scene_item_ab_compare"); }, act));
+            "abcomparewnd", [&] { ChooseFromMenu("btn_scene", "scene_item_ab_compare"); }, act));
         Idle();
     }
     // Every DSP set frame the amplifier received.
@@ -82,7 +70,7 @@ protected:
 
 TEST_F(AbCompareTest, SwitchingSendsOnlyTheDifferenceAndLeavingOnBIsOneUndoStep) {
     const virtual_device::AmplifierState snapshot = Amp();
-    ChooseMenuItem("scene_item_ab_snapshot");
+    ChooseFromMenu("btn_scene", "scene_item_ab_snapshot");
     TuneTwoSettings();
     const virtual_device::AmplifierState tuned = Amp();
     ASSERT_FALSE(tuned == snapshot);
@@ -113,7 +101,7 @@ TEST_F(AbCompareTest, SwitchingSendsOnlyTheDifferenceAndLeavingOnBIsOneUndoStep)
 }
 
 TEST_F(AbCompareTest, LeavingOnAChangesNothingAndATuneLikeAIsSaidToBeTheSame) {
-    ChooseMenuItem("scene_item_ab_snapshot");
+    ChooseFromMenu("btn_scene", "scene_item_ab_snapshot");
     Click(*mWindow, "btn_scene");
     toolkit::PopupMenu* menu = mWindow->OpenMenu();
     ASSERT_NE(menu, nullptr);
@@ -138,7 +126,7 @@ TEST_F(AbCompareTest, LeavingOnAChangesNothingAndATuneLikeAIsSaidToBeTheSame) {
 // working tune is B, the tune the amplifier last received; undo still
 // brings A back.
 TEST_F(AbCompareTest, APulledCableEndsTheCompareKeepingWhatTheAmplifierLastReceived) {
-    ChooseMenuItem("scene_item_ab_snapshot");
+    ChooseFromMenu("btn_scene", "scene_item_ab_snapshot");
     const float snapshotTrim = Gain();
     TuneTwoSettings();
     testing::BoxAnswerer boxes(mWindow.get());

@@ -32,18 +32,6 @@ protected:
         const std::string file = testing::WriteWooferMeasurement(mDir.path());
         mWindow->SetFileChooser([file](const controller::FileDialogRequest&) { return file; });
     }
-    void ChooseFromMeasurementMenu(const char* item) {
-        Click(*mWindow, "btn_measurement");
-        toolkit::PopupMenu* menu = mWindow->OpenMenu();
-        ASSERT_TRUE(menu != nullptr && menu->IsOpen());
-        toolkit::ControlHandle* entry = menu->FindItem(item);
-        ASSERT_TRUE(entry != nullptr && entry->Enabled()) << item;
-        entry->Activate();
-        if (toolkit::PopupMenu* open = mWindow->OpenMenu()) {
-            open->CloseMenu();
-        }
-        QApplication::processEvents();
-    }
     static void Type(toolkit::Window& window, const char* edit, const char* text) {
         auto* line = qobject_cast<QLineEdit*>(Widget(window, edit));
         ASSERT_NE(line, nullptr) << edit;
@@ -66,7 +54,7 @@ protected:
 };
 
 TEST_F(EqFitWindowTest, TheFitShownIsWhatTheAmplifierGetsAndOneUndoTakesItBack) {
-    ChooseFromMeasurementMenu("measure_item_load");
+    ChooseFromMenu("btn_measurement", "measure_item_load");
     auto* chart = dynamic_cast<UIEqualizer*>(mWindow->Chart());
     ASSERT_NE(chart, nullptr);
     ASSERT_TRUE(chart->Layers().predictedShown);
@@ -76,7 +64,7 @@ TEST_F(EqFitWindowTest, TheFitShownIsWhatTheAmplifierGetsAndOneUndoTakesItBack) 
 
     // "Apply nothing": nothing is sent.
     EXPECT_TRUE(testing::InModalWindow(
-        "msgwnd", [&] { ChooseFromMeasurementMenu("measure_item_fit"); },
+        "msgwnd", [&] { ChooseFromMenu("btn_measurement", "measure_item_fit"); },
         [&](toolkit::Window& window) {
             EXPECT_EQ(Text(window, "fit_source"),
                       "Output CH1 · measurement woofer.txt · target Flat");
@@ -89,7 +77,7 @@ TEST_F(EqFitWindowTest, TheFitShownIsWhatTheAmplifierGetsAndOneUndoTakesItBack) 
     // A range that is no range is refused in place; a good one fits again.
     std::vector<std::string> applied;
     EXPECT_TRUE(testing::InModalWindow(
-        "msgwnd", [&] { ChooseFromMeasurementMenu("measure_item_fit"); },
+        "msgwnd", [&] { ChooseFromMenu("btn_measurement", "measure_item_fit"); },
         [&](toolkit::Window& window) {
             const std::string first = Text(window, "fit_rms");
             EXPECT_EQ(first.rfind("RMS error 40–16000 Hz: ", 0), 0u) << first;

@@ -116,18 +116,8 @@ protected:
         });
     }
 
-    // Picks the item from the menu of the main page's button, as the user does.
     void Choose(const std::string& button, const std::string& item) {
-        Click(*mWindow, button);
-        toolkit::PopupMenu* menu = mWindow->OpenMenu();
-        ASSERT_TRUE(menu != nullptr && menu->IsOpen()) << button;
-        toolkit::ControlHandle* entry = menu->FindItem(item);
-        ASSERT_TRUE(entry != nullptr && entry->Enabled()) << item;
-        entry->Activate();
-        if (toolkit::PopupMenu* open = mWindow->OpenMenu()) {
-            open->CloseMenu();
-        }
-        QApplication::processEvents();
+        ChooseFromMenu(button, item);
     }
     // The woofer's measurement loaded for output 1 through the chart's
     // measurement menu, once per main window.

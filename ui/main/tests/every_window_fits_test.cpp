@@ -177,7 +177,7 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
              // The current output's label in each script in turn.
              manager.View().SetCurChannelChange(t.mRound % 4);
              t.Idle();
-             ASSERT_EQ(t.Control("ch_enable_1").Text(), "Дверной НЧ левый передни");
+             ASSERT_EQ(t.Control("ch_enable_1").Text(), "2 Дверной НЧ левый передни");
              t.Look(*t.mWindow, "main_names_" + t.Full());
              t.SaveControl("card_outputs", "strip_names_" + t.Full());
              t.SaveControl("xover_panel", "current_output_names_" + t.Full());

@@ -28,6 +28,7 @@
 #include "testkit/build_paths.h"
 #include "testkit/displays.h"
 #include "testkit/wait.h"
+#include "toolkit/popup_menu.h"
 #include "toolkit/text_resources.h"
 #include "toolkit/user_actions.h"
 #include "toolkit/window_registry.h"
@@ -314,6 +315,22 @@ protected:
         QTest::keyClick(focus != nullptr ? focus : mWindow->Widget(), key, modifiers);
         QApplication::processEvents();
         ASSERT_TRUE(WaitQueueIdle());
+    }
+    // Picks the item from the menu of the main page's button, as the user
+    // does; the item must be offered.
+    void ChooseFromMenu(const std::string& button, const std::string& item) {
+        auto* opener = qobject_cast<QAbstractButton*>(Control(button).Widget());
+        ASSERT_NE(opener, nullptr) << button;
+        opener->click();
+        toolkit::PopupMenu* menu = mWindow->OpenMenu();
+        ASSERT_TRUE(menu != nullptr && menu->IsOpen()) << button;
+        toolkit::ControlHandle* entry = menu->FindItem(item);
+        ASSERT_TRUE(entry != nullptr && entry->Enabled()) << item;
+        entry->Activate();
+        if (toolkit::PopupMenu* open = mWindow->OpenMenu()) {
+            open->CloseMenu();
+        }
+        QApplication::processEvents();
     }
     toolkit::Control& Control(const std::string& name) {
         toolkit::Control* control = mWindow->Find(name);

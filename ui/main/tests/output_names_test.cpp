@@ -94,7 +94,7 @@ TEST_F(OutputNamesTest, AnOutputNamedThroughItsMenuShowsTheNameAndTheAmplifierHe
     Name(2, "  Door woofer L ");
 
     EXPECT_EQ(mWindow->Manager().OutputName(2), "Door woofer L");
-    EXPECT_EQ(Control("ch_enable_2").Text(), "Door woofer L");
+    EXPECT_EQ(Control("ch_enable_2").Text(), "3 Door woofer L");
     EXPECT_NE(toolkit::Translate(Control("ch_enable_2").Widget()->toolTip().toStdString())
                   .find("CH3 \u00B7 Door woofer L"),
               std::string::npos);
@@ -104,8 +104,8 @@ TEST_F(OutputNamesTest, AnOutputNamedThroughItsMenuShowsTheNameAndTheAmplifierHe
     // A long name is cut to fit the button and shown whole in the tooltip.
     const std::string longName = "Передний левый НЧ двери";
     Name(3, QString::fromStdString(longName));
-    EXPECT_EQ(Control("ch_enable_3").Text(), longName);
-    EXPECT_NE(Shown("ch_enable_3"), longName);
+    EXPECT_EQ(Control("ch_enable_3").Text(), "4 " + longName);
+    EXPECT_NE(Shown("ch_enable_3"), "4 " + longName);
     EXPECT_TRUE(Shown("ch_enable_3").ends_with("\u2026")) << Shown("ch_enable_3");
 
     toolkit::PopupMenu* menu = StripMenu(2);
@@ -139,8 +139,8 @@ TEST_F(OutputNamesTest, TheNamesComeBackWithTheSameAmplifierAfterARestart) {
     CloseWindow();
     MakeWindow();
     StartActive();
-    EXPECT_EQ(Control("ch_enable_0").Text(), "Door woofer L");
-    EXPECT_EQ(Control("ch_enable_9").Text(), "左门高音");
+    EXPECT_EQ(Control("ch_enable_0").Text(), "1 Door woofer L");
+    EXPECT_EQ(Control("ch_enable_9").Text(), "10 左门高音");
     EXPECT_EQ(Control("ch_enable_1").Text(), "CH2");
 }
 
@@ -167,8 +167,8 @@ TEST_F(OutputNamesTest, AWholeConfigurationFileBringsTheNamesBack) {
     ASSERT_EQ(Control("ch_enable_1").Text(), "CH2");
 
     runMenuItem("scene_item_load_whole");
-    EXPECT_EQ(Control("ch_enable_1").Text(), "Door woofer R");
-    EXPECT_EQ(Control("ch_enable_4").Text(), "Sub");
+    EXPECT_EQ(Control("ch_enable_1").Text(), "2 Door woofer R");
+    EXPECT_EQ(Control("ch_enable_4").Text(), "5 Sub");
     EXPECT_EQ(mWindow->Manager().OutputName(0), "");
 }
 

@@ -40,25 +40,13 @@ protected:
         mDemo.amplifier->ClearReceived();
     }
     void TearDown() override {
-        ChooseMenuItem("btn_option", "option_item_language_en");
+        ChooseFromMenu("btn_option", "option_item_language_en");
         MainWindowTest::TearDown();
-    }
-    void ChooseMenuItem(const char* button, const char* item) {
-        Click(*mWindow, button);
-        toolkit::PopupMenu* menu = mWindow->OpenMenu();
-        ASSERT_TRUE(menu != nullptr && menu->IsOpen()) << button;
-        toolkit::ControlHandle* entry = menu->FindItem(item);
-        ASSERT_TRUE(entry != nullptr && entry->Enabled()) << item;
-        entry->Activate();
-        if (toolkit::PopupMenu* open = mWindow->OpenMenu()) {
-            open->CloseMenu();
-        }
-        QApplication::processEvents();
     }
     // The report window from the scene menu, handled by `act`.
     void InReportWindow(const std::function<void(toolkit::Window&)>& act) {
         EXPECT_TRUE(testing::InModalWindow(
-            "reportwnd", [&] { ChooseMenuItem("btn_scene", "scene_item_tune_report"); }, act));
+            "reportwnd", [&] { ChooseFromMenu("btn_scene", "scene_item_tune_report"); }, act));
         Idle();
     }
     static void TypeNote(toolkit::Window& window, const QString& text) {
@@ -120,7 +108,7 @@ TEST_F(ReportWindowTest, CancelWritesNothingAndSendsNothing) {
 }
 
 TEST_F(ReportWindowTest, TheReportIsInTheProgramsLanguage) {
-    ChooseMenuItem("btn_option", "option_item_language_de");
+    ChooseFromMenu("btn_option", "option_item_language_de");
     InReportWindow([&](toolkit::Window& window) { Click(window, "save_btn"); });
     const std::string text = ReportText();
     EXPECT_NE(text.find("Abstimmungsbericht"), std::string::npos) << text;
