@@ -6,6 +6,7 @@
 
 #include "cli/report_english.h"
 #include "model/filter_import_summary.h"
+#include "model/quoted_text.h"
 
 namespace cli {
 namespace {
@@ -95,8 +96,10 @@ std::string Translated(const std::string& keyText) {
 
 }  // namespace
 
+// A terminal shows text as it stands: the isolates that set a quoted line
+// apart in the windows are left out.
 std::string EnglishText(const std::string& keyText, const std::vector<std::string>& values) {
-    return model::FillInValues(Translated(keyText), values);
+    return model::WithoutIsolates(model::FillInValues(Translated(keyText), values));
 }
 
 std::string EnglishUnfilled(const std::string& keyText) {

@@ -20,6 +20,7 @@
 #include "dsp_math/fractional_octave.h"
 #include "dsp_math/target_curve.h"
 #include "model/measurement_file.h"
+#include "model/units.h"
 
 namespace cli {
 namespace {
@@ -40,7 +41,7 @@ struct FitOptions {
     double fromHz = 40.0;
     double toHz = 16000.0;
     double maxBoostDb = 6.0;
-    std::optional<dsp::EqFitMode> mode;  // the output's own mode when not given
+    std::optional<dsp::EqFitMode> mode;  // from the output's bands when not given
     bool apply = false;
 };
 
@@ -51,6 +52,11 @@ std::optional<double> NumberOf(const std::string& text) {
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<double> FrequencyOf(const std::string& text) {
+    const std::optional<int> hz = model::parseFrequencyText(text);
+    return hz ? std::optional<double>(*hz) : std::nullopt;
 }
 
 Failure BadArguments(const std::string& why) {
@@ -71,7 +77,10 @@ std::optional<Failure> ReadOption(const std::string& name, const std::string& va
         options.mode = value == "peq" ? dsp::EqFitMode::Peq : dsp::EqFitMode::Geq;
         return std::nullopt;
     }
-    const std::optional<double> number = NumberOf(value);
+    // Frequencies are read as every frequency field reads them ("12k",
+    // "1k2", "120Hz"); the boost as a plain number.
+    const bool frequency = name == "--from" || name == "--to";
+    const std::optional<double> number = frequency ? FrequencyOf(value) : NumberOf(value);
     struct Range {
         const char* name;
         double lowest, highest;
@@ -225,6 +234,15 @@ dsp::EqFitResult Fit(const FitOptions& options, const Responses& responses,
     return dsp::fitEq(request);
 }
 
+// The amplifier keeps no EQ mode, only bands: without --mode, bands on the
+// graphic EQ's grid are fitted as a graphic EQ (gains only, so they stay
+// on the grid) and any others as a parametric one.
+dsp::EqFitMode OwnMode(const model::Profile& profile, int channel) {
+    return model::Profile::bandsOnGraphicGrid(profile.eqArray(channel), profile.bandCount(channel))
+               ? dsp::EqFitMode::Geq
+               : dsp::EqFitMode::Peq;
+}
+
 }  // namespace
 
 int EqFitCommand(const Arguments& arguments, const Words& words) {
@@ -241,16 +259,7 @@ int EqFitCommand(const Arguments& arguments, const Words& words) {
         return Report(*failure);
     }
     const std::unique_ptr<model::Profile> before = WorkingProfile(session);
-    const dsp::EqFitMode own = before->peqMode ? dsp::EqFitMode::Peq : dsp::EqFitMode::Geq;
-    const dsp::EqFitMode mode = options.mode.value_or(own);
-    // GEQ bands keep their frequencies: PEQ bands sent to an amplifier in
-    // GEQ mode would change what its GEQ shows.
-    if (options.apply && mode != own) {
-        return Report({kExitBadArguments,
-                       std::string("the amplifier is in ") + (before->peqMode ? "PEQ" : "GEQ") +
-                           " mode; fit with --mode " + (before->peqMode ? "peq" : "geq") +
-                           " to apply, or switch the mode in the program; nothing sent"});
-    }
+    const dsp::EqFitMode mode = options.mode.value_or(OwnMode(*before, options.output - 1));
     const dsp::EqFitResult fit = Fit(options, responses, *before, mode);
     if (arguments.json ? !PrintFitJson(fit) : (PrintFit(options, mode, fit), false)) {
         return Report({kExitDeviceError, "the result could not be printed"});

@@ -6,13 +6,11 @@
 #include <cmath>
 
 #include "model/device_steps.h"
+#include "model/quoted_text.h"
 #include "model/units.h"
 
 namespace model {
 namespace {
-
-// An unread line is shown as far as it fits one row of the list.
-constexpr size_t kShownLineBytes = 80;
 
 std::string Number(int value) {
     return std::to_string(value);
@@ -69,27 +67,6 @@ std::vector<std::string> RefusalValues(const model::FitRefusal& refusal) {
 SummaryLine RefusalLine(const model::FitRefusal& refusal) {
     return {refusal.key != nullptr ? refusal.key : "", RefusalValues(refusal),
             FilterText(refusal.filter)};
-}
-
-// The line as the user wrote it, cut to one row (never inside a character)
-// and with control characters shown as spaces.
-std::string ShownLine(const std::string& text) {
-    std::string shown = text.substr(0, kShownLineBytes);
-    if (text.size() > kShownLineBytes) {
-        while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) {
-            shown.pop_back();
-        }
-        if (!shown.empty() && static_cast<unsigned char>(shown.back()) >= 0xC0) {
-            shown.pop_back();  // the lead byte of the character that was cut
-        }
-        shown += "...";
-    }
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            c = ' ';
-        }
-    }
-    return shown;
 }
 
 SummaryLine Headline(const FilterImportSummary& summary, const FilterImportFacts& facts) {
@@ -189,7 +166,7 @@ FilterImportSummary SummariseFilterImport(const std::string& fileName, int outpu
     }
     for (const model::UnreadLine& line : list.unreadLines) {
         summary.unread.push_back(
-            {"${filter_import_unread_line}", {Number(line.lineNumber), ShownLine(line.text)}});
+            {"${filter_import_unread_line}", {Number(line.lineNumber), QuotedLine(line.text)}});
     }
     return summary;
 }

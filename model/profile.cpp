@@ -181,6 +181,15 @@ void Profile::fillDefaultBands(EqBand* bands, int n) {
     }
 }
 
+bool Profile::bandsOnGraphicGrid(const EqBand* bands, int n) {
+    for (int i = 0; bands != nullptr && i < n; ++i) {
+        if (bands[i].freq != defaultBandFrequency(n, i) || bands[i].eqFactor != kDefaultQ) {
+            return false;
+        }
+    }
+    return bands != nullptr;
+}
+
 int Profile::mirrorOutputType(int t) {
     if (t >= 1 && t <= 6) {
         return t + 6;

@@ -44,6 +44,9 @@ public:
     static int inputChannelCount(int s);
     // Band i (< n) = (0 dB, Q 5.8, default frequency i for n bands, enabled, peaking).
     static void fillDefaultBands(EqBand* bands, int n);
+    // True when every one of the n bands sits where fillDefaultBands puts
+    // it (frequency and Q): the bands a graphic EQ shows; gains may differ.
+    static bool bandsOnGraphicGrid(const EqBand* bands, int n);
 
     static int mirrorOutputType(int t);
     static bool sameLinkStage(int a, int b);

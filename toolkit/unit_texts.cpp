@@ -1,6 +1,7 @@
 #include "toolkit/unit_texts.h"
 
 #include <cctype>
+#include <string_view>
 
 #include "toolkit/text_resources.h"
 
@@ -47,6 +48,11 @@ bool EndsWord(std::string_view text, size_t end) {
     return next < 0x80 && std::isalpha(next) == 0;
 }
 
+// Text between a first-strong isolate (U+2068) and its end (U+2069) is
+// foreign to the window: a line quoted from the user's file.
+constexpr std::string_view kIsolateStart = "\xE2\x81\xA8";
+constexpr std::string_view kIsolateEnd = "\xE2\x81\xA9";
+
 // Chinese and Japanese characters: U+2E80 to U+9FFF start with the bytes
 // E2 BA to E9 in UTF-8.
 bool IsIdeographic(const std::string& unit) {
@@ -65,6 +71,14 @@ std::string ReplaceUnits(std::string_view text, From from, To to) {
     result.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
+        if (text.substr(i, kIsolateStart.size()) == kIsolateStart) {
+            // A quoted line of the user's file: left as it stands.
+            const size_t end = text.find(kIsolateEnd, i);
+            const size_t stop = end == std::string_view::npos ? text.size() : end;
+            result += text.substr(i, stop - i);
+            i = stop;
+            continue;
+        }
         bool replaced = false;
         if (FollowsNumber(text, i)) {
             for (const Unit& unit : kUnits) {

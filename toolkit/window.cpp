@@ -145,8 +145,13 @@ void Window::Retranslate() {
     for (const auto& control : mControls) {
         control->Retranslate();
     }
+    // A widget's update() repaints only the widget itself: the charts and
+    // every other control that paints its own text are asked one by one.
     if (mWidget) {
         mWidget->update();
+        for (QWidget* child : mWidget->findChildren<QWidget*>()) {
+            child->update();
+        }
     }
 }
 

@@ -96,5 +96,35 @@ TEST_F(ToolEqFitTest, BadMeasurementsAndOptionsSendNothing) {
                   "bad output '11'; outputs are 1 to 10");
 }
 
+// The amplifier keeps no EQ mode: a parametric fit applies from the tool, the
+// amplifier then holds the bands printed, and the range reads "12k" as the
+// program's frequency fields do.
+TEST_F(ToolEqFitTest, AParametricFitAppliesAndHoldsTheBandsPrinted) {
+    ToolResult result = Run({"--json", "eq", "fit", "1", Path("woofer.txt").string(), "--mode",
+                             "peq", "--to", "12k", "--apply"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    cJSON* json = cJSON_Parse(result.out.c_str());
+    ASSERT_NE(json, nullptr) << result.out;
+    EXPECT_EQ(cJSON_GetObjectItem(json, "to")->valuedouble, 12000.0);
+    const cJSON* bands = cJSON_GetObjectItem(json, "bands");
+    const std::unique_ptr<model::Profile> after = Dumped();
+    ASSERT_EQ(cJSON_GetArraySize(bands), after->bandCount(0));
+    EXPECT_FALSE(model::Profile::bandsOnGraphicGrid(after->eqArray(0), after->bandCount(0)));
+    for (int b = 0; b < cJSON_GetArraySize(bands); ++b) {
+        const cJSON* band = cJSON_GetArrayItem(bands, b);
+        const model::EqBand& held = after->eqArray(0)[b];
+        EXPECT_EQ(held.freq, cJSON_GetObjectItem(band, "freq")->valueint) << b;
+        EXPECT_NEAR(held.eqGain, cJSON_GetObjectItem(band, "gain")->valuedouble, 0.001) << b;
+        EXPECT_NEAR(held.eqFactor, cJSON_GetObjectItem(band, "q")->valuedouble, 0.001) << b;
+    }
+    cJSON_Delete(json);
+
+    // Its bands are now off the graphic grid: a second fit without --mode is
+    // parametric again, and applies.
+    result = Run({"eq", "fit", "1", Path("woofer.txt").string(), "--apply"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("Output 1, PEQ, 40-16000 Hz", 0), 0u) << result.out;
+}
+
 }  // namespace
 }  // namespace cli::testing

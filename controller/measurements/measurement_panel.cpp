@@ -9,6 +9,7 @@
 #include "controller/eq/response_chart.h"
 #include "controller/history/tuning_history.h"
 #include "model/filter_import_summary.h"
+#include "model/quoted_text.h"
 
 namespace controller {
 namespace {
@@ -24,10 +25,11 @@ FileDialogRequest MeasurementFileRequest(UiServices& ui) {
 // What a file that is not a measurement is refused with: the reason and,
 // where one line is to blame, that line.
 std::string RefusalText(UiServices& ui, const model::MeasurementRead& read) {
-    std::string text = model::measurementErrorKey(read.error);
+    std::string text = ui.Translate(model::measurementErrorKey(read.error));
     if (read.lineNumber > 0) {
-        text += "\n" + model::FillInValues(ui.Translate("${filter_import_unread_line}"),
-                                           {std::to_string(read.lineNumber), read.lineText});
+        text += "\n" + model::FillInValues(
+                           ui.Translate("${filter_import_unread_line}"),
+                           {std::to_string(read.lineNumber), model::QuotedLine(read.lineText)});
     }
     return text;
 }

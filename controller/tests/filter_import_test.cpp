@@ -11,6 +11,7 @@
 #include "controller_fixture.h"
 #include "device/dsp_subcommands.h"
 #include "model/filter_import_summary.h"
+#include "model/quoted_text.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(FilterImport, TheSummaryNamesEveryRefusalWithItsValues) {
     ASSERT_TRUE(s.preamp.has_value());
     EXPECT_EQ(s.preamp->values.at(0), "-3.0");
     ASSERT_EQ(s.unread.size(), 1u);
-    EXPECT_EQ(s.unread[0].values, (std::vector<std::string>{"6", "bad line"}));
+    EXPECT_EQ(s.unread[0].values, (std::vector<std::string>{"6", model::QuotedLine("bad line")}));
     EXPECT_EQ(BandOf(0, 0), before) << "nothing applied";
 }
 

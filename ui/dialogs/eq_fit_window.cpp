@@ -99,15 +99,21 @@ void CEqFitWnd::ShowResult() {
 // otherwise the window says so and the fit shown stays.
 void CEqFitWnd::FitAgain() {
     controller::EqFitSettings settings;
-    const auto read = [this](const char* name, double lowest, double highest) {
-        const toolkit::Control* edit = Find(name);
-        const std::optional<double> value =
-            edit != nullptr ? model::leadingNumber(edit->Text()) : std::nullopt;
+    const auto inRange = [](std::optional<double> value, double lowest, double highest) {
         return value && *value >= lowest && *value <= highest ? value : std::nullopt;
     };
-    const std::optional<double> from = read("fit_from", 10.0, 24000.0);
-    const std::optional<double> to = read("fit_to", 10.0, 24000.0);
-    const std::optional<double> boost = read("fit_boost", 0.0, 12.0);
+    const auto text = [this](const char* name) {
+        const toolkit::Control* edit = Find(name);
+        return edit != nullptr ? edit->Text() : std::string();
+    };
+    // Frequencies read as the crossover's and the bands' fields read them.
+    const auto frequency = [&](const char* name) {
+        const std::optional<int> hz = model::parseFrequencyText(text(name));
+        return inRange(hz ? std::optional<double>(*hz) : std::nullopt, 10.0, 24000.0);
+    };
+    const std::optional<double> from = frequency("fit_from");
+    const std::optional<double> to = frequency("fit_to");
+    const std::optional<double> boost = inRange(model::leadingNumber(text("fit_boost")), 0.0, 12.0);
     if (!from || !to || !boost || !(*to > *from)) {
         ShowMessage(this, "${tips}", "${ui_eq_fit_bad_range}");
         ShowSettings();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <cctype>
 #include <cstdio>
 
 #include "app/model_cfg.h"
@@ -94,6 +95,26 @@ TEST_F(LanguagesTest, TranslationEdgeCasesOnTheSkinFiles) {
     EXPECT_EQ(twoLines.find("{\\n}"), std::string::npos);
     EXPECT_EQ(toolkit::Translate("plain text"), "plain text");
     EXPECT_EQ(toolkit::Translate(""), "");
+}
+
+// The program fills its numbers in with a decimal point in every language
+// ("0.82 dB", "Q 0.5") and reads one back: a text of a language file that
+// writes a decimal comma would put both forms in one sentence.
+TEST_F(LanguagesTest, EveryLanguageWritesDecimalsWithAPoint) {
+    for (const char* file :
+         {"lan/lan_en.xml", "lan/lan_cn.xml", "lan/lan_ru.xml", "lan/lan_de.xml"}) {
+        const auto texts =
+            toolkit::ParseLanguageFile(toolkit::Skin::Instance().ReadFile(file).value_or(""));
+        ASSERT_TRUE(texts.has_value()) << file;
+        for (const auto& [key, text] : *texts) {
+            for (size_t i = 1; i + 1 < text.size(); ++i) {
+                const bool comma = text[i] == ',' &&
+                                   std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+                                   std::isdigit(static_cast<unsigned char>(text[i + 1]));
+                EXPECT_FALSE(comma) << file << " " << key << ": " << text;
+            }
+        }
+    }
 }
 
 TEST_F(LanguagesTest, SwitchingStoresTheChoiceAndRedrawsOpenWindows) {

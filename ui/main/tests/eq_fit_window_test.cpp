@@ -4,10 +4,13 @@
 // virtual amplifier holds; the undo button takes the whole fit back.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QListWidget>
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/dsp_subcommands.h"
@@ -16,7 +19,9 @@
 #include "measurement_files.h"
 #include "testkit/temp_dir.h"
 #include "toolkit/popup_menu.h"
+#include "toolkit/text_resources.h"
 #include "ui/controls/ui_equalizer.h"
+#include "ui/skin/languages.h"
 
 namespace ui {
 namespace {
@@ -124,6 +129,82 @@ TEST_F(EqFitWindowTest, TheFitShownIsWhatTheAmplifierGetsAndOneUndoTakesItBack) 
         EXPECT_EQ(Amp().channels[0].eq[b].frequency, before.eqArray(0)[b].freq) << b;
         EXPECT_NEAR(AmpGain(Amp().channels[0].eq[b]), before.eqArray(0)[b].eqGain, 0.001) << b;
     }
+}
+
+// The range is typed as every frequency field of the program reads it.
+TEST_F(EqFitWindowTest, TheRangeReadsThousandsAsTheCrossoverFieldsDo) {
+    ChooseFromMenu("btn_measurement", "measure_item_load");
+    Idle();
+    EXPECT_TRUE(testing::InModalWindow(
+        "msgwnd", [&] { ChooseFromMenu("btn_measurement", "measure_item_fit"); },
+        [&](toolkit::Window& window) {
+            const std::pair<const char*, const char*> typed[] = {
+                {"100", "12k"}, {"60", "1k"}, {"1k2", "4.5k"}, {"50Hz", "12 kHz"}};
+            const char* shown[] = {"100–12000 Hz", "60–1000 Hz", "1200–4500 Hz", "50–12000 Hz"};
+            for (size_t i = 0; i < std::size(typed); ++i) {
+                Type(window, "fit_from", typed[i].first);
+                Type(window, "fit_to", typed[i].second);
+                Click(window, "fit_again_btn");
+                EXPECT_EQ(Text(window, "fit_rms").rfind(std::string("RMS error ") + shown[i], 0),
+                          0u)
+                    << Text(window, "fit_rms");
+            }
+            Click(window, "cancel_btn");
+        }));
+}
+
+// A file that is no measurement is refused in the user's language, with its
+// line quoted as the file has it (no unit of it translated).
+TEST_F(EqFitWindowTest, AFileThatIsNoMeasurementIsRefusedInTheUsersLanguage) {
+    const std::string bad = (mDir.path() / "notes.txt").string();
+    std::ofstream(bad) << "20\t80.0\n25\t81.0\nmic at 3 dB gain\n";
+    mWindow->SetFileChooser([bad](const controller::FileDialogRequest&) { return bad; });
+    for (const char* language : {"en", "ru"}) {
+        ASSERT_TRUE(toolkit::Texts().SetLanguage(language));
+        std::string told;
+        EXPECT_TRUE(testing::InModalWindow(
+            "msgwnd", [&] { ChooseFromMenu("btn_measurement", "measure_item_load"); },
+            [&](toolkit::Window& box) {
+                auto* label = qobject_cast<QLabel*>(Widget(box, "MessageText"));
+                told = label != nullptr ? label->text().toStdString() : "";
+                box.Close(1);
+            }));
+        EXPECT_EQ(told.find("${"), std::string::npos) << told;
+        EXPECT_NE(told.find(toolkit::Translate("${measurement_bad_line}")), std::string::npos)
+            << told;
+        EXPECT_NE(told.find("mic at 3 dB gain"), std::string::npos) << told;
+    }
+    ASSERT_TRUE(toolkit::Texts().SetLanguage("en"));
+}
+
+// The chart draws its legend in the language chosen as soon as the language
+// changes, not at its next repaint for another reason.
+TEST_F(EqFitWindowTest, TheChartRedrawsItsLegendWhenTheLanguageChanges) {
+    class PaintCounter : public QObject {
+    public:
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    ChooseFromMenu("btn_measurement", "measure_item_load");
+    Idle();
+    auto* chart = dynamic_cast<UIEqualizer*>(mWindow->Chart());
+    ASSERT_NE(chart, nullptr);
+    chart->installEventFilter(&counter);
+    const auto paintPending = [] {
+        for (int i = 0; i < 10; ++i) {
+            QApplication::processEvents();
+        }
+    };
+    paintPending();
+    counter.paints = 0;
+    ASSERT_TRUE(SwitchLanguage("ru", "2"));
+    paintPending();
+    EXPECT_GT(counter.paints, 0);
+    chart->removeEventFilter(&counter);
+    SwitchLanguage("en", "0");
 }
 
 }  // namespace
