@@ -5,6 +5,7 @@
 #include "app/log.h"
 #include "app/model_cfg.h"
 #include "model/profile_defaults.h"
+#include "model/units.h"
 
 namespace model {
 
@@ -13,6 +14,8 @@ namespace {
 constexpr int kMaxFrequency = 20000;
 constexpr float kDefaultQ = 5.8f;
 constexpr int kMixInputChannels = 10;
+// The steepest crossover: 48 dB/oct, the eighth order.
+constexpr int kMaxSlopeIndex = 8;
 
 const app::ModelCfg& cfg() {
     return app::CurrentModelCfg();
@@ -301,6 +304,34 @@ void Profile::copyOutConfig(int from, int to, bool withDelay) {
 
 Crossover* Profile::crossoverOf(int c) {
     return (c >= 0 && c < kChannelRecords) ? &channels[c].crossover : nullptr;
+}
+
+void Profile::limitChannelToRanges(int c) {
+    if (c < 0 || c >= kChannelRecords) {
+        return;
+    }
+    Channel& ch = channels[static_cast<size_t>(c)];
+    // The quietest trim rather than a wrapped one: -256 dB must not become 0 dB.
+    ch.gain = std::clamp(ch.gain, kTrimMinTenths / 10.0f, kTrimMaxTenths / 10.0f);
+    ch.delay = std::clamp(ch.delay, 0.0f, cfg().mMAX_DELAY_MS);
+    // A switch is on when the file says anything but 0, as the program shows it.
+    for (int32_t* flag : {&ch.mute, &ch.solo, &ch.phase}) {
+        *flag = *flag != 0 ? 1 : 0;
+    }
+    ch.eqSize = std::clamp(ch.eqSize, 0, std::min(cfg().mOUTPUT_EQ_NUMBER, kBandsPerChannel));
+    for (FilterSection* section : {&ch.crossover.hp, &ch.crossover.lp}) {
+        section->fs = clampFrequency(section->fs);
+        section->type = validType(section->type);
+        section->slope = std::clamp(section->slope, 0, kMaxSlopeIndex);
+        section->bypass = section->bypass != 0 ? 1 : 0;
+    }
+    EqBand* bands = eqArray(c);
+    for (int b = 0; bands != nullptr && b < bandCount(c); ++b) {
+        bands[b].freq = clampFrequency(bands[b].freq);
+        bands[b].eqFactor =
+            std::clamp(bands[b].eqFactor, cfg().mEQ_FACTOR_MIN, cfg().mEQ_FACTOR_MAX);
+        bands[b].eqGain = std::clamp(bands[b].eqGain, kMinBandGainDb, kMaxBandGainDb);
+    }
 }
 
 void Profile::setHpFreq(int c, int f) {

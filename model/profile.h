@@ -58,6 +58,11 @@ public:
     void copyMixConfig(int from, int to);
     void copyOutConfig(int from, int to, bool withDelay);
 
+    // Brings channel c's trim, delay, switches, crossover and bands into
+    // the ranges the setters and the amplifier's fields allow (a value from
+    // a file is limited, never cut to its field's bytes).
+    void limitChannelToRanges(int c);
+
     // Crossover setters; they clamp what they store.
     void setHpFreq(int c, int f);
     void setLpFreq(int c, int f);

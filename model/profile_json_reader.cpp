@@ -34,6 +34,11 @@ int inputCount() {
     return std::clamp(cfg().mMAX_INPUT_CHANNEL_NUMBER, 0, kSourceColumns);
 }
 
+// More bands than this model has would address bands it does not have.
+int BandsOfThisModel() {
+    return std::clamp(cfg().mOUTPUT_EQ_NUMBER, 0, kBandsPerChannel);
+}
+
 bool readSection(const cJSON* parent, const char* key, FilterSection& s) {
     const cJSON* obj = json::object(parent, key);
     return obj != nullptr && json::readInt(obj, "fs", s.fs) && json::readInt(obj, "type", s.type) &&
@@ -75,14 +80,20 @@ bool readBands(const cJSON* parent, int count, EqBand* bands) {
 bool readChannel(const cJSON* obj, Profile& p, int c) {
     Channel& ch = p.channels[c];
     int32_t bypass = 0;
-    if (!cJSON_IsObject(obj) || !json::readInt(obj, "eqSize", ch.eqSize, {0, kBandsPerChannel}) ||
+    if (!cJSON_IsObject(obj) || !json::readInt(obj, "eqSize", ch.eqSize, {0, BandsOfThisModel()}) ||
         !json::readFloat(obj, "gain", ch.gain) || !json::readInt(obj, "mute", ch.mute) ||
         !json::readFloat(obj, "delay", ch.delay) || !json::readInt(obj, "solo", ch.solo) ||
         !json::readInt(obj, "phase", ch.phase) || !json::readInt(obj, "bypass", bypass)) {
         return false;
     }
     ch.bypass = (bypass & 0xFF) != 0;  // only the low byte counts
-    return readCrossover(obj, ch.crossover) && readBands(obj, ch.eqSize, p.eqArray(c));
+    if (!readCrossover(obj, ch.crossover) || !readBands(obj, ch.eqSize, p.eqArray(c))) {
+        return false;
+    }
+    // A shared or damaged file can hold any number: what would reach a
+    // speaker is limited as a hand edit is.
+    p.limitChannelToRanges(c);
+    return true;
 }
 
 bool readChannels(const cJSON* parent, Profile& p) {

@@ -36,7 +36,8 @@ inline void fillNonDefault(model::Profile& p, int seed, FileScope scope) {
         ch.bypass = false;
         ch.crossover = {2, {100 + c + seed, 2, 3, 0}, {5000 + c, 3, 5, 0}};
         for (int b = 0; b < ch.eqSize; ++b) {
-            p.eqArray(c)[b] = {0.5f * b - 3.0f + seed, 1.25f + 0.05f * b, 30 + 10 * b + c,
+            // Within the band's gain range (up to +12 dB), as a file must be.
+            p.eqArray(c)[b] = {0.5f * b - 3.0f + 0.5f * seed, 1.25f + 0.05f * b, 30 + 10 * b + c,
                                b % 2 == 1, 0};
         }
     }
