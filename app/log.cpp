@@ -11,6 +11,7 @@
 
 #include "app/model_cfg.h"
 #include "app/version.h"
+#include "platform/exclusive_file.h"
 #include "platform/text_util.h"
 
 namespace app {
@@ -110,7 +111,8 @@ bool OpenLog(const std::string& path) {
     if (gLogFile != nullptr) {
         std::fclose(gLogFile);
     }
-    gLogFile = std::fopen(path.c_str(), "wb");
+    // A link or another user's file planted at the log's name is not written.
+    gLogFile = platform::OpenOwnFileForWriting(path);
     gMessagesSinceFlush = 0;
     gLogOpen.store(gLogFile != nullptr);
     return gLogFile != nullptr;

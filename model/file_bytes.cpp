@@ -1,39 +1,13 @@
 #include "model/file_bytes.h"
 
+#include <cstdint>
 #include <fstream>
+#include <span>
 #include <system_error>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "platform/exclusive_file.h"
 
 namespace model {
-
-namespace {
-
-// The content must be on disk before the rename makes it the file.
-void flushToDisk([[maybe_unused]] const std::filesystem::path& path) {
-#if defined(__unix__) || defined(__APPLE__)
-    int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#endif
-}
-
-bool writeAll(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return false;
-    }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
-}
-
-}  // namespace
 
 FileReadStatus readWholeFile(const std::filesystem::path& path, size_t maxBytes,
                              std::string& text) {
@@ -69,20 +43,8 @@ FileReadStatus readWholeFile(const std::filesystem::path& path, size_t maxBytes,
 }
 
 bool writeFileReplacing(const std::filesystem::path& path, std::string_view bytes) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    std::error_code error;
-    if (!writeAll(temporary, bytes)) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    flushToDisk(temporary);
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return platform::ReplaceFile(
+        path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace model

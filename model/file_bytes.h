@@ -14,8 +14,9 @@ enum class FileReadStatus { Ok, CannotOpen, TooLarge };
 // Reads a regular file of at most maxBytes into text.
 FileReadStatus readWholeFile(const std::filesystem::path& path, size_t maxBytes, std::string& text);
 
-// Writes bytes beside the target ("<target>.tmp") and renames that over the
-// target, so a failed or interrupted save leaves the old file as it was.
+// Writes bytes to a new file of an unguessable name beside the target and
+// renames that over the target, so a failed or interrupted save leaves the
+// old file as it was and nothing planted beside it is written through.
 bool writeFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace model

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 namespace platform {
@@ -22,6 +23,8 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int Get() const { return mFd; }
+    // The descriptor now belongs to another owner (a stream).
+    void Release() { mFd = -1; }
     bool Valid() const { return mFd >= 0; }
     // close() can report a write that failed late.
     bool Close() {
@@ -74,6 +77,49 @@ NewFileResult WriteNewFile(const std::filesystem::path& file, std::span<const ui
         return NewFileResult::kIncomplete;
     }
     return NewFileResult::kWritten;
+}
+
+bool ReplaceFile(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
+    std::string pattern = file.string() + ".XXXXXX";
+    Descriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (!fd.Valid()) {
+        return false;
+    }
+    struct stat original {};
+    mode_t mode = 0;
+    if (::stat(file.c_str(), &original) == 0) {
+        mode = original.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const bool written =
+        WriteAll(fd.Get(), bytes) && ::fchmod(fd.Get(), mode) == 0 && ::fsync(fd.Get()) == 0;
+    if (!fd.Close() || !written || ::rename(pattern.c_str(), file.c_str()) != 0) {
+        ::unlink(pattern.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::FILE* OpenOwnFileForWriting(const std::filesystem::path& file) {
+    // Opened without truncating: a file that is not this user's own is left
+    // as it was.
+    Descriptor fd(
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644));
+    struct stat info {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid() || ::ftruncate(fd.Get(), 0) != 0) {
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* stream = ::fdopen(fd.Get(), "wb");
+    if (stream != nullptr) {
+        fd.Release();
+    }
+    return stream;
 }
 
 FileBytes ReadWholeFile(const std::filesystem::path& file, size_t maxSize, Links links) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <vector>
@@ -16,6 +17,19 @@ namespace platform {
 // written completely is removed.
 enum class NewFileResult { kWritten, kNotCreated, kIncomplete };
 NewFileResult WriteNewFile(const std::filesystem::path& file, std::span<const uint8_t> bytes);
+
+// Replaces the file's content as one step: the bytes go to a new file of a
+// name no one can guess beside it (created exclusively, never through a
+// link), are flushed to the disk, take the permissions of the file they
+// replace (or the user's default for a new one) and are renamed over it. A
+// link or a file planted at any fixed temporary name is never written
+// through; on failure the file is as it was and nothing is left beside it.
+bool ReplaceFile(const std::filesystem::path& file, std::span<const uint8_t> bytes);
+
+// Opens a log file for writing from its start, without following a link and
+// only when it is a regular file of this user (a new one is created). The
+// caller owns the stream; nullptr when it cannot be opened so.
+std::FILE* OpenOwnFileForWriting(const std::filesystem::path& file);
 
 // What reading a whole file gave.
 enum class ReadStatus {

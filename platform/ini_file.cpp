@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 
+#include "platform/exclusive_file.h"
 #include "platform/text_util.h"
 
 #include <unistd.h>
@@ -124,23 +125,11 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
         }
     }
 
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        for (const std::string& line : lines) {
-            out << line << '\n';
-        }
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + '\n';
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #include "testkit/temp_dir.h"
 
 #include <stdlib.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <stdexcept>
 
@@ -24,6 +27,34 @@ TempDir::~TempDir() {
         std::filesystem::current_path(mPrevious, ignored);
     }
     std::filesystem::remove_all(mPath, ignored);
+}
+
+size_t FilesLeftBeside(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + ".";
+    size_t count = 0;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ignored)) {
+        count += entry.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+    // The signal a write past the limit raises would end the test program.
+    mPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    mPreviousSoft = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = mPreviousSoft;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, mPreviousHandler);
 }
 
 }  // namespace testkit

@@ -3,6 +3,7 @@
 // "save.log" and the auto-save folder beside itself).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -22,6 +23,25 @@ public:
 private:
     std::filesystem::path mPath;
     std::filesystem::path mPrevious;  // empty unless the folder was entered
+};
+
+// How many files beside `file` carry its name with something added ("a.spf"
+// and "a.spf.Xy12Ab"): what a save that failed or forgot would leave.
+size_t FilesLeftBeside(const std::filesystem::path& file);
+
+// While it lives, no file of this process can grow past `bytes` (a write
+// beyond fails as on a full disk, even for root): how a test makes a save
+// fail part-way.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long mPreviousSoft = 0;
+    void (*mPreviousHandler)(int) = nullptr;
 };
 
 }  // namespace testkit

@@ -129,3 +129,13 @@ TEST_F(LogTest, MessagesAreCountedEvenWhileTheLogIsOff) {
 }
 
 }  // namespace
+
+// In a folder another user can write, a link planted at the log's name would
+// redirect the writes: it is not followed, and what it points at stays.
+TEST_F(LogTest, ALinkPlantedAtTheLogsNameIsNotFollowed) {
+    std::ofstream("victim") << "keep\n";
+    std::filesystem::create_symlink("victim", "save.log");
+    EXPECT_FALSE(app::OpenLog("save.log"));
+    app::Log("into the link?\n");
+    EXPECT_EQ(ReadLines("victim"), std::vector<std::string>{"keep"});
+}

@@ -99,10 +99,8 @@ TEST_F(SettingsTest, NicknamesAreReadIntoSixtyFourCharacters) {
 
 TEST_F(SettingsTest, AnUnwritableFileFailsQuietlyAndKeepsTheOldContents) {
     ASSERT_TRUE(app::WriteSetting("config", "lan", "1"));
-    std::filesystem::path folder = std::filesystem::path(app::SettingsFilePath()).parent_path();
-    // A directory where the temporary file would go makes the write fail.
-    std::filesystem::create_directory(folder / "maravo.ini.tmp");
-    std::filesystem::create_directory(folder / "maravo.ini.tmp" / "x");
+    // The disk is full: not one byte more can be written.
+    testkit::FileSizeLimit full(0);
     EXPECT_FALSE(app::WriteSetting("config", "lan", "2"));
     EXPECT_EQ(app::ReadLanguageSetting(), 1);
 }
@@ -112,6 +110,25 @@ TEST_F(SettingsTest, MarkerFilesAreFoundInTheCurrentDirectoryOnly) {
     std::ofstream(app::kDebugMarker) << "";
     EXPECT_TRUE(app::MarkerFileExists(app::kDebugMarker));
     EXPECT_FALSE(app::MarkerFileExists(app::kNoForceUpdateMarker));
+}
+
+// A link planted at the settings file's old temporary name is not written
+// through, and a setting keeps the file's permissions.
+TEST_F(SettingsTest, APlantedLinkBesideTheFileIsNotFollowed) {
+    ASSERT_TRUE(app::WriteSetting("config", "lan", "1"));
+    const std::string settings = app::SettingsFilePath();
+    std::filesystem::permissions(
+        settings, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::ofstream("victim") << "keep\n";
+    std::filesystem::create_symlink(std::filesystem::absolute("victim"), settings + ".tmp");
+    ASSERT_TRUE(app::WriteSetting("config", "lan", "2"));
+    EXPECT_EQ(app::ReadSettingString("config", "lan", ""), "2");
+    std::ifstream victim("victim");
+    std::string kept;
+    std::getline(victim, kept);
+    EXPECT_EQ(kept, "keep");
+    EXPECT_EQ(std::filesystem::status(settings).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "cli/tests/tool_run.h"
 #include "model/profile_file.h"
 #include "model/profile_json.h"
+#include "testkit/temp_dir.h"
 
 namespace cli::testing {
 namespace {
@@ -113,7 +114,7 @@ TEST_F(ToolReportTest, AFileThatCannotBeUsedWritesNoReport) {
     result = Run({"report", Path("a.txt").string(), "--from", Path("cut.wpf").string()}, false);
     EXPECT_EQ(result.code, 2);
     EXPECT_FALSE(std::filesystem::exists(Path("a.pdf")));
-    EXPECT_FALSE(std::filesystem::exists(Path("a.pdf.tmp")));
+    EXPECT_EQ(testkit::FilesLeftBeside(Path("a.pdf")), 0u);
 }
 
 }  // namespace

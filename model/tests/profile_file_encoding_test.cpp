@@ -192,7 +192,7 @@ TEST(ProfileFileEncoding, SceneProfileBytesMatchTheFormat) {
         ASSERT_EQ(written.substr(at, 200), expected.substr(at, 200)) << "at byte " << at;
     }
     EXPECT_EQ(written, expected);
-    EXPECT_FALSE(std::filesystem::exists(dir / "scene.spf.tmp"));
+    EXPECT_EQ(testkit::FilesLeftBeside(dir / "scene.spf"), 0u);
 }
 
 // Reading the format back: the hand-written file gives exactly the profile it

@@ -77,6 +77,22 @@ TEST_F(ProfileFileTest, SceneProfileRoundTripKeepsEveryStoredField) {
     EXPECT_EQ(readBytes(mDir / "a.spf"), readBytes(mDir / "b.spf"));
 }
 
+// Saving in a folder another user can write: a link planted at the old
+// temporary name is not written through, nothing is left beside the file.
+TEST_F(ProfileFileTest, SavingNeverWritesThroughAPlantedLink) {
+    writeBytes(mDir / "victim", "keep");
+    std::filesystem::create_symlink(mDir / "victim", mDir / "a.spf.tmp");
+    ASSERT_TRUE(mFile.writeSceneProfile(*sampleProfile(1), mDir / "a.spf", false));
+    EXPECT_EQ(readBytes(mDir / "victim"), "keep");
+    auto loaded = std::make_unique<Profile>();
+    ASSERT_TRUE(mFile.readSceneProfile(mDir / "a.spf", *loaded, false));
+    EXPECT_TRUE(*loaded == *sampleProfile(1));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir.path()),
+                            std::filesystem::directory_iterator()),
+              3)
+        << "the file, the link and its target";
+}
+
 TEST_F(ProfileFileTest, ReadingKeepsWhatFilesDoNotCarry) {
     auto target = std::make_unique<Profile>();
     target->deviceModel = 94;
@@ -262,11 +278,17 @@ TEST_F(ProfileFileTest, FailedSaveLeavesTheOldFile) {
     auto first = sampleProfile(1);
     ASSERT_TRUE(mFile.writeSceneProfile(*first, path, false));
     const std::string before = readBytes(path);
-    // Something in the way of the file written beside it makes the save fail.
-    std::filesystem::create_directory(mDir / "keep.spf.tmp");
-    EXPECT_FALSE(mFile.writeSceneProfile(*sampleProfile(2), path, true));
+    {
+        // The disk fills up part-way through the save.
+        testkit::FileSizeLimit full(before.size() / 2);
+        EXPECT_FALSE(mFile.writeSceneProfile(*sampleProfile(2), path, true));
+    }
     EXPECT_EQ(mMessages, std::vector<std::string>{"${profile_create_error}"});
     EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir.path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "nothing left beside it";
     // A save into a missing folder fails too, and says so.
     EXPECT_FALSE(mFile.writeSceneProfile(*first, mDir / "no" / "such.spf", false));
 }

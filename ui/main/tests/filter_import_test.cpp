@@ -445,7 +445,7 @@ TEST_F(FilterImportTest, AnExportedOutputImportedIntoAnotherGivesTheSameBands) {
     EXPECT_TRUE(mRequests[1].save);
     EXPECT_EQ(mRequests[1].defaultExtension, "txt");
     ASSERT_TRUE(std::filesystem::exists(exported + ".txt"));
-    EXPECT_FALSE(std::filesystem::exists(exported + ".txt.tmp")) << "no half-written file left";
+    EXPECT_EQ(testkit::FilesLeftBeside(exported + ".txt"), 0u) << "no half-written file left";
 
     qobject_cast<QAbstractButton*>(Control("ch_enable_2").Widget())->click();
     Idle();

@@ -94,7 +94,7 @@ TEST_F(ReportWindowTest, TheNoteTypedAndTheAmplifiersValuesAreInTheReport) {
         EXPECT_NE(text.find(delay), std::string::npos) << delay;
     }
     EXPECT_TRUE(NothingSent());
-    EXPECT_FALSE(std::filesystem::exists(mChosen.string() + ".tmp"));
+    EXPECT_EQ(testkit::FilesLeftBeside(mChosen), 0u);
 }
 
 TEST_F(ReportWindowTest, CancelWritesNothingAndSendsNothing) {
