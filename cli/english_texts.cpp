@@ -13,7 +13,7 @@ namespace {
 
 // The same English the program shows for these keys: the filter import's,
 // why a firmware file or a measurement file was refused.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 48> kTexts{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 49> kTexts{{
     {"filter_file_open_error", "The filter file cannot be opened."},
     {"filter_file_empty", "The filter file is empty."},
     {"filter_file_too_large", "The file is larger than 1 MB and is not a filter file."},
@@ -48,7 +48,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 48> kTexts{{
      "The file's preamp of %s dB goes onto the output's trim as far as the trim reaches (-60 to 0 "
      "dB): %s dB becomes %s dB."},
     {"filter_import_remaining",
-     "The bands differ from the file's response by %s dB RMS (30 Hz to 16 kHz)."},
+     "The bands differ from the file's response by %s dB RMS (20 Hz to 20 kHz)."},
+    {"filter_import_worse_than_flat",
+     "These bands alone play further from the file's response (%s dB RMS) than a flat EQ "
+     "without any of its filters (%s dB RMS)."},
     {"filter_import_unread_line", "Line %d: %s"},
     {"ui_filter_import_file", "File: %s"},
     {"ui_filter_import_taken", "Will be applied:"},

@@ -67,6 +67,9 @@ void PrintSummary(const model::FilterImportSummary& summary, bool applyPreamp) {
     std::printf("%s\n", EnglishText("${ui_filter_import_file}", {summary.fileName}).c_str());
     PrintLine(summary.headline, "");
     PrintLine(summary.remaining, "");
+    if (summary.worseThanFlat) {
+        PrintLine(*summary.worseThanFlat, "");
+    }
     PrintSection(EnglishText("${ui_filter_import_taken}"), summary.taken);
     PrintSection(
         EnglishText("${ui_filter_import_refused}", {std::to_string(summary.refused.size())}),
@@ -115,7 +118,7 @@ int ImportFilters(const Arguments& arguments, int output, const std::string& pat
     const float trim = before->channels[channel].gain;
     const model::FilterImportSummary summary = model::SummariseFilterImport(
         std::filesystem::path(path).filename().string(), channel, bandCount, read.list, fit,
-        {import.remainingDb, import.approximated, trim});
+        {import.remainingDb, import.approximated, trim, import.flatDb});
     PrintSummary(summary, options.applyPreamp);
     if (summary.NothingFits()) {
         return Report({kExitBadFile, "no filter of '" + path + "' fits output " +

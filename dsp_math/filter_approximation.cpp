@@ -12,10 +12,6 @@ namespace {
 
 // As much lift as a band may give: a file asks for what it asks for.
 constexpr double kMaxBoostDb = 12.0;
-// The fit sees a little beyond the compare range, so that bands near its
-// ends are placed as they play.
-constexpr double kFitFromHz = 20.0;
-constexpr double kFitToHz = 20000.0;
 
 bool inResponse(const model::FilterEntry& filter) {
     return filter.on && textbookFilter(filter).has_value();
@@ -24,7 +20,8 @@ bool inResponse(const model::FilterEntry& filter) {
 // The file's response over the fit's grid as the target of a flat
 // measurement, for the output's band count.
 EqFitResult fitResponse(const model::FilterList& list, int bandCount) {
-    const std::vector<double> hz = logSpacedHz(kFitFromHz, kFitToHz);
+    // Fitted over the range the difference is told over.
+    const std::vector<double> hz = logSpacedHz(kCompareFromHz, kCompareToHz);
     std::vector<double> target(hz.size());
     filterListMagnitudeDb(list, hz, target);
     const std::vector<double> flat(hz.size(), 0.0);
@@ -69,6 +66,7 @@ std::optional<FilterImport> approximateFilters(const model::FilterList& list,
         }
     }
     result.remainingDb = remainingDifferenceDb(list, result.fit.bands);
+    result.flatDb = oneToOne.flatDb;
     if (!(result.remainingDb < oneToOne.remainingDb)) {
         return std::nullopt;
     }

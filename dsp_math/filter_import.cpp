@@ -19,6 +19,7 @@ FilterImport importFilters(const model::FilterList& list, int bandCount) {
     FilterImport result;
     result.fit = model::FitFiltersToOutput(list, bandCount, kTextbookPeakingQ);
     result.remainingDb = remainingDifferenceDb(list, result.fit.bands);
+    result.flatDb = remainingDifferenceDb(list, {});
     return result;
 }
 

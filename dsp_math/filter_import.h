@@ -12,10 +12,10 @@
 
 namespace dsp {
 
-// The range the difference is told over: what a car's speakers play and a
-// measurement shows reliably.
-inline constexpr double kCompareFromHz = 30.0;
-inline constexpr double kCompareToHz = 16000.0;
+// The range the difference is told over: all that is heard, so that what
+// a band does near either end is not left out of it.
+inline constexpr double kCompareFromHz = 20.0;
+inline constexpr double kCompareToHz = 20000.0;
 
 struct FilterImport {
     // The bands in the order they go onto the output (its other bands become
@@ -26,6 +26,9 @@ struct FilterImport {
     // RMS over the compare range of the bands' magnitude against the whole
     // response of the file (its switched-on filters), in dB.
     double remainingDb = 0.0;
+    // The same for a flat EQ, none of the file applied: what the bands are
+    // to be measured against before they are offered.
+    double flatDb = 0.0;
 };
 
 FilterImport importFilters(const model::FilterList& list, int bandCount);

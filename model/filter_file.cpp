@@ -221,8 +221,58 @@ bool startsWithWord(std::string_view line, std::string_view word) {
     return line.size() >= word.size() && lowered(line.substr(0, word.size())) == word;
 }
 
+// "Filter 8: ON None": a slot of the equaliser with no filter in it.
+bool isEmptySlot(std::string_view line) {
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    const std::vector<std::string> t = lowerTokens(line.substr(colon + 1));
+    return t.size() == 2 && (t[0] == "on" || t[0] == "off") && t[1] == "none";
+}
+
+// The header a room-measurement program writes above the filters, each
+// line as in
+//   Filter Settings file
+//   Room EQ V5.31.3
+//   Dated: 25.07.2025 20:00:29
+//   Notes:the user's notes, on this line and those after it
+//   Equaliser: Generic
+//   the name of the measurement the filters were made for
+// A line that starts a filter or the preamp is never taken for one.
+class HeaderLines {
+public:
+    bool Read(std::string_view line) {
+        if (startsWithWord(line, "filter") || startsWithWord(line, "preamp")) {
+            mNext = Next::Any;
+            return lowered(line) == "filter settings file";
+        }
+        if (startsWithWord(line, "notes:")) {
+            mNext = Next::NoteLines;
+            return true;
+        }
+        if (startsWithWord(line, "equaliser:") || startsWithWord(line, "equalizer:")) {
+            mNext = Next::MeasurementName;
+            return true;
+        }
+        if (mNext == Next::MeasurementName) {
+            mNext = Next::Any;
+            return true;
+        }
+        return mNext == Next::NoteLines || startsWithWord(line, "room eq v") ||
+               startsWithWord(line, "dated:");
+    }
+
+private:
+    enum class Next { Any, NoteLines, MeasurementName };
+    Next mNext = Next::Any;
+};
+
 // One line of the file into the list; false when it is not understood.
 bool readLine(std::string_view line, FilterList& list) {
+    if (startsWithWord(line, "filter") && isEmptySlot(line)) {
+        return true;
+    }
     if (startsWithWord(line, "filter")) {
         const int last = list.filters.empty() ? 0 : list.filters.back().number;
         const int next = last < std::numeric_limits<int>::max() ? last + 1 : last;
@@ -300,6 +350,7 @@ FilterFileRead ParseFilterText(std::string_view text) {
         return result;
     }
     FilterList list;
+    HeaderLines headerLines;
     int lineNumber = 0;
     size_t start = 0;
     while (start <= text.size()) {
@@ -313,7 +364,10 @@ FilterFileRead ParseFilterText(std::string_view text) {
         }
         ++lineNumber;
         const std::string_view line = trimmed(raw);
-        if (!line.empty() && !isComment(line) && !readLine(line, list)) {
+        const bool skipped = line.empty() || isComment(line);
+        // The header stands above the filters.
+        const bool header = !skipped && list.filters.empty() && headerLines.Read(line);
+        if (!skipped && !header && !readLine(line, list)) {
             list.unreadLines.push_back({lineNumber, std::string(raw)});
         }
         start = end + 1;

@@ -3,7 +3,11 @@
 //   Preamp: -6.0 dB
 //   Filter 1: ON PK Fc 1000 Hz Gain -3.0 dB Q 2.00
 // Reading never fails half-way: every line that is not understood is kept
-// with its number so the user sees what was left out. Fitting decides which
+// with its number so the user sees what was left out. The header a
+// room-measurement program writes above the filters ("Filter Settings
+// file", "Room EQ V5.31", "Dated: ...", "Notes: ...", "Equaliser: ..." and
+// the measurement's name) and its empty slots ("Filter 8: ON None") are
+// understood and pass over. Fitting decides which
 // filters one output of this amplifier can take (peaking bands only, within
 // the band limits) and says why each of the others was refused. All messages
 // are language keys ("${filter_file_empty}", ...), never English text.
@@ -114,8 +118,9 @@ struct FilterFit {
 FilterFit FitFiltersToOutput(const FilterList& list, int bandCount,
                              const PeakingQConversion& peakingQ);
 
-// The bands of one output in the filter file format; disabled bands as OFF,
-// so that reading the text back gives the enabled bands again. A peaking
+// The bands of one output in the filter file format, after its trim as the
+// preamp; disabled bands as OFF, so that reading the text back gives the
+// enabled bands again. A peaking
 // band's Q is written in the file's meaning, with as many decimals as it
 // takes to read back as the same band.
 std::string FormatFilterFile(const Profile& profile, int output,

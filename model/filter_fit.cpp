@@ -9,6 +9,7 @@
 #include "app/version.h"
 #include "model/device_steps.h"
 #include "model/filter_file.h"
+#include "model/filter_import_summary.h"
 #include "model/units.h"
 
 namespace model {
@@ -192,6 +193,8 @@ std::string FormatFilterFile(const Profile& profile, int output,
     std::string out = "# TQ DSP Audio ";
     out += app::kSoftwareVersion;
     out += ": EQ of output " + std::to_string(output + 1) + "\n";
+    // The output's trim is where an import puts the file's preamp.
+    out += "Preamp: " + FixedText(profile.channels[output].gain, 1) + " dB\n";
     for (int i = 0; i < count; ++i) {
         appendBand(out, i + 1, bands[i], peakingQ);
     }

@@ -146,6 +146,13 @@ FilterImportSummary SummariseFilterImport(const std::string& fileName, int outpu
     summary.bandsTaken = static_cast<int>(fit.bands.size());
     summary.headline = Headline(summary, facts);
     summary.remaining = {"${filter_import_remaining}", {FixedText(facts.remainingDb, 2)}};
+    // Compared as the window shows them, to the hundredth.
+    if (!summary.NothingFits() &&
+        std::round(facts.remainingDb * 100.0) > std::round(facts.flatDb * 100.0)) {
+        summary.worseThanFlat =
+            SummaryLine{"${filter_import_worse_than_flat}",
+                        {FixedText(facts.remainingDb, 2), FixedText(facts.flatDb, 2)}};
+    }
     for (size_t b = 0; b < fit.bands.size(); ++b) {
         const model::EqBand& band = fit.bands[b];
         summary.taken.push_back({"${filter_import_band}",

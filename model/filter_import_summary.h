@@ -37,6 +37,7 @@ struct FilterImportFacts {
     double remainingDb = 0.0;   // RMS difference from the file's whole response
     bool approximated = false;  // the bands approximate the file's whole response
     float trimDb = 0.0f;
+    double flatDb = 0.0;  // the same difference for a flat EQ
 };
 
 struct FilterImportSummary {
@@ -50,6 +51,9 @@ struct FilterImportSummary {
     SummaryLine headline;
     // How far the bands' response stays from the file's.
     SummaryLine remaining;
+    // When the bands play further from the file than a flat EQ: by how much.
+    // Such bands are never what the window offers first.
+    std::optional<SummaryLine> worseThanFlat;
     // The bands in the order they will be applied: band k is the k-th line.
     std::vector<SummaryLine> taken;
     std::vector<SummaryLine> refused;
@@ -59,6 +63,7 @@ struct FilterImportSummary {
     std::vector<SummaryLine> unread;
 
     bool NothingFits() const { return bandsTaken == 0; }
+    bool WorseThanFlat() const { return worseThanFlat.has_value(); }
 };
 
 // The summary of fitting this list to an output with bandCount bands.

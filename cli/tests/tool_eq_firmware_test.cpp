@@ -154,6 +154,59 @@ TEST_F(ToolEqTest, ApproximatingMeetsShelvesWithPeakingBands) {
         told, 0.1);
 }
 
+// What the room-measurement program writes above and among its filters is
+// read as what it is; a line that is really broken is still told.
+TEST_F(ToolEqTest, TheHeaderAndEmptySlotsOfARoomMeasurementFileAreNotUnreadLines) {
+    std::ofstream(Path("room.txt"))
+        << "Filter Settings file\n"
+           "\n"
+           "Room EQ V5.31.3\n"
+           "Dated: 25.07.2025 20:00:29\n"
+           "\n"
+           "Notes:Front left, driver's seat\n"
+           "measured with the doors shut\n"
+           "\n"
+           "Equaliser: Generic\n"
+           "Average 1\n"
+           "Filter  1: ON  PK       Fc   63.0 Hz  Gain  -5.00 dB  Q  4.000\n"
+           "Filter  2: ON  PK       Fc   250 Hz  Gain  2.00 dB  Q  1.000\n"
+           "Filter  3: ON  PK       Fc   1000 Hz  Gain  ouch\n"
+           "Filter  4: ON  None\n"
+           "Filter  5: OFF None\n";
+    const ToolResult result = Run({"eq", "import", "5", Path("room.txt").string()});
+    EXPECT_NE(result.out.find("2 of the 2 filters in the file fit output 5"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Lines that could not be read (1):\n"
+                              "  Line 13: Filter  3: ON  PK       Fc   1000 Hz  Gain  ouch\n"),
+              std::string::npos)
+        << result.out;
+    ASSERT_EQ(result.code, 0) << result.err;
+    const virtual_device::ChannelState output5 = Amplifier().protocol->State(0).channels[4];
+    EXPECT_EQ(output5.eq[0].frequency, 63);
+    EXPECT_EQ(output5.eq[1].frequency, 250);
+    EXPECT_EQ(PlayedBands(output5)[1].gainDb, 2.0);
+}
+
+// A file's difference is told up to 20 kHz: a high shelf at 19 kHz the
+// bands cannot take is counted in it.
+TEST_F(ToolEqTest, TheDifferenceIsToldUpTo20Kilohertz) {
+    const std::vector<dsp_test::TextbookFilter> file = {{Textbook::Peaking, 1000, -3.0, 1.0},
+                                                        {Textbook::HighShelf, 19000, -12.0, 0.71}};
+    std::ofstream(Path("top.txt")) << FileOf(file);
+    const ToolResult result =
+        Run({"eq", "import", "2", Path("top.txt").string(), "--apply-fitting"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    const std::vector<dsp_test::PlayedBand> played =
+        PlayedBands(Amplifier().protocol->State(0).channels[1]);
+    const auto wanted = [&](double f) { return dsp_test::textbookDb(file, f); };
+    const auto plays = [&](double f) { return dsp_test::playedDb(played, f); };
+    const double toldUpTo16k = dsp_test::rmsDifferenceDb(wanted, plays, 30.0, 16000.0);
+    const double to20k = dsp_test::rmsDifferenceDb(wanted, plays);
+    ASSERT_GT(to20k, toldUpTo16k + 0.5) << "the shelf acts above 16 kHz";
+    EXPECT_NEAR(ReportedDifference(result.out), to20k, 0.1);
+    EXPECT_NE(result.out.find("dB RMS (20 Hz to 20 kHz)."), std::string::npos) << result.out;
+}
+
 TEST_F(ToolEqTest, ThePreampGoesOntoTheTrimOnlyWhenAsked) {
     const auto trimOf = [this](int channel) {
         const virtual_device::ChannelState c = Amplifier().protocol->State(0).channels[channel];
@@ -174,6 +227,12 @@ TEST_F(ToolEqTest, ThePreampGoesOntoTheTrimOnlyWhenAsked) {
     EXPECT_NEAR(trimOf(3), after, 0.001);
     EXPECT_NE(result.out.find("goes onto the output's trim: " + model::FixedText(before, 1) +
                               " dB becomes " + model::FixedText(after, 1) + " dB."),
+              std::string::npos)
+        << result.out;
+    // Exported, the output gives back what was imported, the preamp too.
+    result = Run({"eq", "export", "4"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(result.out.find("\nPreamp: " + model::FixedText(after, 1) + " dB\n"),
               std::string::npos)
         << result.out;
 

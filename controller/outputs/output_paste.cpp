@@ -203,6 +203,18 @@ void OutputPaste::FollowPhase(model::Profile& profile, int target) const {
     }
 }
 
+// How many bands the EQ brings onto the output: the copy's onto a chosen
+// one, its leader's onto one that follows the leader's EQ; none without.
+int OutputPaste::BandsPasted(const PasteParts& parts, int output, int leader) const {
+    if (!parts.eq) {
+        return 0;
+    }
+    if (leader < 0) {
+        return static_cast<int>(mCopied.bands.size());
+    }
+    return Contains(mLinkRules.EqFollowers(leader), output) ? mCtx.profile.bandCount(leader) : 0;
+}
+
 // Every output a change of the target may reach.
 std::vector<int> OutputPaste::LinkedTo(int target) const {
     std::vector<int> linked = mLinkRules.EqFollowers(target);
@@ -258,10 +270,17 @@ std::vector<PastedOutput> OutputPaste::Changes(const PasteParts& parts,
     const model::Profile& before = mCtx.profile;
     std::vector<PastedOutput> changes;
     const auto add = [&](int c, int leader) {
-        PastedOutput change{c, leader, before.channels[c], after.channels[c], 0};
-        for (int b = 0; b < before.bandCount(c); ++b) {
+        PastedOutput change;
+        change.output = c;
+        change.leader = leader;
+        change.bridged = leader >= 0 && c == (leader ^ 1) && Bridged(before, leader);
+        change.before = before.channels[c];
+        change.after = after.channels[c];
+        change.bandCount = before.bandCount(c);
+        for (int b = 0; b < change.bandCount; ++b) {
             change.bandsChanged += before.eqArray(c)[b] == after.eqArray(c)[b] ? 0 : 1;
         }
+        change.bandsPasted = BandsPasted(parts, c, leader);
         changes.push_back(change);
     };
     std::vector<int> listed;

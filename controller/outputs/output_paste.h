@@ -39,14 +39,20 @@ struct CopiedOutput {
 };
 
 // One output a paste changes: one the user chose, or one that follows it
-// (`leader` the output it follows, -1 for a chosen one), as it is and as it
-// would be, with the number of its bands that would change.
+// (`leader` the output it follows, -1 for a chosen one; `bridged` when it
+// is the upper half of the leader's bridged pair), as it is and as it would
+// be, with the number of its bands that would change. With the EQ, the
+// bands pasted onto it beside its own: the bands beyond its own are left
+// out, and its own beyond those pasted keep their settings.
 struct PastedOutput {
     int output = -1;
     int leader = -1;
+    bool bridged = false;
     model::Channel before;
     model::Channel after;
     int bandsChanged = 0;
+    int bandCount = 0;
+    int bandsPasted = 0;
 };
 
 class OutputPaste {
@@ -78,6 +84,7 @@ private:
     void FollowTrim(model::Profile& profile, int target, float oldGain) const;
     void FollowPhase(model::Profile& profile, int target) const;
     std::vector<int> LinkedTo(int target) const;
+    int BandsPasted(const PasteParts& parts, int output, int leader) const;
 
     ControllerContext& mCtx;
     LinkRules& mLinkRules;

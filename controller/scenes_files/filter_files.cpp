@@ -102,9 +102,9 @@ void FilterFiles::ImportFilters() {
     const int bandCount = mCtx.profile.bandCount(channel);
     const float trim = mCtx.profile.channels[channel].gain;
     const auto summarise = [&](const dsp::FilterImport& import) {
-        return model::SummariseFilterImport(std::filesystem::path(path).filename().string(),
-                                            channel, bandCount, read.list, import.fit,
-                                            {import.remainingDb, import.approximated, trim});
+        return model::SummariseFilterImport(
+            std::filesystem::path(path).filename().string(), channel, bandCount, read.list,
+            import.fit, {import.remainingDb, import.approximated, trim, import.flatDb});
     };
     const dsp::FilterImport oneToOne = dsp::importFilters(read.list, bandCount);
     const std::optional<dsp::FilterImport> approximated =

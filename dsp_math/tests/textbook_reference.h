@@ -78,12 +78,13 @@ inline double playedDb(const std::vector<PlayedBand>& bands, double f) {
     return sum;
 }
 
-// The RMS difference in dB over 30 Hz to 16 kHz, 24 points to the octave.
+// The RMS difference in dB from fromHz to toHz, 24 points to the octave;
+// 20 Hz to 20 kHz unless told.
 template <typename Wanted, typename Played>
-double rmsDifferenceDb(Wanted wanted, Played played) {
+double rmsDifferenceDb(Wanted wanted, Played played, double fromHz = 20.0, double toHz = 20000.0) {
     double sum = 0.0;
     int n = 0;
-    for (double f = 30.0; f <= 16000.0; f *= std::pow(2.0, 1.0 / 24.0), ++n) {
+    for (double f = fromHz; f <= toHz; f *= std::pow(2.0, 1.0 / 24.0), ++n) {
         const double d = played(f) - wanted(f);
         sum += d * d;
     }

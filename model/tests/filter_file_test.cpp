@@ -468,10 +468,12 @@ TEST(FilterFileWriting, OneLinePerBandInTheSameFormat) {
     bands[1] = {4.5f, 0.71f, 125, false, 0};
     bands[2] = {0.0f, 1.5f, 300, true, 1};
     bands[3] = {0.0f, 2.5f, 400, true, 3};
+    profile->channels[2].gain = -4.5f;
     const std::string text = model::FormatFilterFile(*profile, 2, kSameQ);
     EXPECT_TRUE(text.starts_with("# TQ DSP Audio ")) << text;
     const std::string firstLine = text.substr(0, text.find('\n'));
     EXPECT_TRUE(firstLine.ends_with("output 3")) << firstLine;
+    EXPECT_NE(text.find("\nPreamp: -4.5 dB\n"), std::string::npos) << "the trim, as the preamp";
     EXPECT_NE(text.find("\nFilter 1: ON PK Fc 1000 Hz Gain -3.0 dB Q 2.00\n"), std::string::npos);
     EXPECT_NE(text.find("\nFilter 2: OFF PK Fc 125 Hz Gain 4.5 dB Q 0.71\n"), std::string::npos);
     EXPECT_NE(text.find("\nFilter 3: ON AP Fc 300 Hz Q 1.50\n"), std::string::npos);
@@ -481,7 +483,7 @@ TEST(FilterFileWriting, OneLinePerBandInTheSameFormat) {
     for (char c : text) {
         lines += c == '\n' ? 1 : 0;
     }
-    EXPECT_EQ(lines, 1 + profile->bandCount(2));
+    EXPECT_EQ(lines, 2 + profile->bandCount(2));
     EXPECT_EQ(model::FormatFilterFile(*profile, -1, kSameQ), "");
     EXPECT_EQ(model::FormatFilterFile(*profile, model::kChannelRecords, kSameQ), "");
 }
@@ -577,6 +579,7 @@ TEST(FilterFileMessages, EveryKeyIsTranslatedWithTheValuesItIsGiven) {
         keys.push_back({model::fitRefusalKey(r), "%d%s%s"});
     }
     keys.push_back({"${filter_import_remaining}", "%s"});
+    keys.push_back({"${filter_import_worse_than_flat}", "%s%s"});
     keys.push_back({"${filter_import_approximated}", "%d%d%d%d"});
     keys.push_back({"${filter_import_preamp}", "%s%s"});
     keys.push_back({"${filter_import_preamp_applied}", "%s%s%s"});

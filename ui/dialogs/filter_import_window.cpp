@@ -13,6 +13,10 @@ namespace {
 constexpr const char* kList = "import_list";
 constexpr const char* kApply = "apply_btn";
 constexpr const char* kNothing = "cancel_btn";
+// The same two choices for bands that play further from the file than a
+// flat EQ: applying nothing comes first, applying is the other button.
+constexpr const char* kApplyAnyway = "apply_anyway_btn";
+constexpr const char* kNothingFirst = "nothing_btn";
 constexpr const char* kApproximate = "approximate_check";
 constexpr const char* kApplyPreamp = "preamp_check";
 constexpr const char* kIndent = "    ";
@@ -37,6 +41,13 @@ void CFilterImportWnd::Prepare(toolkit::Window* owner) {
     }
     if (toolkit::Control* box = Find(kApplyPreamp)) {
         box->SetVisible(mOffer.oneToOne.preamp.has_value());
+    }
+    // The filters that fit would alone play further from the file than a
+    // flat EQ: the approximation comes first where it would not.
+    const bool approximationFirst = mOffer.oneToOne.WorseThanFlat() && mOffer.approximated &&
+                                    !mOffer.approximated->WorseThanFlat();
+    if (toolkit::Control* box = Find(kApproximate); box != nullptr && approximationFirst) {
+        box->SetSelected(true, false);
     }
     ShowSummary();
 }
@@ -73,6 +84,10 @@ void CFilterImportWnd::ShowHeader() {
     }
     if (toolkit::Control* remaining = Find("import_remaining")) {
         remaining->SetText(Shown(Current().remaining));
+    }
+    if (toolkit::Control* worse = Find("import_worse")) {
+        worse->SetVisible(Current().WorseThanFlat());
+        worse->SetText(Current().worseThanFlat ? Shown(*Current().worseThanFlat) : std::string());
     }
 }
 
@@ -125,10 +140,17 @@ void CFilterImportWnd::ShowPreamp() {
 
 void CFilterImportWnd::ShowButtons() {
     const bool nothing = Current().NothingFits();
-    if (toolkit::Control* apply = Find(kApply)) {
-        apply->SetVisible(!nothing);
-        apply->SetEnabled(!nothing);
-    }
+    const bool worse = Current().WorseThanFlat();  // never when nothing fits
+    const auto show = [this](const char* name, bool visible) {
+        if (toolkit::Control* button = Find(name)) {
+            button->SetVisible(visible);
+            button->SetEnabled(visible);
+        }
+    };
+    show(kApply, !nothing && !worse);
+    show(kNothing, !worse);
+    show(kApplyAnyway, worse);
+    show(kNothingFirst, worse);
     if (toolkit::Control* close = Find(kNothing)) {
         close->SetText(nothing ? "${ui_filter_import_close}" : "${ui_filter_import_nothing}");
     }
@@ -141,11 +163,13 @@ void CFilterImportWnd::Notify(const toolkit::Notification& notification) {
         ShowSummary();
         return;
     }
-    if (IsClickOn(notification, kApply) && !Current().NothingFits()) {
+    if ((IsClickOn(notification, kApply) || IsClickOn(notification, kApplyAnyway)) &&
+        !Current().NothingFits()) {
         Close(kBoxConfirm);
         return;
     }
-    if (IsClickOn(notification, kNothing) || IsClickOn(notification, "closebtn")) {
+    if (IsClickOn(notification, kNothing) || IsClickOn(notification, kNothingFirst) ||
+        IsClickOn(notification, "closebtn")) {
         Close(kBoxCancel);
         return;
     }

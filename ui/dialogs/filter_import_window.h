@@ -1,12 +1,16 @@
 // The import summary window: before a filter file changes an output, it
 // lists the bands that will be applied, how far they stay from the file's
 // response, every filter that is not taken with its reason and values, the
-// preamp the file asks for and the lines that could not be read. Two boxes,
-// unticked when it opens, choose more: approximating what is not taken one
-// to one (shown only when something is not) and putting the preamp onto the
-// output's trim (shown only with a preamp); the summary follows them. The
-// user applies what it shows or nothing; closing the window applies nothing.
-// When nothing fits it only offers closing.
+// preamp the file asks for and the lines that could not be read. Two boxes
+// choose more: approximating what is not taken one to one (shown only when
+// something is not) and putting the preamp onto the output's trim (shown
+// only with a preamp); the summary follows them. Both open unticked, but
+// for the approximation when the filters that fit would alone play further
+// from the file than a flat EQ and it would not. The user applies what it
+// shows or nothing; closing the window applies nothing. Bands that play
+// further from the file than a flat EQ are said to, and applying nothing is
+// then the first choice and applying them the other. When nothing fits it
+// only offers closing.
 #pragma once
 
 #include <string>

@@ -55,6 +55,24 @@ std::string OnOff(bool on) {
 
 }  // namespace
 
+// Outputs of different band counts take the bands by their numbers: those
+// beyond the output's own are left out, and its own beyond the pasted keep
+// their settings. "" when the counts match or no EQ is pasted.
+std::string CPasteOutputWnd::BandsNotPasted(const controller::PastedOutput& change) const {
+    const std::string label = mManager.Context().outputNames.Label(change.output);
+    const int own = change.bandCount;
+    const int pasted = change.bandsPasted;
+    if (pasted > own) {
+        return Filled("${ui_paste_eq_left_out}", {std::to_string(own + 1), std::to_string(pasted),
+                                                  label, std::to_string(own)});
+    }
+    if (pasted > 0 && pasted < own) {
+        return Filled("${ui_paste_eq_kept}",
+                      {std::to_string(pasted + 1), std::to_string(own), std::to_string(pasted)});
+    }
+    return "";
+}
+
 CPasteOutputWnd::CPasteOutputWnd(controller::EqualizerManager& manager, int target)
     : DialogFrame("PasteOutputWnd", "pastewnd"), mManager(manager), mTarget(target) {}
 
@@ -145,6 +163,9 @@ std::vector<std::string> CPasteOutputWnd::PreviewOf(const controller::PastedOutp
     } else {
         add(parts.eq, "${ui_paste_eq}", "", "");
     }
+    if (const std::string notPasted = BandsNotPasted(change); !notPasted.empty()) {
+        lines.push_back(kIndent + notPasted);
+    }
     add(parts.eq && a.bypass != b.bypass, "${ui_paste_eq_bypass}", OnOff(a.bypass),
         OnOff(b.bypass));
     add(parts.delay, "${ui_paste_delay}", DelayText(a.delay), DelayText(b.delay));
@@ -178,10 +199,10 @@ void CPasteOutputWnd::ShowPreview() {
     }
     const controller::OutputNames& names = mManager.Context().outputNames;
     for (const controller::PastedOutput& change : mManager.Paste().Changes(parts, targets)) {
-        list->AddItem(change.leader < 0
-                          ? names.Label(change.output) + ":"
-                          : Filled("${ui_paste_follows}",
-                                   {names.Label(change.output), names.Label(change.leader)}),
+        const char* follows = change.bridged ? "${ui_paste_follows_bridge}" : "${ui_paste_follows}";
+        list->AddItem(change.leader < 0 ? names.Label(change.output) + ":"
+                                        : Filled(follows, {names.Label(change.output),
+                                                           names.Label(change.leader)}),
                       "");
         for (const std::string& line : PreviewOf(change)) {
             list->AddItem(line, "");

@@ -30,6 +30,7 @@ private:
     void ShowTargets();
     void ShowPreview();
     std::vector<std::string> PreviewOf(const controller::PastedOutput& change) const;
+    std::string BandsNotPasted(const controller::PastedOutput& change) const;
 
     controller::EqualizerManager& mManager;
     int mTarget;

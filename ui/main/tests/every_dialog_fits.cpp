@@ -110,6 +110,37 @@ std::vector<Row> EveryTextFits::DialogRows() {
                      }
                      Click(window, "cancel_btn");
                  }));
+             // CH1's 21 bands onto CH7 of 11, bridged with CH8: the bands left
+             // out and the bridge partner that follows.
+             if (manager.WorkingProfile().bridgeOutputs[3] == 0) {
+                 Click(*t.mWindow, "bridge_checkbox_3");
+                 ASSERT_TRUE(WaitFor(
+                     [&] { return t.Amp().bridges[3] != 0 && !t.mWindow->IsLoadingShown(); },
+                     10000));
+                 t.Idle();
+             }
+             fromMenu(0, "strip_item_copy");
+             t.Idle();
+             looked = false;
+             EXPECT_TRUE(testing::InModalWindow(
+                 "pastewnd",
+                 [&] {
+                     fromMenu(6, "strip_item_paste");
+                     WaitFor([&] { return looked && testing::TopModalWindow() == nullptr; }, 10000);
+                 },
+                 [&](toolkit::Window& window) {
+                     looked = true;
+                     t.Look(window, "paste_output_bridge_" + t.Full());
+                     auto* list = qobject_cast<QListWidget*>(Widget(window, "paste_preview"));
+                     ASSERT_NE(list, nullptr);
+                     EXPECT_GE(list->count(), 4);
+                     for (int i = 0; i < list->count(); ++i) {
+                         const QString row = list->item(i)->text();
+                         EXPECT_EQ(row.indexOf("${"), -1) << row.toStdString();
+                         EXPECT_EQ(row.indexOf("%"), -1) << row.toStdString();
+                     }
+                     Click(window, "cancel_btn");
+                 }));
          }},
         // The tune report's window, before a report is asked for.
         {"ReportWindow",
@@ -215,6 +246,29 @@ std::vector<Row> EveryTextFits::DialogRows() {
                      EXPECT_EQ(Text(window, "import_headline").find("%"), std::string::npos);
                      t.Look(window, "filter_import_approximated_" + t.Full());
                      Click(window, "cancel_btn");
+                 }));
+             // Lifts that fit among deep cuts that do not: alone they play
+             // further from the file than a flat EQ, which the window says.
+             chosen = "cuts.txt";
+             if (t.First()) {
+                 std::ofstream(t.mDir / "cuts.txt", std::ios::binary)
+                     << "Filter 1: ON PK Fc 50 Hz Gain -20.0 dB Q 2.00\n"
+                        "Filter 2: ON PK Fc 80 Hz Gain 4.0 dB Q 2.00\n"
+                        "Filter 3: ON PK Fc 120 Hz Gain -19.0 dB Q 2.50\n"
+                        "Filter 4: ON PK Fc 190 Hz Gain 4.0 dB Q 2.00\n"
+                        "Filter 5: ON PK Fc 300 Hz Gain -20.0 dB Q 3.00\n"
+                        "Filter 6: ON PK Fc 1200 Hz Gain -18.5 dB Q 2.00\n"
+                        "Filter 7: ON PK Fc 2500 Hz Gain 3.0 dB Q 1.50\n"
+                        "Filter 8: ON PK Fc 5000 Hz Gain -19.5 dB Q 2.00\n";
+             }
+             EXPECT_TRUE(testing::InModalWindow(
+                 "msgwnd", [&] { t.Choose("btn_scene", "scene_item_import_filters"); },
+                 [&](toolkit::Window& window) {
+                     ASSERT_TRUE(window.Find("approximate_check")->Selected());
+                     Click(window, "approximate_check");
+                     EXPECT_TRUE(window.Find("import_worse")->Visible());
+                     t.Look(window, "filter_import_worse_" + t.Full());
+                     Click(window, "nothing_btn");
                  }));
              if (t.Last()) {
                  EXPECT_GT(t.mCount, 0) << "the file has rows too long for one line";

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -395,6 +396,93 @@ TEST_F(FilterImportTest, TheTickedApproximationTakesInTheShelf) {
     EXPECT_NEAR(dsp_test::rmsDifferenceDb([&](double f) { return dsp_test::textbookDb(file, f); },
                                           [&](double f) { return dsp_test::playedDb(played, f); }),
                 told, 0.1);
+}
+
+// Three lifts fit; the five deep cuts around them do not. The lifts alone
+// play further from the file than a flat EQ: the window says so, opens with
+// the approximation that comes closer, and applies the lifts alone only when
+// the user insists.
+TEST_F(FilterImportTest, BandsFurtherFromTheFileThanAFlatEqAreNeverWhatTheWindowOffersFirst) {
+    using dsp_test::Textbook;
+    const std::vector<dsp_test::TextbookFilter> file = {
+        {Textbook::Peaking, 50, -20.0, 2.0},  {Textbook::Peaking, 80, 4.0, 2.0},
+        {Textbook::Peaking, 120, -19.0, 2.5}, {Textbook::Peaking, 190, 4.0, 2.0},
+        {Textbook::Peaking, 300, -20.0, 3.0}, {Textbook::Peaking, 1200, -18.5, 2.0},
+        {Textbook::Peaking, 2500, 3.0, 1.5},  {Textbook::Peaking, 5000, -19.5, 2.0}};
+    std::string text;
+    for (size_t i = 0; i < file.size(); ++i) {
+        text += "Filter " + std::to_string(i + 1) + ": ON PK Fc " +
+                std::to_string(static_cast<int>(file[i].hz)) + " Hz Gain " +
+                model::FixedText(file[i].gainDb, 1) + " dB Q " + model::FixedText(file[i].q, 2) +
+                "\n";
+    }
+    const std::string path = Write("cuts.txt", text);
+    const auto wanted = [&](double f) { return dsp_test::textbookDb(file, f); };
+    const double flat = dsp_test::rmsDifferenceDb(wanted, [](double) { return 0.0; });
+    // How far what output 1 plays now stays from the file.
+    const auto playedDifference = [&] {
+        const virtual_device::AmplifierState amp = Amp();
+        std::vector<dsp_test::PlayedBand> played;
+        for (const virtual_device::EqBandState& band : amp.channels[0].eq) {
+            played.push_back({1.0 * band.frequency, AmpGain(band), AmpQ(band)});
+        }
+        return dsp_test::rmsDifferenceDb(wanted,
+                                         [&](double f) { return dsp_test::playedDb(played, f); });
+    };
+
+    // As it opens: the approximation ticked, no warning, applying first.
+    bool approximationTicked = false;
+    bool warnedFirst = true;
+    std::string warning;
+    bool applyFirst = true;
+    bool nothingFirst = false;
+    BoxAnswerer boxes(mWindow.get());
+    boxes.Expect(0, {"apply_anyway_btn"}, [&] {
+        toolkit::Window* window = OpenSummaryWindow();
+        if (window == nullptr) {
+            return false;
+        }
+        approximationTicked = window->Find("approximate_check")->Selected();
+        const toolkit::Control* worse = window->Find("import_worse");
+        EXPECT_NE(worse, nullptr);
+        warnedFirst = worse != nullptr && worse->Visible();
+        testing::dialog::Click(*window, "approximate_check");
+        warning = worse != nullptr && worse->Visible() ? worse->Text() : "";
+        applyFirst = window->Find("apply_btn")->Visible();
+        const toolkit::Control* nothing = window->Find("nothing_btn");
+        nothingFirst = nothing != nullptr && nothing->Visible();
+        return true;
+    });
+    mChosen = path;
+    ChooseFromSceneMenu("scene_item_import_filters");
+    ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }, 5000));
+    Idle();
+    EXPECT_TRUE(approximationTicked);
+    EXPECT_FALSE(warnedFirst) << "the approximation comes closer than a flat EQ";
+    // Unticked: the three lifts alone, said to be further than flat.
+    const double liftsAlone = playedDifference();
+    EXPECT_GT(liftsAlone, flat + 0.5);
+    std::smatch told;
+    ASSERT_TRUE(std::regex_match(
+        warning, told,
+        std::regex("These bands alone play further from the file's response \\(([0-9.]+) dB "
+                   "RMS\\) than a flat EQ without any of its filters \\(([0-9.]+) dB RMS\\)\\.")))
+        << warning;
+    EXPECT_NEAR(std::atof(told[1].str().c_str()), liftsAlone, 0.1);
+    EXPECT_NEAR(std::atof(told[2].str().c_str()), flat, 0.1);
+    EXPECT_FALSE(applyFirst);
+    EXPECT_TRUE(nothingFirst);
+    // "Apply anyway" applied them: the three lifts, the rest flat.
+    const std::vector<int> lifts = {80, 190, 2500};
+    for (size_t b = 0; b < lifts.size(); ++b) {
+        EXPECT_EQ(Amp().channels[0].eq[b].frequency, lifts[b]) << b;
+        EXPECT_GT(AmpGain(Amp().channels[0].eq[b]), 0.0) << b;
+    }
+    EXPECT_EQ(AmpGain(Amp().channels[0].eq[3]), 0.0);
+
+    // Applied as it opens: the approximation, closer to the file than flat.
+    Import(path, "apply_btn");
+    EXPECT_LT(playedDifference(), flat - 0.5);
 }
 
 TEST_F(FilterImportTest, ABadFileGivesItsMessageAndChangesNothing) {

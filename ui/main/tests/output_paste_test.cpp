@@ -204,6 +204,57 @@ TEST_F(OutputPasteTest, ThePreviewSaysWhatChangesBeforeAnythingIsSentAndCancelSe
     EXPECT_EQ(Amp().channels, before.channels);
 }
 
+// CH1..CH4 have 21 bands, CH5 on 11: the bands go by their numbers, and
+// the preview says which do not go.
+TEST_F(OutputPasteTest, ThePreviewNamesTheBandsThatDoNotFitAndTheAmplifierHoldsWhatItSaid) {
+    StartWithDistinctCh1(false, [](AmplifierState& state) {
+        state.channels[0].eq[15].gainByte = 18 - 6;  // band 16 of CH1 cuts
+        state.channels[4].eq[3].gainByte = 18 + 2;
+    });
+    ASSERT_EQ(mWindow->Manager().WorkingProfile().bandCount(0), 21);
+    ASSERT_EQ(mWindow->Manager().WorkingProfile().bandCount(4), 11);
+    const AmplifierState before = Amp();
+    std::vector<std::string> shown;
+    CopyAndPaste(0, 4, [&](toolkit::Window& window) {
+        for (const char* part : {"part_crossover", "part_delay", "part_trim", "part_phase"}) {
+            Untick(window, part);
+        }
+        shown = Preview(window);
+        testing::dialog::Click(window, "paste_btn");
+    });
+    int differing = 0;
+    for (int b = 0; b < 11; ++b) {
+        differing += before.channels[4].eq[b] == before.channels[0].eq[b] ? 0 : 1;
+    }
+    ASSERT_GE(shown.size(), 3u);
+    shown.resize(3);  // the EQ's lines; the bypass may follow
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "CH5:", "    EQ: " + std::to_string(differing) + " bands change",
+                         "    EQ bands 12\u201321 do not fit CH5, which has 11 bands, and are "
+                         "left out."}));
+    const AmplifierState after = Amp();
+    for (int b = 0; b < 11; ++b) {
+        EXPECT_EQ(after.channels[4].eq[b], before.channels[0].eq[b]) << "band " << b + 1;
+    }
+
+    // The other way round, CH5's 11 bands onto CH2: its bands 12..21 stay.
+    CopyAndPaste(4, 1, [&](toolkit::Window& window) {
+        for (const char* part : {"part_crossover", "part_delay", "part_trim", "part_phase"}) {
+            Untick(window, part);
+        }
+        shown = Preview(window);
+        testing::dialog::Click(window, "paste_btn");
+    });
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        "    EQ bands 12\u201321 keep their settings: only 11 bands are pasted."),
+              shown.end());
+    for (int b = 0; b < 21; ++b) {
+        EXPECT_EQ(Amp().channels[1].eq[b],
+                  b < 11 ? after.channels[4].eq[b] : after.channels[1].eq[b])
+            << "band " << b + 1;
+    }
+}
+
 TEST_F(OutputPasteTest,
        AnOutputOfNoTypeAndTheUpperHalfOfABridgeAreGreyedWithTheReasonAndLeftAlone) {
     StartWithDistinctCh1(false, [](AmplifierState& state) {
@@ -214,7 +265,9 @@ TEST_F(OutputPasteTest,
     ASSERT_EQ(mWindow->Manager().Rules().LinkPartner(6), 7);
     const AmplifierState before = Amp();
     std::map<std::string, std::string> reasons;
+    std::vector<std::string> shown;
     CopyAndPaste(0, 6, [&](toolkit::Window& window) {
+        shown = Preview(window);
         for (int t : {0, 7, 9}) {
             const std::string box = "target_" + std::to_string(t);
             EXPECT_FALSE(window.Find(box)->Enabled()) << box;
@@ -227,6 +280,8 @@ TEST_F(OutputPasteTest,
     EXPECT_EQ(reasons["target_0"], toolkit::Translate("${ui_paste_is_source}"));
     EXPECT_EQ(reasons["target_7"], toolkit::Translate("${ui_paste_bridged}"));
     EXPECT_EQ(reasons["target_9"], toolkit::Translate("${ui_paste_no_type}"));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "CH8 follows CH7 (bridged pair):"), shown.end())
+        << "the bridge named as a bridge";
     const AmplifierState after = Amp();
     EXPECT_EQ(after.channels[6].highPass, before.channels[0].highPass);
     EXPECT_EQ(after.channels[7].highPass, before.channels[0].highPass) << "CH8 follows its bridge";
