@@ -29,6 +29,26 @@ std::string PolarityKey(bool inverted) {
     return inverted ? "${align_inverted}" : "${align_normal}";
 }
 
+// Why there is nothing to propose.
+std::string ReasonKey(OutputAlignment::Outcome outcome) {
+    switch (outcome) {
+        case OutputAlignment::Outcome::kNoSharedRange:
+            return "${align_no_shared_range}";
+        case OutputAlignment::Outcome::kBandsApart:
+            return "${align_bands_apart}";
+        case OutputAlignment::Outcome::kNoCrossing:
+            return "${align_no_crossing}";
+        case OutputAlignment::Outcome::kFewerThanTwo:
+        case OutputAlignment::Outcome::kProposed:
+            break;
+    }
+    return "${align_choose_two}";
+}
+
+std::string Hertz(double hz) {
+    return std::to_string(std::lround(hz));
+}
+
 }  // namespace
 
 AlignmentPanel::AlignmentPanel(ControllerContext& ctx, OutputDelays& outputDelays,
@@ -179,18 +199,18 @@ void AlignmentPanel::ShowProposal() {
     for (const char* name : {kCrossingLabel, kDelayLabel, kPolarityLabel, kGainLabel}) {
         mControls(name).SetVisible(proposed);
     }
-    mControls(kApplyButton).SetEnabled(mResult.changesDelay || mResult.changesPolarity);
+    mControls(kProposedLegend).SetVisible(proposed);
+    ShowApply();
+    ShowWarning();
+    ShowText(kStatusLabel, proposed ? "" : ReasonKey(mResult.outcome));
     if (!proposed) {
-        ShowStatus(mResult.outcome == OutputAlignment::Outcome::kNoSharedRange
-                       ? "${align_no_shared_range}"
-                       : "${align_choose_two}");
+        ShowText(kNoteLabel, "");
         return;
     }
     const dsp::AlignmentProposal& p = *mResult.proposal;
     const model::Channel& moved = mCtx.profile.channels[mMoved];
     mControls(kCrossingLabel)
-        .SetText(model::FillInValues(mUi.Translate("${align_crossing}"),
-                                     {std::to_string(std::lround(p.crossingHz))}));
+        .SetText(model::FillInValues(mUi.Translate("${align_crossing}"), {Hertz(p.crossingHz)}));
     mControls(kDelayLabel)
         .SetText(
             model::FillInValues(mUi.Translate("${align_delay}"),
@@ -203,15 +223,37 @@ void AlignmentPanel::ShowProposal() {
                                       mUi.Translate(PolarityKey(inverted != p.invert))}));
     char gain[32];
     std::snprintf(gain, sizeof gain, "%+.1f", p.afterDb - p.beforeDb);
-    mControls(kGainLabel).SetText(model::FillInValues(mUi.Translate("${align_gain}"), {gain}));
+    mControls(kGainLabel)
+        .SetText(model::FillInValues(mUi.Translate("${align_gain}"),
+                                     {Hertz(p.lowHz), Hertz(p.highHz), gain}));
     const bool changes = mResult.changesDelay || mResult.changesPolarity;
-    ShowStatus(changes ? "" : "${align_in_step}");
+    ShowText(kNoteLabel, changes ? "" : "${align_in_step}");
 }
 
-void AlignmentPanel::ShowStatus(const std::string& text) {
-    toolkit::ControlHandle& status = mControls(kStatusLabel);
-    status.SetText(text);
-    status.SetVisible(!text.empty());
+// A proposal that lowers the sum somewhere is not offered as the default:
+// the plain "Apply anyway" stands where Apply stood.
+void AlignmentPanel::ShowApply() {
+    const bool worsens = mResult.proposal && mResult.proposal->Worsens();
+    toolkit::ControlHandle& apply = mControls(kApplyButton);
+    apply.SetVisible(!worsens);
+    apply.SetEnabled(!worsens && (mResult.changesDelay || mResult.changesPolarity));
+    mControls(kApplyAnywayButton).SetVisible(worsens);
+}
+
+void AlignmentPanel::ShowWarning() {
+    if (!mResult.proposal || !mResult.proposal->Worsens()) {
+        ShowText(kWarningLabel, "");
+        return;
+    }
+    const dsp::AlignmentProposal& p = *mResult.proposal;
+    ShowText(kWarningLabel, model::FillInValues(mUi.Translate("${align_worse}"),
+                                                {model::FixedText(p.lossDb, 1), Hertz(p.lossHz)}));
+}
+
+void AlignmentPanel::ShowText(const char* name, const std::string& text) {
+    toolkit::ControlHandle& label = mControls(name);
+    label.SetText(text);
+    label.SetVisible(!text.empty());
 }
 
 bool AlignmentPanel::Apply() {

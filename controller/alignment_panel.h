@@ -2,11 +2,13 @@
 // to choose it when a measurement with phase is kept for it and the reason
 // otherwise; the output whose delay and polarity may change; the chart of
 // the chosen outputs, their sum now and with the proposal; and the
-// proposal. Apply sets that delay and polarity as the user's own change
-// (the window's Apply is one notification, so one step to undo), and link
-// partners follow as for any change; closing sends nothing. The window
-// hands its controls and notifications to this panel; the panel knows no
-// window system.
+// proposal, or why the chosen outputs cannot be aligned. A proposal that
+// lowers the sum somewhere they play together says where and by how much,
+// and Apply gives way to a plain "Apply anyway". Apply sets that delay and
+// polarity as the user's own change (the window's Apply is one
+// notification, so one step to undo), and link partners follow as for any
+// change; closing sends nothing. The window hands its controls and
+// notifications to this panel; the panel knows no window system.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +37,13 @@ inline constexpr const char* kNamePrefix = "align_name_";
 inline constexpr const char* kReasonPrefix = "align_reason_";
 inline constexpr const char* kMovedCombo = "align_moved";
 inline constexpr const char* kApplyButton = "apply_btn";
+inline constexpr const char* kApplyAnywayButton = "apply_anyway_btn";
+// Why there is no proposal, in place of it.
 inline constexpr const char* kStatusLabel = "align_status";
+// Below the proposal: that it changes nothing, or where it lowers the sum.
+inline constexpr const char* kNoteLabel = "align_note";
+inline constexpr const char* kWarningLabel = "align_warning";
+inline constexpr const char* kProposedLegend = "align_legend_proposed";
 inline constexpr const char* kCrossingLabel = "align_crossing";
 inline constexpr const char* kDelayLabel = "align_delay";
 inline constexpr const char* kPolarityLabel = "align_polarity";
@@ -79,7 +87,10 @@ private:
     void FillMovedChoice(const std::vector<int>& chosen);
     void Recompute();
     void ShowProposal();
-    void ShowStatus(const std::string& text);
+    void ShowApply();
+    void ShowWarning();
+    // Shows the text, or hides the label when it is empty.
+    void ShowText(const char* name, const std::string& text);
     void ShowDbMarks();
     std::string OutputName(int output);
     // Every delay the moved output can take, in the steps of the unit the

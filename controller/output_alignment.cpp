@@ -89,19 +89,28 @@ OutputAlignment AlignOutputs(const model::Profile& profile, std::span<const Chos
         }
     }
     const double delayNow = profile.channels[chosen[movedAt].output].delay;
-    result.proposal = dsp::proposeAlignment({hz, responses[movedAt], others, delayNow, delaysMs});
-    if (!result.proposal) {
+    const dsp::Response& movedNow = responses[movedAt];
+    const std::optional<dsp::AlignmentProposal> found =
+        dsp::proposeAlignment({hz, movedNow, others, delayNow, delaysMs});
+    if (!found) {
         result.outcome = OutputAlignment::Outcome::kNoSharedRange;
         FitRange(result.view);
         return result;
     }
-    const dsp::AlignmentProposal& p = *result.proposal;
+    result.view.curves.push_back(Curve(AlignmentCurveKind::kSumNow, -1, hz,
+                                       dsp::summedWith(hz, movedNow, others, 0.0, false)));
+    if (found->verdict != dsp::AlignmentVerdict::kProposed) {
+        result.outcome = found->verdict == dsp::AlignmentVerdict::kBandsApart
+                             ? OutputAlignment::Outcome::kBandsApart
+                             : OutputAlignment::Outcome::kNoCrossing;
+        FitRange(result.view);
+        return result;
+    }
+    result.proposal = found;
+    const dsp::AlignmentProposal& p = *found;
     result.outcome = OutputAlignment::Outcome::kProposed;
     result.changesDelay = std::abs(p.delayMs - delayNow) > kSameDelayMs;
     result.changesPolarity = p.invert;
-    const dsp::Response& movedNow = responses[movedAt];
-    result.view.curves.push_back(Curve(AlignmentCurveKind::kSumNow, -1, hz,
-                                       dsp::summedWith(hz, movedNow, others, 0.0, false)));
     result.view.curves.push_back(
         Curve(AlignmentCurveKind::kSumProposed, -1, hz,
               dsp::summedWith(hz, movedNow, others, p.delayMs - delayNow, p.invert)));

@@ -1,7 +1,7 @@
 // The prediction behind the subwoofer alignment window: each chosen output
 // as it plays now, from its kept measurement and what changed on it since
 // the file was loaded; their sum; and the delay and polarity of one of them
-// that sum fullest around the frequency where it crosses the others. Knows
+// that sum fullest where it plays together with the others. Knows
 // the working profile and the kept measurements, no controls.
 #pragma once
 
@@ -22,9 +22,15 @@ struct ChosenOutput {
 };
 
 struct OutputAlignment {
-    enum class Outcome { kFewerThanTwo, kNoSharedRange, kProposed };
+    enum class Outcome {
+        kFewerThanTwo,
+        kNoSharedRange,  // the measurements share no frequencies
+        kBandsApart,     // the outputs play no band together
+        kNoCrossing,     // the outputs both play to either end
+        kProposed,
+    };
     Outcome outcome = Outcome::kFewerThanTwo;
-    std::optional<dsp::AlignmentProposal> proposal;
+    std::optional<dsp::AlignmentProposal> proposal;  // with kProposed
     // Whether the proposal differs from what the moved output plays now.
     bool changesDelay = false;
     bool changesPolarity = false;

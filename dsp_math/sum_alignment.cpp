@@ -14,11 +14,14 @@ constexpr double kSilence = 1e-12;
 // A candidate replaces the best so far only when it sums fuller by more
 // than rounding.
 constexpr double kBetterDb = 1e-9;
+// The stretch at each end of what the pair plays (a third of an octave)
+// over which a roll-off is looked for: wide enough that one narrow null
+// does not decide it.
+constexpr double kEndWidth = 1.2599210498948732;  // the cube root of 2
 
-struct Band {
-    size_t first = 0;
-    size_t last = 0;  // inclusive
-};
+double Db(std::complex<double> h) {
+    return 20.0 * std::log10(std::max(std::abs(h), kSilence));
+}
 
 // The moved output's change at one frequency: its delay changed by byMs
 // and, with invert, its polarity turned over.
@@ -26,14 +29,100 @@ std::complex<double> changeAt(double hz, double byMs, bool invert) {
     return (invert ? -1.0 : 1.0) * std::polar(1.0, -2.0 * std::numbers::pi * hz * byMs / 1000.0);
 }
 
-// The mean level of the sum over the band with the moved output changed.
-double bandLevel(const AlignmentSearch& s, Band band, double byMs, bool invert) {
-    double total = 0.0;
-    for (size_t k = band.first; k <= band.last; ++k) {
-        const std::complex<double> turn = changeAt(s.hz[k], byMs, invert);
-        total += 20.0 * std::log10(std::max(std::abs(s.moved[k] * turn + s.others[k]), kSilence));
+// The points, rising, where the pair plays, and among them those where both
+// play.
+struct Played {
+    std::vector<size_t> pair;
+    std::vector<size_t> both;
+};
+
+Played PlayedPoints(const AlignmentSearch& s) {
+    double loudest = kSilence;
+    for (size_t k = 0; k < s.hz.size(); ++k) {
+        loudest = std::max({loudest, std::abs(s.moved[k]), std::abs(s.others[k])});
     }
-    return total / static_cast<double>(band.last - band.first + 1);
+    const double floor = Db(loudest) - kPlaysDb;
+    Played played;
+    for (size_t k = 0; k < s.hz.size(); ++k) {
+        const double moved = Db(s.moved[k]);
+        const double others = Db(s.others[k]);
+        if (std::max(moved, others) >= floor) {
+            played.pair.push_back(k);
+            if (std::abs(moved - others) <= kBothPlayDb) {
+                played.both.push_back(k);
+            }
+        }
+    }
+    return played;
+}
+
+// The moved output's level over the others', in dB, on average over the
+// points of `pair` within kEndWidth of `endHz`.
+double EndDifference(const AlignmentSearch& s, const std::vector<size_t>& pair, double endHz) {
+    double total = 0.0;
+    int count = 0;
+    for (const size_t k : pair) {
+        if (s.hz[k] <= endHz * kEndWidth && s.hz[k] >= endHz / kEndWidth) {
+            total += Db(s.moved[k]) - Db(s.others[k]);
+            ++count;
+        }
+    }
+    return total / count;
+}
+
+// Whether one output rolls off at the low or the high end of what the pair
+// plays while the other plays on.
+bool Crosses(const AlignmentSearch& s, const std::vector<size_t>& pair) {
+    const double low = EndDifference(s, pair, s.hz[pair.front()]);
+    const double high = EndDifference(s, pair, s.hz[pair.back()]);
+    return std::max(std::abs(low), std::abs(high)) > kRolledOffDb;
+}
+
+struct Candidate {
+    double delayMs = 0.0;
+    bool invert = false;
+    double levelDb = 0.0;  // the sum's mean level where both play
+    double lossDb = 0.0;   // the most it lowers the sum there
+    double lossHz = 0.0;
+};
+
+Candidate Judge(const AlignmentSearch& s, const std::vector<size_t>& both, double delayMs,
+                bool invert) {
+    Candidate c{delayMs, invert};
+    const double byMs = delayMs - s.delayNowMs;
+    for (const size_t k : both) {
+        const double now = Db(s.moved[k] + s.others[k]);
+        const double after = Db(s.moved[k] * changeAt(s.hz[k], byMs, invert) + s.others[k]);
+        c.levelDb += after;
+        if (now - after > c.lossDb) {
+            c.lossDb = now - after;
+            c.lossHz = s.hz[k];
+        }
+    }
+    c.levelDb /= static_cast<double>(both.size());
+    return c;
+}
+
+// The fullest of those that lower the sum nowhere by more than the
+// tolerable loss, unless that helps little and the fullest of all fills the
+// sum by a loss's worth more.
+Candidate Choose(const AlignmentSearch& s, const std::vector<size_t>& both) {
+    const Candidate now = Judge(s, both, s.delayNowMs, false);
+    Candidate safe = now;
+    Candidate fullest = now;
+    for (const double delay : s.delaysMs) {
+        for (const bool invert : {false, true}) {
+            const Candidate c = Judge(s, both, delay, invert);
+            if (c.levelDb > fullest.levelDb + kBetterDb) {
+                fullest = c;
+            }
+            if (c.lossDb <= kTolerableLossDb && c.levelDb > safe.levelDb + kBetterDb) {
+                safe = c;
+            }
+        }
+    }
+    const bool safeHelpsLittle = safe.levelDb < now.levelDb + kWorthALossDb;
+    return safeHelpsLittle && fullest.levelDb >= safe.levelDb + kWorthALossDb ? fullest : safe;
 }
 
 }  // namespace
@@ -58,32 +147,26 @@ std::optional<AlignmentProposal> proposeAlignment(const AlignmentSearch& s) {
         return std::nullopt;
     }
     AlignmentProposal p;
-    p.crossingHz = crossingFrequency(s.hz, s.moved, s.others);
-    p.lowHz = p.crossingHz / std::numbers::sqrt2;
-    p.highHz = p.crossingHz * std::numbers::sqrt2;
-    Band band{n, 0};
-    for (size_t k = 0; k < n; ++k) {
-        if (s.hz[k] >= p.lowHz && s.hz[k] <= p.highHz) {
-            band.first = std::min(band.first, k);
-            band.last = k;
-        }
-    }
-    if (band.first > band.last) {
-        return std::nullopt;
-    }
     p.delayMs = s.delayNowMs;
-    p.beforeDb = bandLevel(s, band, 0.0, false);
-    p.afterDb = p.beforeDb;
-    for (const double delay : s.delaysMs) {
-        for (const bool invert : {false, true}) {
-            const double level = bandLevel(s, band, delay - s.delayNowMs, invert);
-            if (level > p.afterDb + kBetterDb) {
-                p.afterDb = level;
-                p.delayMs = delay;
-                p.invert = invert;
-            }
-        }
+    const Played played = PlayedPoints(s);
+    if (played.both.empty()) {
+        p.verdict = AlignmentVerdict::kBandsApart;
+        return p;
     }
+    p.crossingHz = crossingFrequency(s.hz, s.moved, s.others);
+    p.lowHz = s.hz[played.both.front()];
+    p.highHz = s.hz[played.both.back()];
+    if (!Crosses(s, played.pair)) {
+        p.verdict = AlignmentVerdict::kNoCrossing;
+        return p;
+    }
+    const Candidate chosen = Choose(s, played.both);
+    p.delayMs = chosen.delayMs;
+    p.invert = chosen.invert;
+    p.beforeDb = Judge(s, played.both, s.delayNowMs, false).levelDb;
+    p.afterDb = chosen.levelDb;
+    p.lossDb = chosen.lossDb;
+    p.lossHz = chosen.lossHz;
     return p;
 }
 

@@ -38,11 +38,26 @@ Complex Late(double f, double ms) {
     return std::polar(1.0, -2.0 * kPi * f * ms / 1000.0);
 }
 
-// Analog Linkwitz-Riley filters of fourth order: squared Butterworths.
-Complex LinkwitzRiley4(double f, double fc, bool lowPass) {
+// Analog Butterworth filters of any order, from their poles on the unit
+// circle.
+Complex Butterworth(double f, double fc, int order, bool lowPass) {
     const Complex s(0.0, f / fc);
-    const Complex butterworth = (lowPass ? 1.0 : s * s) / (s * s + std::numbers::sqrt2 * s + 1.0);
-    return butterworth * butterworth;
+    Complex h = 1.0;
+    for (int k = 1; k <= order; ++k) {
+        const double angle = kPi * (2 * k + order - 1) / (2 * order);
+        h *= (lowPass ? 1.0 : s) / (s - std::polar(1.0, angle));
+    }
+    return h;
+}
+
+// Linkwitz-Riley filters: squared Butterworths of half the order.
+Complex LinkwitzRiley(double f, double fc, int order, bool lowPass) {
+    const Complex half = Butterworth(f, fc, order / 2, lowPass);
+    return half * half;
+}
+
+Complex LinkwitzRiley4(double f, double fc, bool lowPass) {
+    return LinkwitzRiley(f, fc, 4, lowPass);
 }
 
 std::vector<double> AmplifierDelaySteps() {
@@ -134,7 +149,10 @@ TEST(SumAlignment, RecoversTheDelayAndPolarityOfEitherOutput) {
         EXPECT_NEAR(p->delayMs, c.expectedMs, 0.021);
         EXPECT_TRUE(p->invert);
         EXPECT_NEAR(p->afterDb, 0.0, 0.05) << "in step the pair sums flat";
-        EXPECT_GT(p->afterDb, p->beforeDb + 3.0);
+        // The mean is taken over all of the band where both play, where the
+        // dip around the crossing is a part.
+        EXPECT_GT(p->afterDb, p->beforeDb + 2.5);
+        EXPECT_FALSE(p->Worsens());
         // The sum drawn for the proposal is the one that was measured.
         const dsp::Response after =
             dsp::summedWith(hz, movedNow, othersNow, p->delayMs - c.delayNowMs, p->invert);
@@ -142,6 +160,98 @@ TEST(SumAlignment, RecoversTheDelayAndPolarityOfEitherOutput) {
             if (hz[k] > 40.0 && hz[k] < 160.0) {
                 EXPECT_NEAR(std::abs(after[k]), 1.0, 0.02) << hz[k] << " Hz";
             }
+        }
+    }
+}
+
+// Subwoofer and woofer pairs as a car gives them: crossovers of several
+// slopes and frequencies, speakers at several distances, one wired the
+// other way round; a woofer in a sealed box rolling off by itself with no
+// high-pass; a subwoofer beside an output that plays full range, where a
+// delay that fills one part of their shared band digs a notch in another;
+// two full-range outputs; a subwoofer and a tweeter. Wherever the two are
+// within 10 dB of each other, no proposal lowers the sum by more than 1 dB
+// unless it says so, and pairs that do not cross get no delay.
+TEST(SumAlignment, NoProposalLowersTheSumWhereBothPlayUnlessItSaysSo) {
+    using Verdict = dsp::AlignmentVerdict;
+    using Shape = std::function<Complex(double)>;
+    auto lr = [](int order, double fc, bool lowPass, double ms, double sign) -> Shape {
+        return [=](double f) { return sign * LinkwitzRiley(f, fc, order, lowPass) * Late(f, ms); };
+    };
+    auto bw = [](int order, double fc, bool lowPass, double ms, double sign) -> Shape {
+        return [=](double f) { return sign * Butterworth(f, fc, order, lowPass) * Late(f, ms); };
+    };
+    auto full = [](double gain, double ms) -> Shape {
+        return [=](double f) { return gain * Late(f, ms); };
+    };
+    struct Pair {
+        const char* name;
+        Shape sub;  // the output moved
+        Shape other;
+        double delayNowMs;
+        Verdict verdict;
+        bool fills;  // the proposal raises the level where both play
+        bool warns;
+    };
+    const Pair pairs[] = {
+        {"LR 24 dB at 80 Hz, woofer 2.5 ms later and inverted", lr(4, 80, true, 4.0, 1),
+         lr(4, 80, false, 6.5, -1), 3.0, Verdict::kProposed, true, false},
+        {"LR 12 dB at 100 Hz, woofer 1.2 ms later", lr(2, 100, true, 3.0, 1),
+         lr(2, 100, false, 4.2, 1), 3.0, Verdict::kProposed, true, false},
+        {"Butterworth 18 dB at 63 Hz, subwoofer 3.1 ms later", bw(3, 63, true, 6.1, 1),
+         bw(3, 63, false, 3.0, 1), 3.0, Verdict::kProposed, false, false},
+        {"Butterworth 24 dB at 120 Hz, subwoofer inverted", bw(4, 120, true, 2.0, -1),
+         bw(4, 120, false, 3.4, 1), 0.0, Verdict::kProposed, true, false},
+        {"LR 24 dB at 100 Hz, sealed woofer rolling off at 70 Hz", lr(4, 100, true, 4.0, 1),
+         bw(2, 70, false, 4.0, -1), 0.0, Verdict::kProposed, false, false},
+        // Safe, it fills the sum by more than a decibel; a fuller one would
+        // lower it by 3 dB near 110 Hz.
+        {"LR 24 dB at 80 Hz, woofer 6 dB from 100 Hz and 1 ms earlier", lr(4, 80, true, 3.0, 1),
+         bw(1, 100, false, 2.0, 1), 0.0, Verdict::kProposed, true, false},
+        {"LR 24 dB at 80 Hz beside a full-range output", lr(4, 80, true, 5.0, 1), full(1.0, 5.0),
+         0.0, Verdict::kProposed, true, true},
+        {"two full-range outputs 0.8 ms apart", full(1.0, 3.0), full(0.9, 3.8), 0.0,
+         Verdict::kNoCrossing, false, false},
+        {"subwoofer to 50 Hz, tweeter from 3 kHz", lr(4, 50, true, 4.0, 1),
+         lr(4, 3000, false, 3.0, 1), 0.0, Verdict::kBandsApart, false, false},
+    };
+    const std::vector<double> steps = AmplifierDelaySteps();
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        const model::Measurement sub = Measured(pair.sub);
+        const model::Measurement other = Measured(pair.other);
+        const std::vector<const model::Measurement*> both = {&sub, &other};
+        const std::vector<double> hz = dsp::sharedGrid(both, 20.0, 20000.0);
+        const dsp::OutputPath path{{}, pair.delayNowMs, false};
+        const dsp::Response moved = dsp::predictOutput({&sub, path, path, {}, false}, hz);
+        const dsp::Response others = dsp::predictOutput({&other, {}, {}, {}, false}, hz);
+        const std::optional<dsp::AlignmentProposal> p =
+            dsp::proposeAlignment({hz, moved, others, pair.delayNowMs, steps});
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->verdict, pair.verdict);
+        if (p->verdict != Verdict::kProposed) {
+            EXPECT_EQ(p->delayMs, pair.delayNowMs);
+            EXPECT_FALSE(p->invert);
+            continue;
+        }
+        const dsp::Response now = dsp::summedWith(hz, moved, others, 0.0, false);
+        const dsp::Response after =
+            dsp::summedWith(hz, moved, others, p->delayMs - pair.delayNowMs, p->invert);
+        double loss = 0.0;
+        for (size_t k = 0; k < hz.size(); ++k) {
+            if (std::abs(dsp_test::db(moved[k]) - dsp_test::db(others[k])) <= 10.0) {
+                loss = std::max(loss, dsp_test::db(now[k]) - dsp_test::db(after[k]));
+            }
+        }
+        EXPECT_EQ(p->Worsens(), pair.warns) << loss << " dB lost at worst";
+        if (p->Worsens()) {
+            EXPECT_GE(p->lossDb, loss - 1e-9) << "the loss said is the largest";
+            EXPECT_GE(p->afterDb, p->beforeDb + dsp::kWorthALossDb);
+        } else {
+            EXPECT_LE(loss, dsp::kTolerableLossDb);
+        }
+        if (pair.fills) {
+            EXPECT_GT(p->afterDb, p->beforeDb + 1.0);
         }
     }
 }

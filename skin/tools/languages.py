@@ -797,7 +797,8 @@ TEXTS.update({
     "align_polarity": ("Polarity: %s → %s", "相位：%s → %s", "Полярность: %s → %s", "Polarität: %s → %s"),
     "align_normal": ("normal", "正相", "норм.", "normal"),
     "align_inverted": ("inverted", "反相", "инверсия", "invertiert"),
-    "align_gain": ("Sum around the crossing: %s dB", "交叉点附近的总和：%s dB", "Сумма у точки раздела: %s дБ", "Summe am Übergang: %s dB"),
+    "align_gain": ("Sum where both play, %s–%s Hz: %s dB", "共同发声频段 %s–%s Hz 的总和：%s dB",
+                   "Сумма в общей полосе %s–%s Гц: %s дБ", "Summe im gemeinsamen Band %s–%s Hz: %s dB"),
     "align_choose_two": ("Choose two or more outputs to sum.", "请选择两个或更多输出进行求和。", "Выберите два или более выхода.",
                          "Wählen Sie zwei oder mehr Ausgänge."),
     "align_no_shared_range": ("The chosen measurements share no frequencies.", "所选测量没有共同的频率范围。",
@@ -807,11 +808,33 @@ TEXTS.update({
                       "Die Ausgänge summieren sich schon am vollsten: nichts zu ändern."),
     "align_legend_now": ("- - Sum now", "- - 当前总和", "- - Сумма сейчас", "- - Summe jetzt"),
     "align_legend_proposed": ("— Sum with the proposal", "— 采用建议后的总和", "— Сумма с предложением", "— Summe mit Vorschlag"),
-    "align_legend_outputs": ("Thin lines: each chosen output as it plays now, in the colour of its box. Shaded: the octave around the crossing.",
-                             "细线：所选的每个输出的当前响应，颜色与其勾选框相同。阴影：交叉点附近的一个倍频程。",
-                             "Тонкие линии: каждый выбранный выход, как он звучит сейчас, цветом своего флажка. Тень: октава у точки раздела.",
-                             "Dünne Linien: jeder gewählte Ausgang, wie er jetzt spielt, in der Farbe seines Kästchens. Schattiert: die Oktave um den Übergang."),
+    "align_legend_outputs": ("Thin lines: each chosen output as it plays now, in the colour of its box. Shaded: where they play together; "
+                             "the proposal is judged there.",
+                             "细线：所选的每个输出的当前响应，颜色与其勾选框相同。阴影：它们共同发声的频段，建议在此范围内评估。",
+                             "Тонкие линии: каждый выбранный выход, как он звучит сейчас, цветом своего флажка. Тень: где они играют вместе; "
+                             "там оценивается предложение.",
+                             "Dünne Linien: jeder gewählte Ausgang, wie er jetzt spielt, in der Farbe seines Kästchens. Schattiert: wo sie "
+                             "gemeinsam spielen; dort wird der Vorschlag bewertet."),
     "align_apply": ("Apply", "应用", "Применить", "Übernehmen"),
+    "align_apply_anyway": ("Apply anyway", "仍然应用", "Всё равно применить", "Trotzdem übernehmen"),
+    "align_bands_apart": ("These outputs play no band together, so no delay changes their sum: there is nothing to align.",
+                          "这些输出没有共同发声的频段，任何延时都不会改变它们的总和：无需对齐。",
+                          "У этих выходов нет общей полосы, и задержка не меняет их сумму: согласовывать нечего.",
+                          "Diese Ausgänge spielen kein gemeinsames Band, keine Laufzeit ändert ihre Summe: nichts abzugleichen."),
+    "align_no_crossing": ("These outputs do not cross: both play to either end of their range, so a delay would only comb "
+                          "their sum. Align them from their distances instead.",
+                          "这些输出没有交叉：两者都一直发声到频率范围的两端，延时只会让总和出现梳状凹陷。请改为按距离进行时间校准。",
+                          "Эти выходы не пересекаются: оба звучат до обоих краёв диапазона, и задержка лишь даст гребенчатые провалы "
+                          "в сумме. Согласуйте их по расстояниям.",
+                          "Diese Ausgänge überschneiden sich nicht: beide spielen bis an beide Enden ihres Bereichs, eine Laufzeit "
+                          "würde ihre Summe nur kammfiltern. Gleichen Sie sie über die Abstände ab."),
+    "align_worse": ("This lowers the sum by up to %s dB at %s Hz, where both outputs play; no change without such a loss helps much. "
+                    "Apply it only if you accept that.",
+                    "此建议最多会使总和降低 %s dB（在 %s Hz，两个输出共同发声处）；不造成这种损失的更改都帮助不大。仅在您接受时才应用。",
+                    "Это снижает сумму до %s дБ на %s Гц, где звучат оба выхода; изменения без такой потери почти не помогают. "
+                    "Применяйте, только если это допустимо.",
+                    "Das senkt die Summe um bis zu %s dB bei %s Hz, wo beide Ausgänge spielen; Änderungen ohne solchen Verlust "
+                    "helfen kaum. Übernehmen Sie sie nur, wenn Sie das in Kauf nehmen."),
     "align_close": ("Close", "关闭", "Закрыть", "Schließen"),
 })
 

@@ -1,7 +1,8 @@
 """Layout of the subwoofer alignment window: the outputs on the left, each
 with its box (in the colour of its curve) when it has a measurement with
 phase and the reason otherwise, the output whose delay and polarity may
-change and the proposal below them; the chart of the outputs and their sums
+change and the proposal below them, with why there is none or what it
+costs; the chart of the outputs and their sums
 on the right with its scales and legend. make_skin.py calls add(skin) with
 itself, so the layout uses its helpers and lands in its resource index."""
 
@@ -10,7 +11,7 @@ import math
 LAYOUTS = {"XML_ALIGNMENT": "xml/alignment.xml"}
 
 WIDTH, HEIGHT = 1000, 640
-ROW = 28
+ROW = 26
 ROWS_TOP = 142
 # Columns of a row: the box with the output's number, its name, the reason
 # it cannot be chosen.
@@ -18,6 +19,8 @@ BOX_X, BOX_W = 24, 70
 NAME_X, NAME_W = 98, 150
 REASON_X, REASON_W = 252, 128
 LEFT_W = REASON_X + REASON_W - BOX_X
+STATUS_H = 68  # four lines: why there is no proposal, or where it lowers the sum
+APPLY_W = 170
 CHART_X, CHART_TOP = 444, 142
 CHART_W, CHART_H = WIDTH - CHART_X - 24, 330
 DB_MARKS = 6  # every 10 dB over the 50 dB the chart shows
@@ -40,21 +43,25 @@ def output_rows(k, root):
 
 
 def proposal(k, root):
-    """The output moved, what is proposed for it, and why there is nothing
-    to propose."""
+    """The output moved and what is proposed for it, with a note below it
+    (that it changes nothing, or where it lowers the sum); or, in place of
+    the proposal, why there is none."""
     top = ROWS_TOP + k.OUTPUTS * ROW + 8
     root.add("Label", name="align_moved_title", pos=k.pos(BOX_X, top, LEFT_W, 20), text="${align_moved}",
              align="left", font="11b", **{"class": "section"})
     root.add("Combo", name="align_moved", pos=k.pos(BOX_X, top + 22, LEFT_W, 26), font="12")
     y = top + 56
+    root.add("Label", name="align_status", pos=k.pos(BOX_X, y, LEFT_W, STATUS_H), text="", align="left top",
+             wrap="true", font="11", visible="false", **{"class": "muted"})
     for name in ("align_crossing", "align_delay", "align_polarity"):
         root.add("Label", name=name, pos=k.pos(BOX_X, y, LEFT_W, 22), text="", align="left", font="12",
                  visible="false")
         y += 24
     root.add("Label", name="align_gain", pos=k.pos(BOX_X, y, LEFT_W, 22), text="", align="left", font="12b",
              visible="false", **{"class": "accent"})
-    root.add("Label", name="align_status", pos=k.pos(BOX_X, y + 26, LEFT_W, 44), text="", align="left top",
-             wrap="true", font="11", visible="false", **{"class": "muted"})
+    for name, look in (("align_note", "muted"), ("align_warning", "warning")):
+        root.add("Label", name=name, pos=k.pos(BOX_X, y + 26, LEFT_W, STATUS_H), text="", align="left top",
+                 wrap="true", font="11", visible="false", **{"class": look})
 
 
 def chart(k, root):
@@ -95,9 +102,14 @@ def alignment_window(k):
     output_rows(k, root)
     proposal(k, root)
     chart(k, root)
-    root.add("Button", name="cancel_btn", pos=k.pos(WIDTH - 252, HEIGHT - 50, 110, 30), text="${align_close}")
-    root.add("Button", name="apply_btn", pos=k.pos(WIDTH - 134, HEIGHT - 50, 110, 30), text="${align_apply}",
+    apply_x = WIDTH - 24 - APPLY_W
+    root.add("Button", name="cancel_btn", pos=k.pos(apply_x - 118, HEIGHT - 50, 110, 30), text="${align_close}")
+    root.add("Button", name="apply_btn", pos=k.pos(apply_x, HEIGHT - 50, APPLY_W, 30), text="${align_apply}",
              **{"class": "primary"})
+    # Not the default: stands in for Apply when the proposal lowers the sum
+    # somewhere.
+    root.add("Button", name="apply_anyway_btn", pos=k.pos(apply_x, HEIGHT - 50, APPLY_W, 30),
+             text="${align_apply_anyway}", visible="false")
     return root
 
 

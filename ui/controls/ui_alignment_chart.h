@@ -1,7 +1,7 @@
 // The subwoofer alignment window's chart (skin tag "AlignChart", named
 // "align_chart"): a logarithmic frequency axis from 20 Hz to 20 kHz over
 // the dB range the window chooses, the grid of the other charts, the
-// octave the proposal fills shaded, each chosen output's response thin in
+// band where the outputs play together shaded, each chosen output's response thin in
 // its colour, the sum as it plays now dashed and the sum with the proposal
 // bold. Every colour is one the skin gives and readable on the background.
 // Display only: the chart takes no input.
@@ -41,7 +41,7 @@ public:
                                    toolkit::Window& window);
 
     // The chart's own attributes (names without regard to case): "bkcolor",
-    // "linecolor" (the grid), "bandcolor" (the shaded octave), "curvecolor"
+    // "linecolor" (the grid), "bandcolor" (the shaded band), "curvecolor"
     // (one colour per output, in output order, apart by spaces),
     // "nowcolor" and "sumcolor" (the two sums). Others are the toolkit's.
     void ApplyAttributes(const toolkit::XmlElement& node);

@@ -47,7 +47,8 @@ void CAlignmentWnd::Notify(const toolkit::Notification& notification) {
         DefaultNotify(notification);
         return;
     }
-    if (IsClickOn(notification, controller::alignment::kApplyButton)) {
+    if (IsClickOn(notification, controller::alignment::kApplyButton) ||
+        IsClickOn(notification, controller::alignment::kApplyAnywayButton)) {
         if (mPanel->Apply()) {
             Close(kBoxConfirm);
         }

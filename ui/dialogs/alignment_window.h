@@ -1,8 +1,9 @@
 // The subwoofer alignment window: the installer chooses two or more outputs
 // whose measurements carry phase, sees each as it plays now and their sum,
-// and the delay and polarity of one of them that fill the sum around the
-// frequency where they cross. Apply sets them as one step to undo; Close
-// and the close button send nothing.
+// and the delay and polarity of one of them that fill the sum where they
+// play together, or why they cannot be aligned. Apply (or, for a proposal
+// that lowers the sum somewhere, Apply anyway) sets them as one step to
+// undo; Close and the close button send nothing.
 #pragma once
 
 #include <memory>

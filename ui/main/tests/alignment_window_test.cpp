@@ -2,8 +2,10 @@
 // the advance menu over measurements kept for the connected amplifier,
 // outputs chosen as the installer chooses them, and Apply down to the
 // frames the virtual amplifier receives; undo takes the change back and
-// closing sends nothing.
+// closing sends nothing. Pairs that do not cross are refused with the
+// reason, and a proposal that lowers the sum says where and by how much.
 #include <QComboBox>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -57,8 +59,13 @@ protected:
             act);
     }
     static void ChooseSubwooferAndMidbass(toolkit::Window& window) {
-        Click(window, "align_use_" + std::to_string(testing::kMidbass));
-        Click(window, "align_use_" + std::to_string(testing::kSubwoofer));
+        Click(window, Use(testing::kMidbass));
+        Click(window, Use(testing::kSubwoofer));
+    }
+    static std::string Use(int output) { return "align_use_" + std::to_string(output); }
+    static bool Shows(toolkit::Window& window, const std::string& name) {
+        const toolkit::Control* control = window.Find(name);
+        return control != nullptr && control->Visible() && control->Enabled();
     }
     static double Ms(const virtual_device::ChannelState& channel) {
         return channel.delayMs + channel.delayThousandths / 1000.0;
@@ -121,6 +128,8 @@ TEST_F(AlignmentWindowTest, ApplySendsTheSubwoofersDelayAndPolarityAsOneStepToUn
         ASSERT_NE(moved, nullptr);
         EXPECT_EQ(moved->currentText().left(4), "CH9 ") << "the subwoofer is the output moved";
         shownDelay = toolkit::Translate(Text(window, "align_delay"));
+        EXPECT_FALSE(Shows(window, "align_warning"));
+        EXPECT_FALSE(Shows(window, "apply_anyway_btn"));
         Click(window, "apply_btn");
     }));
     Idle();
@@ -145,6 +154,88 @@ TEST_F(AlignmentWindowTest, ApplySendsTheSubwoofersDelayAndPolarityAsOneStepToUn
     Idle();
     EXPECT_TRUE(Amp() == mBefore) << "one undo takes back both";
     EXPECT_FALSE(Control("ch_phase_8").Selected());
+}
+
+// Two outputs that both play full range, and the subwoofer with a tweeter
+// whose band it never reaches: neither pair crosses.
+TEST_F(AlignmentWindowTest, PairsThatDoNotCrossAreRefusedWithTheReasonAndNoApply) {
+    ASSERT_TRUE(InAlignment([&](toolkit::Window& window) {
+        auto refused = [&](int a, int b, const std::string& reason) {
+            Click(window, Use(a));
+            Click(window, Use(b));
+            EXPECT_EQ(Text(window, "align_status"), reason);
+            EXPECT_TRUE(window.Find("align_status")->Visible());
+            EXPECT_FALSE(window.Find("align_delay")->Visible()) << "no delay proposed";
+            EXPECT_FALSE(Shows(window, "apply_btn"));
+            EXPECT_FALSE(Shows(window, "apply_anyway_btn"));
+            Click(window, "apply_btn");  // refused while disabled: the window stays open
+            EXPECT_TRUE(window.IsRunningModal());
+            Click(window, Use(a));
+            Click(window, Use(b));
+        };
+        refused(testing::kRearFullRange, testing::kFrontFullRange, "${align_no_crossing}");
+        refused(testing::kSubwoofer, testing::kTweeter, "${align_bands_apart}");
+        Click(window, "closebtn");
+    }));
+    Idle();
+    EXPECT_TRUE(testkit::SentFrames(*mDemo.amplifier).empty());
+}
+
+// The subwoofer with an output that plays full range: what fills the sum above
+// the crossing cancels the two at the bottom of the band. The window says
+// by how much and where the sum drops, as its chart draws it, offers only a
+// plain Apply anyway, and that sends the delay and polarity proposed.
+TEST_F(AlignmentWindowTest, AProposalThatLowersTheSumSaysWhereAndByHowMuchAndIsNotTheDefault) {
+    std::string shownDelay;
+    std::string shownPolarity;
+    ASSERT_TRUE(InAlignment([&](toolkit::Window& window) {
+        Click(window, Use(testing::kRearFullRange));
+        Click(window, Use(testing::kSubwoofer));
+        ASSERT_TRUE(Shows(window, "align_warning"));
+        const std::string warning = Text(window, "align_warning");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(warning, found, std::regex(R"(([0-9.]+) dB at ([0-9]+) Hz)")))
+            << warning;
+        const double lossDb = std::stod(found[1]);
+        const double atHz = std::stod(found[2]);
+        EXPECT_GT(lossDb, 1.0);
+        // On the chart: the largest drop of the sum where the two lie within
+        // 10 dB of each other, and where it is.
+        const controller::AlignmentView& view =
+            dynamic_cast<CAlignmentWnd&>(window).Chart()->View();
+        ASSERT_EQ(view.curves.size(), 4u);
+        const controller::AlignmentCurve& fullRange = view.curves[0];
+        const controller::AlignmentCurve& sub = view.curves[1];
+        const controller::AlignmentCurve& now = view.curves[2];
+        const controller::AlignmentCurve& proposed = view.curves[3];
+        ASSERT_EQ(proposed.kind, controller::AlignmentCurveKind::kSumProposed);
+        double drawnLoss = 0.0;
+        double drawnAt = 0.0;
+        for (size_t k = 0; k < now.hz.size(); ++k) {
+            if (std::abs(sub.db[k] - fullRange.db[k]) <= 10.0 &&
+                now.db[k] - proposed.db[k] > drawnLoss) {
+                drawnLoss = now.db[k] - proposed.db[k];
+                drawnAt = now.hz[k];
+            }
+        }
+        EXPECT_NEAR(lossDb, drawnLoss, 0.051);
+        EXPECT_NEAR(atHz, drawnAt, 0.51);
+        EXPECT_FALSE(window.Find("apply_btn")->Visible()) << "Apply is not the default";
+        ASSERT_TRUE(Shows(window, "apply_anyway_btn"));
+        shownDelay = toolkit::Translate(Text(window, "align_delay"));
+        shownPolarity = toolkit::Translate(Text(window, "align_polarity"));
+        Click(window, "apply_anyway_btn");
+    }));
+    Idle();
+
+    const virtual_device::AmplifierState after = Amp();
+    EXPECT_FALSE(testkit::SentFrames(*mDemo.amplifier).empty());
+    EXPECT_NE(shownDelay.find("→ " + Control("edit_ch_delay_8").Text()), std::string::npos)
+        << shownDelay << ": the delay set is the one proposed";
+    const bool inverted = after.channels[testing::kSubwoofer].phase != 0;
+    EXPECT_TRUE(shownPolarity.ends_with(
+        toolkit::Translate(inverted ? "${align_inverted}" : "${align_normal}")))
+        << shownPolarity;
 }
 
 TEST_F(AlignmentWindowTest, ClosingSendsNothing) {

@@ -422,7 +422,8 @@ std::vector<Row> EveryTextFits::DialogRows() {
                  }));
          }},
         // The subwoofer and the centre woofer chosen: both curves, both sums
-        // and the proposal shown.
+        // and the proposal shown; the subwoofer with a full-range output: the
+        // proposal's warning and Apply anyway; two full-range outputs: refused.
         {"AlignmentWindow",
          [](EveryTextFits& t) {
              if (t.First()) {
@@ -434,9 +435,18 @@ std::vector<Row> EveryTextFits::DialogRows() {
              EXPECT_TRUE(testing::InModalWindow(
                  "alignwnd", [&] { t.Choose("btn_advance", "advance_item_sub_align"); },
                  [&](toolkit::Window& window) {
-                     Click(window, "align_use_" + std::to_string(testing::kMidbass));
-                     Click(window, "align_use_" + std::to_string(testing::kSubwoofer));
+                     auto use = [&](int output) {
+                         Click(window, "align_use_" + std::to_string(output));
+                     };
+                     use(testing::kMidbass);
+                     use(testing::kSubwoofer);
                      t.Look(window, "alignment_" + t.Full());
+                     use(testing::kMidbass);
+                     use(testing::kRearFullRange);
+                     t.Look(window, "alignment_warned_" + t.Full());
+                     use(testing::kSubwoofer);
+                     use(testing::kFrontFullRange);
+                     t.Look(window, "alignment_refused_" + t.Full());
                      Click(window, "cancel_btn");
                  }));
          }},
