@@ -12,8 +12,9 @@ namespace {
 
 // As much lift as a band may give: a file asks for what it asks for.
 constexpr double kMaxBoostDb = 12.0;
-// The fit sees a little beyond the compare range, so that bands near its
-// ends are placed as they play.
+// The fit aims at the file's whole response, a little beyond the compare
+// range, so that bands near its ends are placed as they play: beyond the
+// range it fits, a fit keeps to the response as it is.
 constexpr double kFitFromHz = 20.0;
 constexpr double kFitToHz = 20000.0;
 
@@ -33,8 +34,8 @@ EqFitResult fitResponse(const model::FilterList& list, int bandCount) {
     request.hz = hz;
     request.measuredDb = flat;
     request.targetDb = target;
-    request.fromHz = kCompareFromHz;
-    request.toHz = kCompareToHz;
+    request.fromHz = kFitFromHz;
+    request.toHz = kFitToHz;
     request.maxBoostDb = kMaxBoostDb;
     request.mode = EqFitMode::Peq;
     request.bands = bands;
