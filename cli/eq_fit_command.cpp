@@ -189,8 +189,8 @@ void PrintFit(const FitOptions& options, dsp::EqFitMode mode, const dsp::EqFitRe
         std::printf("  band %2zu: %5d Hz  %+5.1f dB  Q %.2f\n", b + 1, band.freq, band.eqGain,
                     band.eqFactor);
     }
-    std::printf("RMS error %.0f-%.0f Hz: %.2f dB before, %.2f dB after\n", fit.fromHz, fit.toHz,
-                fit.rmsBeforeDb, fit.rmsAfterDb);
+    std::printf("RMS error %.0f-%.0f Hz, where the bands act: %.2f dB before, %.2f dB after\n",
+                fit.errorFromHz, fit.errorToHz, fit.rmsBeforeDb, fit.rmsAfterDb);
     std::printf("The measurement is taken as made with output %d's EQ flat.\n", options.output);
     if (!options.apply) {
         std::printf("Nothing sent; add --apply to send these bands.\n");
@@ -230,6 +230,7 @@ dsp::EqFitResult Fit(const FitOptions& options, const Responses& responses,
     request.maxBoostDb = options.maxBoostDb;
     request.mode = mode;
     request.bands = given;
+    request.eqBypassed = profile.channels[channel].bypass;
     request.limits = dsp::amplifierFitLimits();
     return dsp::fitEq(request);
 }

@@ -64,10 +64,11 @@ bool solve(std::vector<double> a, std::vector<double> b, std::vector<double>& x)
 }  // namespace
 
 BandSolver::BandSolver(std::span<const double> gridHz, std::span<const double> wantedDb,
-                       double ceilingDb, const EqFitLimits& limits, double maxBandGainDb)
+                       std::span<const double> ceilingDb, const EqFitLimits& limits,
+                       double maxBandGainDb)
     : mHz(gridHz.begin(), gridHz.end()),
       mWanted(wantedDb.begin(), wantedDb.end()),
-      mCeilingDb(ceilingDb),
+      mCeilingDb(ceilingDb.begin(), ceilingDb.end()),
       mLimits(limits),
       mMaxBandGainDb(maxBandGainDb),
       mSumDb(gridHz.size(), 0.0) {
@@ -130,7 +131,7 @@ double BandSolver::CostWith(const std::vector<double>& sumDb) const {
     double cost = 0.0;
     for (size_t i = 0; i < mHz.size(); ++i) {
         const double miss = sumDb[i] - mWanted[i];
-        const double over = std::max(0.0, sumDb[i] - mCeilingDb);
+        const double over = std::max(0.0, sumDb[i] - mCeilingDb[i]);
         cost += miss * miss + kCeilingWeight * over * over;
     }
     return cost;
@@ -198,7 +199,7 @@ void BandSolver::Jacobian(const std::vector<Free>& free, std::vector<double>& jt
         for (size_t i = 0; i < n; ++i) {
             const double d = (moved[i] - now[i]) / step;
             miss[j * n + i] = d;
-            over[j * n + i] = mSumDb[i] > mCeilingDb ? overWeight * d : 0.0;
+            over[j * n + i] = mSumDb[i] > mCeilingDb[i] ? overWeight * d : 0.0;
         }
     }
     jtj.assign(m * m, 0.0);
@@ -206,7 +207,7 @@ void BandSolver::Jacobian(const std::vector<Free>& free, std::vector<double>& jt
     for (size_t j = 0; j < m; ++j) {
         for (size_t i = 0; i < n; ++i) {
             const double missNow = mSumDb[i] - mWanted[i];
-            const double overNow = overWeight * std::max(0.0, mSumDb[i] - mCeilingDb);
+            const double overNow = overWeight * std::max(0.0, mSumDb[i] - mCeilingDb[i]);
             jtr[j] += miss[j * n + i] * missNow + over[j * n + i] * overNow;
         }
         for (size_t k = 0; k <= j; ++k) {

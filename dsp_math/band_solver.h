@@ -22,10 +22,11 @@ struct SolverBand {
 
 class BandSolver {
 public:
-    // wantedDb is the correction sought at each grid point; no sum of bands
-    // may lift more than ceilingDb anywhere on the grid.
-    BandSolver(std::span<const double> gridHz, std::span<const double> wantedDb, double ceilingDb,
-               const EqFitLimits& limits, double maxBandGainDb);
+    // wantedDb is the correction sought at each grid point and ceilingDb
+    // the most the sum of bands may lift there. The limits' frequencies are
+    // where a band's centre may lie.
+    BandSolver(std::span<const double> gridHz, std::span<const double> wantedDb,
+               std::span<const double> ceilingDb, const EqFitLimits& limits, double maxBandGainDb);
 
     void Add(const SolverBand& band);
     // Moves the chosen bands' values (all bands for a negative index) for at
@@ -59,7 +60,7 @@ private:
     std::vector<double> mCos1;
     std::vector<double> mCos2;
     std::vector<double> mWanted;
-    double mCeilingDb;
+    std::vector<double> mCeilingDb;
     EqFitLimits mLimits;
     double mMaxBandGainDb;
     std::vector<SolverBand> mBands;

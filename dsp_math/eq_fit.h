@@ -4,10 +4,15 @@
 // count; in GEQ mode only the gains of bands at fixed frequencies).
 //
 // Boosts are held back on purpose: no band and no sum of bands lifts more
-// than the boost limit, and a dip narrower than about half an octave is not
-// filled, because such dips are cancellations at the microphone that more
-// power only makes louder elsewhere. Broad deviations, shelves included,
-// are met with several peaking bands.
+// than the boost limit, a dip narrower than about half an octave is not
+// aimed at, and no sum of bands lifts a narrow dip (narrow_dips.h) by more
+// than 1 dB, because such dips are cancellations at the microphone that
+// more power only makes louder elsewhere. Broad deviations, shelves
+// included, are met with several peaking bands.
+//
+// Bands act inside the range: no band's centre lies outside it. Their
+// skirts reach beyond it, where the response as measured is what the fit
+// keeps to, and the error it reports covers wherever the bands act.
 //
 // Every response here is computed with the amplifier's own band design, so
 // the predicted response is what the amplifier will play.
@@ -16,6 +21,7 @@
 #include <span>
 #include <vector>
 
+#include "dsp_math/narrow_dips.h"
 #include "model/profile_records.h"
 
 namespace dsp {
@@ -48,9 +54,12 @@ struct EqFitRequest {
     double maxBoostDb = 6.0;
     EqFitMode mode = EqFitMode::Peq;
     // The output's bands now: their number is the number the fit may use. In
-    // GEQ mode each keeps its frequency and Q and only its gain is chosen; in
-    // PEQ mode only the count matters.
+    // GEQ mode each keeps its frequency and Q and only the gains of those
+    // inside the range are chosen; in PEQ mode only the count matters. The
+    // error before is taken with them, as the output plays now, unless its
+    // EQ is bypassed.
     std::span<const model::EqBand> bands;
+    bool eqBypassed = false;
     // The fit compares shapes: the target is first moved to the
     // measurement's mean level over the range. Off, the target is taken as
     // it stands (a filter file's response, for one).
@@ -66,7 +75,9 @@ struct EqFitResult {
     // the amplifier keeps (whole hertz, 0.1 dB, Q to 0.01); bands the fit
     // did not need are at 0 dB.
     std::vector<model::EqBand> bands;
-    // RMS of predicted minus target in dB over the range, before and after.
+    // RMS in dB of the response now (the output's bands) and after (the
+    // chosen bands) against the target inside the range and against the
+    // response as measured beyond it, taken from errorFromHz to errorToHz.
     double rmsBeforeDb = 0.0;
     double rmsAfterDb = 0.0;
     // How far the target was moved to meet the measurement's level.
@@ -74,11 +85,20 @@ struct EqFitResult {
     // The range fitted: the request's, within the measured frequencies.
     double fromHz = 0.0;
     double toHz = 0.0;
-    // The fit's own grid over the range (log spaced), with the target as
-    // moved and the predicted response (measured plus the chosen bands).
+    // Where the errors are taken: the range, widened to wherever the bands
+    // now or the chosen ones change the response by more than half a dB.
+    double errorFromHz = 0.0;
+    double errorToHz = 0.0;
+    // The fit's own grid (log spaced) over the measured frequencies from
+    // 20 Hz to 20 kHz, the range included, with the target as moved (it
+    // counts inside the range only) and the response as it plays now and
+    // as predicted with the chosen bands (the measurement plus the bands).
     std::vector<double> gridHz;
     std::vector<double> targetDb;
+    std::vector<double> nowDb;
     std::vector<double> predictedDb;
+    // The narrow dips inside the range, left as measured.
+    std::vector<NarrowDip> narrowDips;
 };
 
 // An empty request (no frequencies in the range, no bands) gives flat bands

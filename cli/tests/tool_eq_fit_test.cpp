@@ -3,6 +3,7 @@
 #include <cjson/cJSON.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "cli/tests/tool_run.h"
@@ -62,7 +63,16 @@ TEST_F(ToolEqFitTest, TheFitIsPrintedAndSentOnlyWithApply) {
 
     result = Run({"eq", "fit", "3", Path("woofer.txt").string(), "--apply"});
     ASSERT_EQ(result.code, 0) << result.err;
-    EXPECT_NE(result.out.find("RMS error 40-16000 Hz: "), std::string::npos) << result.out;
+    // The error covers the range and where the bands reach beyond it.
+    const size_t line = result.out.find("RMS error ");
+    ASSERT_NE(line, std::string::npos) << result.out;
+    double lowest = 0.0, highest = 0.0;
+    ASSERT_EQ(std::sscanf(result.out.c_str() + line,
+                          "RMS error %lf-%lf Hz, where the bands act: ", &lowest, &highest),
+              2)
+        << result.out;
+    EXPECT_LE(lowest, 40.0);
+    EXPECT_GE(highest, 16000.0);
     const std::unique_ptr<model::Profile> after = Dumped();
     for (int b = 0; b < cJSON_GetArraySize(bands); ++b) {
         const cJSON* band = cJSON_GetArrayItem(bands, b);

@@ -181,6 +181,7 @@ void MeasurementPanel::Fit(EqFitSummary& summary) {
     request.maxBoostDb = summary.settings.maxBoostDb;
     request.mode = summary.peq ? dsp::EqFitMode::Peq : dsp::EqFitMode::Geq;
     request.bands = given;
+    request.eqBypassed = mCtx.profile.channels[c].bypass;
     request.limits = dsp::amplifierFitLimits();
     summary.result = dsp::fitEq(request);
 }

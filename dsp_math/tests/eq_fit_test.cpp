@@ -1,6 +1,5 @@
-// The EQ fit against synthetic measurements whose deviations are known:
-// bumps and dips shaped in log frequency and a shelf, none of them made of
-// the amplifier's own bands, so the fit has to approximate them.
+// The EQ fit against synthetic measurements whose deviations are known
+// (synthetic_response.h): its quality and the amplifier's limits.
 #include "dsp_math/eq_fit.h"
 
 #include <gtest/gtest.h>
@@ -10,54 +9,15 @@
 
 #include "dsp_math/band_design.h"
 #include "dsp_math/tests/reference_response.h"
-#include "model/profile.h"
+#include "dsp_math/tests/synthetic_response.h"
 
 namespace dsp {
 namespace {
 
-struct Bump {
-    double hz;
-    double db;
-    double widthOctaves;  // between the points of half its height
-};
-
-// 84 dB plus the bumps and a shelf of shelfDb above shelfHz.
-struct Shape {
-    std::vector<Bump> bumps;
-    double shelfDb = 0.0;
-    double shelfHz = 2000.0;
-};
-
-double levelAt(const Shape& shape, double f) {
-    double db = 84.0 + shape.shelfDb / (1.0 + std::pow(shape.shelfHz / f, 2.0));
-    for (const Bump& b : shape.bumps) {
-        const double x = std::log2(f / b.hz) / (b.widthOctaves / 2.0);
-        db += b.db * std::exp(-std::log(2.0) * x * x);
-    }
-    return db;
-}
-
-// The shape measured at 96 points per octave, with a flat target.
-struct Synthetic {
-    Shape shape;
-    std::vector<double> hz, db, flat;
-};
-
-Synthetic synthetic(const std::vector<Bump>& bumps, double shelfDb = 0.0, double shelfHz = 2000.0) {
-    Synthetic s{{bumps, shelfDb, shelfHz}, {}, {}, {}};
-    for (double f = 10.0; f < 24000.0; f *= std::pow(2.0, 1.0 / 96.0)) {
-        s.hz.push_back(f);
-        s.db.push_back(levelAt(s.shape, f));
-        s.flat.push_back(0.0);
-    }
-    return s;
-}
-
-std::vector<model::EqBand> defaultBands(int count) {
-    std::vector<model::EqBand> bands(static_cast<size_t>(count));
-    model::Profile::fillDefaultBands(bands.data(), count);
-    return bands;
-}
+using dsp_test::defaultBands;
+using dsp_test::levelAt;
+using dsp_test::Synthetic;
+using dsp_test::synthetic;
 
 EqFitResult fit(const Synthetic& s, EqFitMode mode, const std::vector<model::EqBand>& bands) {
     EqFitRequest request;
@@ -166,6 +126,25 @@ TEST(EqFit, ThePredictionIsTheMeasurementPlusTheAmplifiersBands) {
         const double measured = levelAt(s.shape, f);
         EXPECT_NEAR(r.predictedDb[i], measured + played, 0.01) << f << " Hz";
     }
+}
+
+// The error now is taken with the bands the output plays: with the bands a
+// fit chose it is what that fit promised after; with the EQ bypassed, as
+// measured.
+TEST(EqFit, TheErrorNowIsTakenWithTheBandsTheOutputPlays) {
+    const Synthetic& s = cases().back().second;
+    const EqFitResult first = fit(s, EqFitMode::Geq, defaultBands(31));
+    const EqFitResult again = fit(s, EqFitMode::Geq, first.bands);
+    EXPECT_NEAR(again.rmsBeforeDb, first.rmsAfterDb, 0.01);
+    EXPECT_LT(again.rmsBeforeDb, first.rmsBeforeDb - 1.0);
+    EqFitRequest request;
+    request.hz = s.hz;
+    request.measuredDb = s.db;
+    request.targetDb = s.flat;
+    request.mode = EqFitMode::Geq;
+    request.bands = first.bands;
+    request.eqBypassed = true;
+    EXPECT_NEAR(fitEq(request).rmsBeforeDb, first.rmsBeforeDb, 0.01);
 }
 
 TEST(EqFit, ARangeOutsideTheMeasurementOrNoBandsChangesNothing) {

@@ -1,11 +1,16 @@
 #include "ui/dialogs/eq_fit_window.h"
 
 #include <QListWidget>
+#include <cmath>
+#include <string>
 #include <utility>
 
+#include "controller/eq_fit_chart.h"
 #include "model/filter_import_summary.h"
 #include "model/units.h"
+#include "toolkit/extension_controls.h"
 #include "toolkit/text_resources.h"
+#include "ui/controls/ui_alignment_chart.h"
 #include "ui/dialogs/message_box.h"
 
 namespace ui {
@@ -15,15 +20,35 @@ constexpr const char* kList = "fit_list";
 constexpr const char* kApply = "apply_btn";
 constexpr const char* kNothing = "cancel_btn";
 constexpr const char* kAgain = "fit_again_btn";
+constexpr const char* kDips = "fit_dips";
+constexpr const char* kChartTag = "AlignChart";
+constexpr const char* kChart = "fit_chart";
+constexpr const char* kDbPrefix = "fit_db_";
+constexpr int kDbMarks = 5;
 
 std::string Filled(const std::string& key, const std::vector<std::string>& values) {
     return model::FillInValues(toolkit::Translate(key), values);
 }
 
+QWidget* BuildControl(const std::string& tag, const toolkit::XmlElement& node, QWidget* parent,
+                      toolkit::Window& window) {
+    if (QWidget* extension = toolkit::MakeExtensionControl(tag, parent)) {
+        return extension;
+    }
+    return tag == kChartTag ? UIAlignmentChart::Build(node, parent, window) : nullptr;
+}
+
 }  // namespace
 
 CEqFitWnd::CEqFitWnd(controller::EqFitSummary& summary, controller::EqFitRefit refit)
-    : DialogFrame("EqFitWnd", "msgwnd"), mSummary(summary), mRefit(std::move(refit)) {}
+    : DialogFrame("EqFitWnd", "msgwnd"), mSummary(summary), mRefit(std::move(refit)) {
+    SetBuilder(BuildControl);
+}
+
+UIAlignmentChart* CEqFitWnd::Chart() const {
+    toolkit::Control* control = Find(kChart);
+    return control != nullptr ? dynamic_cast<UIAlignmentChart*>(control->Widget()) : nullptr;
+}
 
 void CEqFitWnd::Prepare(toolkit::Window* owner) {
     CreateOver(owner, "XML_EQ_FIT");
@@ -64,14 +89,16 @@ void CEqFitWnd::ShowResult() {
     if (toolkit::Control* rms = Find("fit_rms")) {
         rms->SetText(
             Filled("${ui_eq_fit_rms}",
-                   {model::FixedText(r.fromHz, 0), model::FixedText(r.toHz, 0),
+                   {model::FixedText(r.errorFromHz, 0), model::FixedText(r.errorToHz, 0),
                     model::FixedText(r.rmsBeforeDb, 2), model::FixedText(r.rmsAfterDb, 2)}));
     }
+    ShowChart();
     toolkit::Control* list = Find(kList);
     if (list == nullptr) {
         return;
     }
     list->ClearItems();
+    ShowDips(*list);
     int flatFrom = 0;
     const int count = static_cast<int>(r.bands.size());
     for (int b = 0; b < count; ++b) {
@@ -92,6 +119,32 @@ void CEqFitWnd::ShowResult() {
                           : Filled("${filter_import_rest_flat}",
                                    {std::to_string(flatFrom), std::to_string(count)}),
                       "");
+    }
+}
+
+// Each narrow dip left as a row before the bands, and why above them.
+void CEqFitWnd::ShowDips(toolkit::Control& list) {
+    const std::vector<dsp::NarrowDip>& dips = mSummary.result.narrowDips;
+    if (toolkit::Control* why = Find(kDips)) {
+        why->SetVisible(!dips.empty());
+    }
+    for (size_t d = 0; d < dips.size(); ++d) {
+        list.AddItem(Filled("${ui_eq_fit_dip}",
+                            {model::FixedText(dips[d].hz, 0), model::FixedText(dips[d].depthDb, 1),
+                             model::FixedText(dips[d].widthOctaves, 2)}),
+                     "");
+    }
+}
+
+void CEqFitWnd::ShowChart() {
+    const controller::AlignmentView view = controller::EqFitChartView(mSummary.result);
+    if (UIAlignmentChart* chart = Chart()) {
+        chart->ShowAlignment(view);
+    }
+    for (int i = 0; i < kDbMarks; ++i) {
+        if (toolkit::Control* mark = Find(kDbPrefix + std::to_string(i))) {
+            mark->SetText(std::to_string(std::lround(view.highDb - 10.0 * i)));
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // A measurement loaded and fitted through the running main window: the
 // measurement menu with the file the test picks, the fit window with its
 // range changed and fitted again, then applied, down to the bands the
-// virtual amplifier holds; the undo button takes the whole fit back.
+// virtual amplifier holds; the undo button takes the whole fit back. The
+// window's "now" is what the output plays with the EQ it has, and its
+// chart shows the target, now and after.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include "testkit/temp_dir.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/text_resources.h"
+#include "ui/controls/ui_alignment_chart.h"
 #include "ui/controls/ui_equalizer.h"
 #include "ui/skin/languages.h"
 
@@ -49,6 +52,29 @@ protected:
             rows.push_back(list->item(i)->text().toStdString());
         }
         return rows;
+    }
+    // The errors the window states: now and after the fit.
+    static std::pair<double, double> Errors(toolkit::Window& window) {
+        const std::string text = Text(window, "fit_rms");
+        double now = -1.0, after = -1.0;
+        const size_t numbers = text.find(": ");
+        if (numbers != std::string::npos) {
+            std::sscanf(text.c_str() + numbers + 2, "%lf dB now, %lf dB after", &now, &after);
+        }
+        return {now, after};
+    }
+    static const controller::AlignmentCurve* Curve(toolkit::Window& window,
+                                                   controller::AlignmentCurveKind kind) {
+        auto* chart = dynamic_cast<UIAlignmentChart*>(Widget(window, "fit_chart"));
+        if (chart == nullptr) {
+            return nullptr;
+        }
+        for (const controller::AlignmentCurve& curve : chart->View().curves) {
+            if (curve.kind == kind && !curve.db.empty() && curve.db.size() == curve.hz.size()) {
+                return &curve;
+            }
+        }
+        return nullptr;
     }
     const model::Profile& Profile() { return mWindow->Manager().WorkingProfile(); }
     static double AmpGain(const virtual_device::EqBandState& band) {
@@ -95,7 +121,13 @@ TEST_F(EqFitWindowTest, TheFitShownIsWhatTheAmplifierGetsAndOneUndoTakesItBack) 
             Type(window, "fit_from", "60");
             Type(window, "fit_to", "5000");
             Click(window, "fit_again_btn");
-            EXPECT_EQ(Text(window, "fit_rms").rfind("RMS error 60–5000 Hz: ", 0), 0u);
+            // The error covers the new range and where its bands reach beyond.
+            double lowest = 0.0, highest = 0.0;
+            const std::string again = Text(window, "fit_rms");
+            ASSERT_EQ(std::sscanf(again.c_str(), "RMS error %lf–%lf Hz: ", &lowest, &highest), 2)
+                << again;
+            EXPECT_TRUE(lowest > 40.0 && lowest <= 60.0) << again;
+            EXPECT_TRUE(highest >= 5000.0 && highest < 16000.0) << again;
             applied = Rows(window);
             Click(window, "apply_btn");
         }));
@@ -148,6 +180,55 @@ TEST_F(EqFitWindowTest, TheRangeReadsThousandsAsTheCrossoverFieldsDo) {
                 EXPECT_EQ(Text(window, "fit_rms").rfind(std::string("RMS error ") + shown[i], 0),
                           0u)
                     << Text(window, "fit_rms");
+            }
+            Click(window, "cancel_btn");
+        }));
+}
+
+// A measurement with a null at 450 Hz: the fit says it leaves it, and after
+// the fit is applied the window opened again finds now what it promised
+// after, on its chart as in its figures.
+TEST_F(EqFitWindowTest, AfterAFitIsAppliedNowIsWhatItPromisedAndTheChartShowsBoth) {
+    using Kind = controller::AlignmentCurveKind;
+    const std::string file = testing::WriteWooferMeasurement(mDir.path(), 13.0);
+    mWindow->SetFileChooser([file](const controller::FileDialogRequest&) { return file; });
+    ChooseFromMenu("btn_measurement", "measure_item_load");
+    double promised = -1.0;
+    std::vector<double> after;
+    EXPECT_TRUE(testing::InModalWindow(
+        "msgwnd", [&] { ChooseFromMenu("btn_measurement", "measure_item_fit"); },
+        [&](toolkit::Window& window) {
+            const std::vector<std::string> rows = Rows(window);
+            EXPECT_TRUE(std::any_of(
+                rows.begin(), rows.end(),
+                [](const std::string& row) { return row.rfind("Dip left at 4", 0) == 0; }))
+                << rows.size() << " rows";
+            EXPECT_FALSE(Widget(window, "fit_dips")->isHidden());
+            const controller::AlignmentCurve* target = Curve(window, Kind::kOutput);
+            const controller::AlignmentCurve* now = Curve(window, Kind::kSumNow);
+            const controller::AlignmentCurve* fitted = Curve(window, Kind::kSumProposed);
+            ASSERT_TRUE(target != nullptr && now != nullptr && fitted != nullptr);
+            EXPECT_GE(target->hz.front(), 40.0);
+            EXPECT_LE(target->hz.back(), 16000.0);
+            EXPECT_LT(now->hz.front(), 40.0);  // and where the skirts reach beyond
+            EXPECT_NE(now->db, fitted->db);
+            after = fitted->db;
+            promised = Errors(window).second;
+            EXPECT_LT(promised, Errors(window).first);
+            Click(window, "apply_btn");
+        }));
+    Idle();
+    ASSERT_GT(promised, 0.0);
+    EXPECT_FALSE(Profile().channels[0].bypass);
+    EXPECT_TRUE(testing::InModalWindow(
+        "msgwnd", [&] { ChooseFromMenu("btn_measurement", "measure_item_fit"); },
+        [&](toolkit::Window& window) {
+            EXPECT_NEAR(Errors(window).first, promised, 0.05) << Text(window, "fit_rms");
+            const controller::AlignmentCurve* now = Curve(window, Kind::kSumNow);
+            ASSERT_NE(now, nullptr);
+            ASSERT_EQ(now->db.size(), after.size());
+            for (size_t i = 0; i < after.size(); i += 5) {
+                EXPECT_NEAR(now->db[i], after[i], 0.05) << now->hz[i] << " Hz";
             }
             Click(window, "cancel_btn");
         }));

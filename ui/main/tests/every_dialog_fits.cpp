@@ -40,10 +40,11 @@ using testing::WaitFor;
 
 std::vector<Row> EveryTextFits::DialogRows() {
     return {
-        // The fit of a loaded measurement, before anything is sent.
+        // The fit of a loaded measurement with a narrow dip it leaves, before
+        // anything is sent.
         {"EqFitWindow",
          [](EveryTextFits& t) {
-             t.LoadWooferMeasurement();
+             t.LoadWooferMeasurement(13.0);
              EXPECT_TRUE(testing::InModalWindow(
                  "msgwnd", [&] { t.Choose("btn_measurement", "measure_item_fit"); },
                  [&](toolkit::Window& window) {

@@ -121,9 +121,9 @@ protected:
     }
     // The woofer's measurement loaded for output 1 through the chart's
     // measurement menu, once per main window.
-    void LoadWooferMeasurement() {
+    void LoadWooferMeasurement(double nullDb = 0.0) {
         if (NewMainWindow()) {
-            const std::string file = testing::WriteWooferMeasurement(mDir.path());
+            const std::string file = testing::WriteWooferMeasurement(mDir.path(), nullDb);
             mWindow->SetFileChooser([file](const controller::FileDialogRequest&) { return file; });
             Choose("btn_measurement", "measure_item_load");
         }
