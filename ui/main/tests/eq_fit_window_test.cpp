@@ -172,14 +172,15 @@ TEST_F(EqFitWindowTest, TheRangeReadsThousandsAsTheCrossoverFieldsDo) {
         [&](toolkit::Window& window) {
             const std::pair<const char*, const char*> typed[] = {
                 {"100", "12k"}, {"60", "1k"}, {"1k2", "4.5k"}, {"50Hz", "12 kHz"}};
-            const char* shown[] = {"100–12000 Hz", "60–1000 Hz", "1200–4500 Hz", "50–12000 Hz"};
+            const std::pair<const char*, const char*> fitted[] = {
+                {"100", "12000"}, {"60", "1000"}, {"1200", "4500"}, {"50", "12000"}};
             for (size_t i = 0; i < std::size(typed); ++i) {
                 Type(window, "fit_from", typed[i].first);
                 Type(window, "fit_to", typed[i].second);
                 Click(window, "fit_again_btn");
-                EXPECT_EQ(Text(window, "fit_rms").rfind(std::string("RMS error ") + shown[i], 0),
-                          0u)
-                    << Text(window, "fit_rms");
+                // The window shows the range it fitted over in the fields.
+                EXPECT_EQ(Text(window, "fit_from"), fitted[i].first) << typed[i].first;
+                EXPECT_EQ(Text(window, "fit_to"), fitted[i].second) << typed[i].second;
             }
             Click(window, "cancel_btn");
         }));
