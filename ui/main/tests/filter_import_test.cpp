@@ -451,6 +451,9 @@ TEST_F(FilterImportTest, BandsFurtherFromTheFileThanAFlatEqAreNeverWhatTheWindow
         applyFirst = window->Find("apply_btn")->Visible();
         const toolkit::Control* nothing = window->Find("nothing_btn");
         nothingFirst = nothing != nullptr && nothing->Visible();
+        if (window->Find("apply_anyway_btn") == nullptr) {
+            testing::dialog::Click(*window, "cancel_btn");  // the window is left, failed
+        }
         return true;
     });
     mChosen = path;
