@@ -20,6 +20,7 @@
 #include "main_window_fixture.h"
 #include "model/filter_file.h"
 #include "model/filter_import_summary.h"
+#include "model/quoted_text.h"
 #include "testkit/temp_dir.h"
 #include "toolkit/popup_menu.h"
 
@@ -266,7 +267,7 @@ TEST_F(FilterImportTest, ApplyingPutsTheBandsOnTheOutputAndItsLinkedOutput) {
                       "-4.0 dB Q 0.71"));
     EXPECT_TRUE(mShown.HasRow(
         "    Filter 4 is switched off and was skipped. \xE2\x80\x94 PK 500 Hz 2.0 dB Q 1.00"));
-    EXPECT_TRUE(mShown.HasRow("    Line 7: this line is noise"));
+    EXPECT_TRUE(mShown.HasRow("    Line 7: " + model::QuotedLine("this line is noise")));
     EXPECT_TRUE(mShown.preampShown);
     EXPECT_NE(mShown.preamp.find("-6.5 dB. It is not applied"), std::string::npos) << mShown.preamp;
     EXPECT_TRUE(mShown.preampBoxShown);
