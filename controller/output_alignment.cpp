@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controller/measurements/measured_responses.h"
 #include "dsp_math/output_prediction.h"
 
 namespace controller {
@@ -14,26 +15,11 @@ constexpr double kHighHz = 20000.0;
 constexpr double kSameDelayMs = 0.0005;
 constexpr double kSilence = 1e-12;
 
-// The bands as the EQ chart takes them.
-std::span<const model::EqBand> BandsOf(const model::Profile& profile, int output) {
-    const model::EqBand* bands = profile.eqArray(output);
-    const int count = bands != nullptr
-                          ? std::clamp(profile.channels[output].eqSize, 0, model::kBandsPerChannel)
-                          : 0;
-    return {bands, static_cast<size_t>(count)};
-}
-
 dsp::Response Predicted(const model::Profile& profile, const ChosenOutput& chosen,
                         std::span<const double> hz) {
-    const model::Channel& channel = profile.channels[chosen.output];
     const OutputMeasurement& kept = *chosen.kept;
-    const dsp::MeasuredOutput output{
-        &kept.measurement,
-        {kept.crossoverWhenLoaded, kept.delayMsWhenLoaded, kept.phaseWhenLoaded != 0},
-        {channel.crossover, channel.delay, channel.phase != 0},
-        BandsOf(profile, chosen.output),
-        channel.bypass};
-    return dsp::predictOutput(output, hz);
+    return dsp::predictOutput(PredictionInputOf(profile, chosen.output, kept, kept.measurement),
+                              hz);
 }
 
 AlignmentCurve Curve(AlignmentCurveKind kind, int output, std::span<const double> hz,

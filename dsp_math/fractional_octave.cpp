@@ -22,8 +22,11 @@ void smoothFractionalOctave(std::span<const double> hz, std::span<const double> 
         power[k + 1] = power[k] + std::pow(10.0, db[k] / 10.0);
     }
     // A point on the window's edge belongs to it, whatever the rounding of
-    // the frequencies that put it there.
-    constexpr double kEdgeTolerance = 1.0 + 1e-9;
+    // the frequencies that put it there: exports write five or six
+    // significant digits, so a point of a log-spaced file sits up to 1e-5
+    // off the edge, and windows that took it on one side and not on the
+    // other would step the curve along a slope.
+    constexpr double kEdgeTolerance = 1.0 + 1e-4;
     const double half = std::exp2(1.0 / (2.0 * fraction)) * kEdgeTolerance;
     size_t low = 0;
     size_t high = 0;  // one past the window

@@ -102,7 +102,8 @@ Response predictOutput(const MeasuredOutput& output, std::span<const double> hz)
         const double f = hz[k];
         const std::complex<double> delay = std::polar(1.0, -2.0 * std::numbers::pi * f * delayS);
         h[k] *= crossoverChange(output.whenLoaded.crossover, output.now.crossover, f) * delay *
-                polarity * bandsAt(output.bandsNow, output.eqBypassedNow, f);
+                polarity * bandsAt(output.bandsNow, output.eqBypassedNow, f) /
+                bandsAt(output.bandsWhenLoaded, false, f);
     }
     return h;
 }

@@ -2,10 +2,10 @@
 // measurement with phase: the measured response with what changed on the
 // output since the file was loaded taken into account. The crossover then
 // is divided out and the crossover now multiplied in, the change of delay
-// turns the phase by 2 pi f dt, a change of polarity inverts it, and the
-// EQ now is multiplied in (the measurement is taken as made with the EQ
-// flat). Every filter is the amplifier's own design, so the prediction is
-// what the amplifier plays.
+// turns the phase by 2 pi f dt, a change of polarity inverts it, the EQ
+// the file was measured through (none: made with the EQ flat) is divided
+// out and the EQ now multiplied in. Every filter is the amplifier's own design, so the prediction
+// is what the amplifier plays.
 #pragma once
 
 #include <complex>
@@ -32,6 +32,9 @@ struct MeasuredOutput {
     OutputPath now;
     std::span<const model::EqBand> bandsNow;
     bool eqBypassedNow = false;
+    // The bands that played while the file was measured; empty for the EQ
+    // flat then.
+    std::span<const model::EqBand> bandsWhenLoaded{};
 };
 
 // Where the crossover when loaded had silenced the speaker the measurement

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "model/profile.h"
 
@@ -18,23 +19,29 @@ namespace controller {
 using CurveRow = std::array<double, model::kCurvePoints>;
 
 // What the chart draws of a measurement over the current output's curve,
-// at the curve grid, in dB relative to the measurement's mean level (which
-// lands on the chart's 0 dB line): the measurement as loaded, the
+// at the measurement's own frequencies (it is drawn only where it has
+// data), in dB relative to its level over the range the output plays
+// (which lands on the chart's 0 dB line): the measurement as loaded, the
 // prediction (the measurement with the output's crossover and EQ as they
 // are now) and the target, each only when shown.
 struct MeasurementLayers {
     bool measuredShown = false;
     bool predictedShown = false;
     bool targetShown = false;
-    CurveRow measured{};
-    CurveRow predicted{};
-    CurveRow target{};
-    // The measurement's mean level in dB: the chart's 0 dB line on the
-    // measured level scale.
+    std::vector<double> hz;  // rising
+    std::vector<double> measured;
+    std::vector<double> predicted;
+    std::vector<double> target;
+    // The measurement's level in dB: the chart's 0 dB line on the measured
+    // level scale.
     double levelDb = 0.0;
     // The output the layers are of, as the page names it ("CH3 · Door
     // woofer L"): the legend starts with it.
     std::string output;
+    // What the prediction takes the measurement as, a "${...}" text whose
+    // value is the file's name: the legend's tooltip.
+    std::string assumption;
+    std::string fileName;
 
     bool Any() const { return measuredShown || predictedShown || targetShown; }
 };

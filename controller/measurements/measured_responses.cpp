@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp_math/band_design.h"
 #include "dsp_math/complex_response.h"
+#include "dsp_math/eq_fit.h"
 #include "dsp_math/fractional_octave.h"
 
 namespace controller {
@@ -11,11 +13,9 @@ namespace controller {
 struct MeasuredResponses::Cached {
     bool read = false;
     std::optional<OutputMeasurement> kept;
-    bool onGrid = false;
-    double gridStart = 0.0;  // the grid the curves below were made for
-    CurveRow asLoaded{};     // the measurement, smoothed, at the grid
-    CurveRow speaker{};      // the same without the crossover it was made with
-    double levelDb = 0.0;
+    bool drawn = false;  // `points` is made for the smoothing chosen
+    // The measurement smoothed as chosen, at the points the chart draws.
+    model::Measurement points;
 };
 
 namespace {
@@ -35,19 +35,113 @@ std::vector<double> smoothed(const model::Measurement& m, int smoothing) {
     return out;
 }
 
-double meanOver(std::span<const double> hz, std::span<const double> db, double low, double high) {
-    double sum = 0.0;
-    int count = 0;
-    for (size_t i = 0; i < hz.size(); ++i) {
-        if (hz[i] >= low && hz[i] <= high) {
-            sum += db[i];
-            ++count;
+// A chart a few thousand pixels wide shows no more of a measurement than
+// this many points to the octave.
+constexpr double kDrawnPointsPerOctave = 128.0;
+// The level is read this often to the octave over the range.
+constexpr double kLevelPointsPerOctave = 48.0;
+constexpr double kSilence = 1e-20;
+
+// The measurement as the chart draws it: smoothed as chosen and, where the
+// file is denser than the chart can show, cut to the lowest and the
+// highest point of each 1/128 octave, in their order. Every point kept is
+// the file's own, and a point left out lies between two kept ones of the
+// same pixel: a narrow dip keeps its depth.
+model::Measurement drawnPoints(const model::Measurement& m, int smoothing) {
+    const std::vector<double> db = smoothed(m, smoothing);
+    const double binWidth = std::exp2(1.0 / kDrawnPointsPerOctave);
+    model::Measurement out;
+    size_t start = 0;
+    while (start < m.hz.size()) {
+        size_t lowest = start;
+        size_t highest = start;
+        size_t end = start;
+        for (; end < m.hz.size() && m.hz[end] < m.hz[start] * binWidth; ++end) {
+            lowest = db[end] < db[lowest] ? end : lowest;
+            highest = db[end] > db[highest] ? end : highest;
         }
+        for (size_t k : {std::min(lowest, highest), std::max(lowest, highest)}) {
+            if (out.hz.empty() || out.hz.back() != m.hz[k]) {
+                out.hz.push_back(m.hz[k]);
+                out.db.push_back(db[k]);
+            }
+        }
+        start = end;
     }
-    return count > 0 ? sum / count : 0.0;
+    return out;
+}
+
+// The mean level over the range the output plays, evenly over log
+// frequency (a file's points crowd at the top), within the file's range;
+// over the whole file when the two do not meet.
+double levelOver(std::span<const double> hz, std::span<const double> db, PlayedRange range) {
+    if (hz.empty()) {
+        return 0.0;
+    }
+    double low = std::max(range.fromHz, hz.front());
+    double high = std::min(range.toHz, hz.back());
+    if (!(high >= low)) {
+        low = hz.front();
+        high = hz.back();
+    }
+    std::vector<double> at;
+    for (double f = low; f <= high * (1.0 + 1e-12); f *= std::exp2(1.0 / kLevelPointsPerOctave)) {
+        at.push_back(f);
+    }
+    const std::vector<double> read = dsp::responseAt(hz, db, at);
+    double sum = 0.0;
+    for (double value : read) {
+        sum += value;
+    }
+    return sum / static_cast<double>(read.size());
+}
+
+// The bands as the EQ chart takes them: as many as the output has.
+std::span<const model::EqBand> bandsOf(const model::Profile& profile, int output) {
+    const model::EqBand* bands = profile.eqArray(output);
+    const int count = bands != nullptr
+                          ? std::clamp(profile.channels[output].eqSize, 0, model::kBandsPerChannel)
+                          : 0;
+    return {bands, static_cast<size_t>(count)};
 }
 
 }  // namespace
+
+PlayedRange PlayedRangeOf(const model::Crossover& x) {
+    PlayedRange range;
+    if (x.hp.bypass == 0) {
+        range.fromHz = std::max(range.fromHz, static_cast<double>(x.hp.fs));
+    }
+    if (x.lp.bypass == 0) {
+        range.toHz = std::min(range.toHz, static_cast<double>(x.lp.fs));
+    }
+    return range.toHz > range.fromHz ? range : PlayedRange{};
+}
+
+std::vector<model::EqBand> PlayingBands(const model::Profile& profile, int output) {
+    std::vector<model::EqBand> playing;
+    if (profile.channels[output].bypass) {
+        return playing;
+    }
+    for (const model::EqBand& band : bandsOf(profile, output)) {
+        if (band.enable && (band.eqGain != 0.0f || band.type == dsp::kBandTypeAllpass)) {
+            playing.push_back(band);
+        }
+    }
+    return playing;
+}
+
+dsp::MeasuredOutput PredictionInputOf(const model::Profile& profile, int output,
+                                      const OutputMeasurement& kept,
+                                      const model::Measurement& points) {
+    const model::Channel& channel = profile.channels[output];
+    return {&points,
+            {kept.crossoverWhenLoaded, kept.delayMsWhenLoaded, kept.phaseWhenLoaded != 0},
+            {channel.crossover, channel.delay, channel.phase != 0},
+            bandsOf(profile, output),
+            channel.bypass,
+            kept.eqWhenLoaded};
+}
 
 MeasuredResponses::MeasuredResponses()
     : mStore(std::make_unique<MeasurementStore>(kNoDeviceMeasurementSection)) {}
@@ -86,7 +180,7 @@ bool MeasuredResponses::Keep(int output, const OutputMeasurement& kept) {
     }
     Cached& cached = CacheOf(output);
     cached.kept = kept;
-    cached.onGrid = false;
+    cached.drawn = false;
     return true;
 }
 
@@ -97,13 +191,13 @@ void MeasuredResponses::Forget(int output) {
     mStore->Forget(output);
     Cached& cached = CacheOf(output);
     cached.kept.reset();
-    cached.onGrid = false;
+    cached.drawn = false;
 }
 
 void MeasuredResponses::ChoicesChanged() {
     for (auto& cached : mCache) {
         if (cached) {
-            cached->onGrid = false;
+            cached->drawn = false;
         }
     }
 }
@@ -117,8 +211,10 @@ std::vector<double> MeasuredResponses::SpeakerResponseAt(int output, std::span<c
     std::vector<double> db =
         dsp::responseAt(kept->measurement.hz, smoothed(kept->measurement, smoothing), hz);
     const std::vector<double> then = crossoverDbAt(kept->crossoverWhenLoaded, hz);
+    std::vector<double> eqThen(hz.size());
+    dsp::bandsMagnitudeDb(kept->eqWhenLoaded, hz, eqThen);
     for (size_t i = 0; i < db.size(); ++i) {
-        db[i] -= then[i];
+        db[i] -= then[i] + eqThen[i];
     }
     return db;
 }
@@ -158,32 +254,30 @@ MeasurementLayers MeasuredResponses::Layers(const model::Profile& profile, int o
     if (!cached.kept) {
         return layers;
     }
-    const CurveRow& grid = profile.curveFreq[output];
-    if (!cached.onGrid || cached.gridStart != grid[0]) {
-        const model::Measurement& m = cached.kept->measurement;
-        const std::vector<double> loaded =
-            dsp::responseAt(m.hz, smoothed(m, mChoices.smoothing), grid);
-        const std::vector<double> then = crossoverDbAt(cached.kept->crossoverWhenLoaded, grid);
-        for (size_t k = 0; k < grid.size(); ++k) {
-            cached.asLoaded[k] = loaded[k];
-            cached.speaker[k] = loaded[k] - then[k];
-        }
-        cached.levelDb = meanOver(grid, cached.asLoaded, kFitFromHz, kFitToHz);
-        cached.gridStart = grid[0];
-        cached.onGrid = true;
+    if (!cached.drawn) {
+        cached.points = drawnPoints(cached.kept->measurement, mChoices.smoothing);
+        cached.drawn = true;
     }
-    const std::vector<double> target = TargetAt(grid);
-    const double targetLevel = meanOver(grid, target, kFitFromHz, kFitToHz);
-    for (size_t k = 0; k < grid.size(); ++k) {
-        layers.measured[k] = cached.asLoaded[k] - cached.levelDb;
-        layers.predicted[k] =
-            cached.speaker[k] + profile.curveMagnitude[output][k] - cached.levelDb;
-        layers.target[k] = target[k] - targetLevel;
+    const model::Measurement& points = cached.points;
+    const PlayedRange range = PlayedRangeOf(profile.channels[output].crossover);
+    const dsp::Response predicted =
+        dsp::predictOutput(PredictionInputOf(profile, output, *cached.kept, points), points.hz);
+    const std::vector<double> target = TargetAt(points.hz);
+    layers.levelDb = levelOver(points.hz, points.db, range);
+    const double targetLevel = levelOver(points.hz, target, range);
+    layers.hz = points.hz;
+    for (size_t k = 0; k < points.hz.size(); ++k) {
+        layers.measured.push_back(points.db[k] - layers.levelDb);
+        layers.predicted.push_back(20.0 * std::log10(std::max(std::abs(predicted[k]), kSilence)) -
+                                   layers.levelDb);
+        layers.target.push_back(target[k] - targetLevel);
     }
-    layers.levelDb = cached.levelDb;
     layers.measuredShown = mChoices.measuredShown;
     layers.predictedShown = mChoices.predictedShown;
     layers.targetShown = mChoices.targetShown;
+    layers.fileName = cached.kept->fileName;
+    layers.assumption = cached.kept->eqWhenLoaded.empty() ? "${measurement_assumes_flat_eq}"
+                                                          : "${measurement_assumes_this_eq}";
     return layers;
 }
 

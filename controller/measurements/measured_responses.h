@@ -1,7 +1,7 @@
 // The measurements of the outputs as the EQ chart and the fit use them: read
-// from the store once per amplifier, smoothed as chosen and taken to the
-// chart's grid once per measurement and smoothing, so that a band dragged
-// on the chart only adds the output's curve to them.
+// from the store once per amplifier, smoothed as chosen and thinned to what
+// the chart can show once per measurement and smoothing, so that a band
+// dragged on the chart only recomputes the prediction at those points.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 
 #include "controller/core/eq_chart.h"
 #include "controller/measurements/measurement_store.h"
+#include "dsp_math/output_prediction.h"
 #include "dsp_math/target_curve.h"
 #include "model/profile.h"
 
@@ -19,6 +20,26 @@ namespace controller {
 // The level and the house curve's fit compare over this range by default.
 inline constexpr double kFitFromHz = 40.0;
 inline constexpr double kFitToHz = 16000.0;
+
+// Where an output plays: kFitFromHz to kFitToHz within what its crossover
+// lets through (the whole default range when the crossover leaves none).
+// A fit starts from it and the chart's level is taken over it.
+struct PlayedRange {
+    double fromHz = kFitFromHz;
+    double toHz = kFitToHz;
+};
+PlayedRange PlayedRangeOf(const model::Crossover& crossover);
+
+// The output's bands that shape its sound now: none while its EQ is
+// bypassed, and neither a band switched off nor a peaking band of 0 dB.
+std::vector<model::EqBand> PlayingBands(const model::Profile& profile, int output);
+
+// What the prediction of the output reads: its measurement (these points
+// of it), the output as it was when the file was loaded and as it is now.
+// The spans point into the profile and the kept measurement.
+dsp::MeasuredOutput PredictionInputOf(const model::Profile& profile, int output,
+                                      const OutputMeasurement& kept,
+                                      const model::Measurement& points);
 
 struct LayerChoices {
     bool measuredShown = true;
@@ -53,13 +74,12 @@ public:
     // After a change of smoothing: every cached curve is made anew.
     void ChoicesChanged();
 
-    // The layers of the output's measurement against the profile's curve of
-    // that output (computed before: dsp::channelResponse); nothing shown
-    // without a measurement.
+    // The layers of the output's measurement with the output's crossover and
+    // EQ in the profile; nothing shown without a measurement.
     MeasurementLayers Layers(const model::Profile& profile, int output);
 
-    // The output's response without its crossover of the time it was
-    // measured, smoothed as chosen (the fit reads 1/24 octave whatever the
+    // The output's response without the crossover and EQ it was measured
+    // through, smoothed as chosen (the fit reads 1/24 octave whatever the
     // chart shows), at the given frequencies.
     std::vector<double> SpeakerResponseAt(int output, std::span<const double> hz, int smoothing);
     // The target at the given frequencies, before it is moved to a level.

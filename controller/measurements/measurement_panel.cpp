@@ -14,6 +14,9 @@
 namespace controller {
 namespace {
 
+// The loading question's first choice.
+constexpr int kMeasuredThroughEq = 1;
+
 FileDialogRequest MeasurementFileRequest(UiServices& ui) {
     FileDialogRequest request;
     request.filters = {
@@ -34,22 +37,12 @@ std::string RefusalText(UiServices& ui, const model::MeasurementRead& read) {
     return text;
 }
 
-// The range a fit starts from: 40 Hz to 16 kHz, within what the output's
-// crossover lets through.
+// A fit starts from the range the output plays.
 EqFitSettings DefaultSettings(const model::Crossover& x) {
+    const PlayedRange range = PlayedRangeOf(x);
     EqFitSettings settings;
-    settings.fromHz = kFitFromHz;
-    settings.toHz = kFitToHz;
-    if (x.hp.bypass == 0) {
-        settings.fromHz = std::max(settings.fromHz, static_cast<double>(x.hp.fs));
-    }
-    if (x.lp.bypass == 0) {
-        settings.toHz = std::min(settings.toHz, static_cast<double>(x.lp.fs));
-    }
-    if (!(settings.toHz > settings.fromHz)) {
-        settings.fromHz = kFitFromHz;
-        settings.toHz = kFitToHz;
-    }
+    settings.fromHz = range.fromHz;
+    settings.toHz = range.toHz;
     return settings;
 }
 
@@ -98,12 +91,33 @@ void MeasurementPanel::LoadForCurrentOutput() {
     OutputMeasurement kept{std::move(read.measurement),
                            std::filesystem::path(path).filename().string(), channel.crossover,
                            channel.delay, channel.phase};
+    if (!AskWhatWasMeasured(c, kept)) {
+        return;
+    }
     if (!mResponses.Keep(c, kept)) {
         mCtx.ui->ShowMessage("${tips}", "${measurement_not_kept}");
         return;
     }
     app::Log("measurement %s kept for output %d\n", path.c_str(), c);
     Redraw();
+}
+
+// The prediction takes the output's EQ out of the measurement only when the
+// file was measured through it; while the EQ is flat there is nothing to
+// ask. False when the user cancelled the loading.
+bool MeasurementPanel::AskWhatWasMeasured(int output, OutputMeasurement& kept) {
+    std::vector<model::EqBand> playing = PlayingBands(mCtx.profile, output);
+    if (playing.empty()) {
+        return true;
+    }
+    const std::string question = model::FillInValues(
+        mCtx.ui->Translate("${measurement_eq_question}"), {mCtx.outputNames.Label(output)});
+    const int choice = mCtx.ui->AskTwoChoices("${tips}", question, "${measurement_eq_through}",
+                                              "${measurement_eq_flat}");
+    if (choice == kMeasuredThroughEq) {
+        kept.eqWhenLoaded = std::move(playing);
+    }
+    return choice != 0;
 }
 
 void MeasurementPanel::ForgetForCurrentOutput() {

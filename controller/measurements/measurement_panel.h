@@ -48,6 +48,7 @@ public:
 private:
     void SyncSection();
     void Redraw();
+    bool AskWhatWasMeasured(int output, OutputMeasurement& kept);
     void Fit(EqFitSummary& summary);
     void ApplyFit(int output, const dsp::EqFitResult& fit);
     std::string ChooseMeasurementFile();

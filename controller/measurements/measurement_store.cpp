@@ -1,5 +1,6 @@
 #include "controller/measurements/measurement_store.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "app/settings.h"
 #include "model/device_names.h"
 #include "model/file_bytes.h"
+#include "model/profile.h"
 
 namespace controller {
 namespace {
@@ -17,6 +19,7 @@ constexpr std::string_view kFileLine = "* file: ";
 constexpr std::string_view kCrossoverLine = "* crossover: ";
 constexpr std::string_view kDelayLine = "* delay ms: ";
 constexpr std::string_view kPolarityLine = "* polarity: ";
+constexpr std::string_view kEqLine = "* eq measured through: ";
 
 void appendNumber(std::string& out, double value, int decimals) {
     std::array<char, 64> buffer{};
@@ -32,6 +35,32 @@ std::string crossoverText(const model::Crossover& x) {
         text << ' ' << s.fs << ' ' << s.type << ' ' << s.slope << ' ' << s.bypass;
     }
     return text.str();
+}
+
+// Each band as frequency, gain, Q and type.
+std::string bandsText(const std::vector<model::EqBand>& bands) {
+    std::ostringstream text;
+    text << bands.size();
+    for (const model::EqBand& b : bands) {
+        text << ' ' << b.freq << ' ' << b.eqGain << ' ' << b.eqFactor << ' '
+             << static_cast<int>(b.type);
+    }
+    return text.str();
+}
+
+std::vector<model::EqBand> bandsOf(const std::string& text) {
+    std::istringstream in(text);
+    size_t count = 0;
+    in >> count;
+    std::vector<model::EqBand> bands;
+    for (size_t i = 0; i < std::min<size_t>(count, model::kBandsPerChannel); ++i) {
+        model::EqBand b;
+        int type = 0;
+        in >> b.freq >> b.eqGain >> b.eqFactor >> type;
+        b.type = static_cast<uint8_t>(type);
+        bands.push_back(b);
+    }
+    return in.fail() ? std::vector<model::EqBand>{} : bands;
 }
 
 model::Crossover crossoverOf(const std::string& text) {
@@ -69,6 +98,9 @@ std::string fileText(const OutputMeasurement& kept) {
     text += std::string(kDelayLine);
     appendNumber(text, kept.delayMsWhenLoaded, 4);
     text += "\n" + std::string(kPolarityLine) + std::to_string(kept.phaseWhenLoaded) + "\n";
+    if (!kept.eqWhenLoaded.empty()) {
+        text += std::string(kEqLine) + bandsText(kept.eqWhenLoaded) + "\n";
+    }
     for (size_t i = 0; i < m.hz.size(); ++i) {
         appendNumber(text, m.hz[i], 4);
         text += '\t';
@@ -115,6 +147,7 @@ std::optional<OutputMeasurement> MeasurementStore::Read(int output) const {
     std::from_chars(delay.data(), delay.data() + delay.size(), delayMs);
     kept.delayMsWhenLoaded = static_cast<float>(delayMs);
     kept.phaseWhenLoaded = headerValue(text, kPolarityLine) == "1" ? 1 : 0;
+    kept.eqWhenLoaded = bandsOf(headerValue(text, kEqLine));
     return kept;
 }
 

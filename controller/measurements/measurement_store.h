@@ -2,14 +2,16 @@
 // program's settings for the amplifier they were made on (never sent to the
 // amplifier): one file per output beside the settings file, in
 // "measurements/<amplifier's section>/output_<n>.txt". Each keeps the
-// measured points, the name of the file they came from and the output's
-// crossover, delay and polarity when it was loaded, so that what changed
-// since can be taken out of the prediction again.
+// measured points, the name of the file they came from, the output's
+// crossover, delay and polarity when it was loaded and, when the installer
+// says the file was measured through it, the output's EQ then, so that what
+// changed since can be taken out of the prediction again.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/measurement_file.h"
 #include "model/profile_records.h"
@@ -24,6 +26,9 @@ struct OutputMeasurement {
     model::Crossover crossoverWhenLoaded;
     float delayMsWhenLoaded = 0.0f;
     int32_t phaseWhenLoaded = 0;  // the channel's polarity: 0 normal, 1 inverted
+    // The bands that played while the file was measured (PlayingBands);
+    // empty when it was measured with the EQ flat.
+    std::vector<model::EqBand> eqWhenLoaded{};
 };
 
 // The section of the amplifier of this name; the no-device section for an

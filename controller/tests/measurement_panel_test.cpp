@@ -4,8 +4,12 @@
 // one step that can be undone, or not at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,28 @@
 #include "dsp_math/eq_fit.h"
 
 namespace {
+
+// The loading question's answers.
+constexpr int kMeasuredThroughEq = 1;
+constexpr int kMeasuredWithEqFlat = 2;
+
+// A measurement written as a program exports it: a point a line, the level
+// with three decimals.
+std::string PointsText(double fromHz, double toHz, int perOctave,
+                       const std::function<double(double)>& db) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(3) << "* Freq(Hz)\tSPL(dB)\n";
+    for (int k = 0; fromHz * std::exp2(static_cast<double>(k) / perOctave) <= toHz; ++k) {
+        const double f = fromHz * std::exp2(static_cast<double>(k) / perOctave);
+        out << f << "\t" << db(f) << "\n";
+    }
+    return out.str();
+}
+
+// The level a file holds at a frequency, as written there.
+double Written(const std::function<double(double)>& db, double hz) {
+    return std::round(db(hz) * 1000.0) / 1000.0;
+}
 
 class MeasurementPanelTest : public test_support::ControllerTest {
 protected:
@@ -35,27 +61,53 @@ protected:
         }
         mUi.mChosenFile = path.string();
     }
+    // Loads the file chosen onto the current output, whose EQ plays in the
+    // demo tune: answered as measured with the EQ flat.
+    void Load() {
+        mUi.mChoices = {kMeasuredWithEqFlat};
+        Panel().LoadForCurrentOutput();
+    }
     const controller::MeasurementLayers& Layers() { return mUi.mChart.mLayers; }
     controller::MeasurementPanel& Panel() { return mManager->Measurements(); }
     const model::Profile& Profile() { return mManager->WorkingProfile(); }
     std::string Section() {
         return controller::MeasurementSectionOf(mManager->Device().SelectedName());
     }
+    // What the chart is given of the measurement at a frequency the file
+    // has (written to the millihertz), on the file's own level scale.
+    double MeasuredAt(double hz) {
+        const std::vector<double>& shown = Layers().hz;
+        const auto at = std::lower_bound(shown.begin(), shown.end(), hz * (1.0 - 1e-4));
+        const bool given = at != shown.end() && std::abs(*at / hz - 1.0) < 1e-4;
+        EXPECT_TRUE(given) << hz << " Hz not given";
+        return given ? Layers().measured[static_cast<size_t>(at - shown.begin())] + Layers().levelDb
+                     : NAN;
+    }
+    // The output's low-pass at 80 Hz, 24 dB/oct, as the page sets it.
+    void SetLowPassTo80Hz() {
+        for (int i = 0; i <= 8; ++i) {
+            mPage.Get("lp_slop").AddItem(std::to_string(i * 6) + " dB/oct", std::to_string(i));
+        }
+        mPage.Get("lp_slop").SelectItem(4, false);
+        mManager->Eq().SetCrossoverSlope(false);
+        mPage.Get("lp_freq").SetText("80");
+        mManager->Eq().SetCrossoverFreqEdit(false);
+        ASSERT_EQ(Profile().channels[0].crossover.lp.fs, 80);
+    }
 
     // Where the chart's prediction stands above the measurement, and where
-    // the output's bands as the amplifier plays them would put it.
+    // the output's bands as the amplifier plays them would put it, at every
+    // point the chart is given.
     void ExpectPredictionIsMeasurementPlusBands() {
         const int c = Profile().currOutChannel;
         const model::EqBand* bands = Profile().eqArray(c);
         const std::vector<model::EqBand> held(bands, bands + Profile().bandCount(c));
-        const controller::CurveRow& grid = Profile().curveFreq[c];
-        std::vector<double> played(grid.size());
-        dsp::bandsMagnitudeDb(held, std::vector<double>(grid.begin(), grid.end() - 2), played);
-        for (size_t k = 0; k + 2 < grid.size(); k += 9) {
-            if (grid[k] > 40.0 && grid[k] < 16000.0) {
-                EXPECT_NEAR(Layers().predicted[k] - Layers().measured[k], played[k], 0.02)
-                    << grid[k] << " Hz";
-            }
+        ASSERT_FALSE(Layers().hz.empty());
+        std::vector<double> played(Layers().hz.size());
+        dsp::bandsMagnitudeDb(held, Layers().hz, played);
+        for (size_t k = 0; k < Layers().hz.size(); ++k) {
+            EXPECT_NEAR(Layers().predicted[k] - Layers().measured[k], played[k], 0.02)
+                << Layers().hz[k] << " Hz";
         }
     }
 };
@@ -63,7 +115,7 @@ protected:
 TEST_F(MeasurementPanelTest, AMeasurementIsKeptAndItsPredictionFollowsTheEq) {
     ASSERT_TRUE(ConnectAndSync());
     ChooseMeasurement();
-    Panel().LoadForCurrentOutput();
+    Load();
     EXPECT_TRUE(mUi.mMessages.empty());
     ASSERT_TRUE(Layers().measuredShown && Layers().predictedShown && Layers().targetShown);
     EXPECT_NEAR(Layers().levelDb, 84.4, 0.5);
@@ -91,10 +143,10 @@ TEST_F(MeasurementPanelTest, AMeasurementIsKeptAndItsPredictionFollowsTheEq) {
 TEST_F(MeasurementPanelTest, AFileThatIsNoMeasurementIsRefusedWithItsLine) {
     ASSERT_TRUE(ConnectAndSync());
     ChooseMeasurement();
-    Panel().LoadForCurrentOutput();
+    Load();
     const controller::MeasurementLayers before = Layers();
     ChooseMeasurement("20 80.0\n25 81.0\n31.5 loud\n");
-    Panel().LoadForCurrentOutput();
+    Load();
     ASSERT_EQ(mUi.mMessages.size(), 1u);
     EXPECT_EQ(mUi.mMessages[0].rfind("${tips}|${measurement_bad_line}\n", 0), 0u)
         << mUi.mMessages[0];
@@ -104,7 +156,7 @@ TEST_F(MeasurementPanelTest, AFileThatIsNoMeasurementIsRefusedWithItsLine) {
 TEST_F(MeasurementPanelTest, AFitIsAppliedAsOneStepOrNotAtAll) {
     ASSERT_TRUE(ConnectAndSync());
     ChooseMeasurement();
-    Panel().LoadForCurrentOutput();
+    Load();
     const model::Profile before = Profile();
     ASSERT_TRUE(WaitQueueIdle());
     mDemo.amplifier->ClearReceived();
@@ -141,6 +193,108 @@ TEST_F(MeasurementPanelTest, AFitIsAppliedAsOneStepOrNotAtAll) {
     for (int b = 0; b < before.bandCount(0); ++b) {
         EXPECT_EQ(Amp().channels[0].eq[b].frequency, before.eqArray(0)[b].freq) << b;
     }
+}
+
+// A subwoofer measured through its 80 Hz low-pass: its pass band is the
+// chart's 0 dB line, not a mean that the roll-off drags 50 dB down; the
+// prediction with that crossover unchanged is the measurement plus the EQ
+// at every point, up to where the microphone heard only noise; a file that
+// ends at 500 Hz is drawn up to 500 Hz.
+TEST_F(MeasurementPanelTest, ASubwoofersMeasurementIsLevelledOnItsPassBandAndDrawnWhereItHasData) {
+    ASSERT_TRUE(ConnectAndSync());
+    SetLowPassTo80Hz();
+    const auto sub = [](double f) {
+        return std::max(30.0, 90.0 - 10.0 * std::log10(1.0 + std::pow(f / 80.0, 8.0)));
+    };
+    ChooseMeasurement(PointsText(10.0, 20000.0, 48, sub));
+    Load();
+    ASSERT_TRUE(Layers().measuredShown && Layers().predictedShown);
+    EXPECT_NEAR(Layers().levelDb, 89.3, 0.3);
+    for (size_t k = 0; k < Layers().hz.size(); ++k) {
+        if (Layers().hz[k] >= 40.0 && Layers().hz[k] <= 60.0) {
+            EXPECT_NEAR(Layers().measured[k], 0.0, 1.0) << Layers().hz[k] << " Hz";
+        }
+    }
+    ExpectPredictionIsMeasurementPlusBands();
+
+    ChooseMeasurement(PointsText(500.0 / 16.0, 500.0, 24, sub));
+    Load();
+    ASSERT_FALSE(Layers().hz.empty());
+    EXPECT_NEAR(Layers().hz.front(), 31.25, 1e-3);
+    EXPECT_NEAR(Layers().hz.back(), 500.0, 1e-3);
+    EXPECT_NEAR(MeasuredAt(500.0), Written(sub, 500.0), 1e-3);
+}
+
+// With smoothing "None" the chart is given the file's own values at the
+// file's own frequencies: a null a fifth of an octave wide keeps its
+// -12.8 dB.
+TEST_F(MeasurementPanelTest, WithoutSmoothingTheChartIsGivenWhatTheFileHolds) {
+    ASSERT_TRUE(ConnectAndSync());
+    const auto nulled = [](double f) {
+        return 85.0 - 12.8 * std::exp(-std::pow(std::log2(f / 450.0) / 0.06, 2.0));
+    };
+    ChooseMeasurement(PointsText(450.0 / 16.0, 450.0 * 32.0, 96, nulled));
+    Load();
+    Panel().ChooseSmoothing(0);
+    ASSERT_EQ(Layers().hz.size(), 96u * 9 + 1) << "every point of the file";
+    EXPECT_NEAR(MeasuredAt(450.0), 72.2, 1e-3);
+    for (int k = -96 * 4; k <= 96 * 5; k += 5) {
+        const double hz = 450.0 * std::exp2(k / 96.0);
+        EXPECT_NEAR(MeasuredAt(hz), Written(nulled, hz), 1e-3) << hz << " Hz";
+    }
+}
+
+// Loading onto an output whose EQ plays asks whether the file was measured
+// through that EQ: if so the prediction takes it out again (the same EQ
+// now: the prediction is the measurement), if not the prediction adds it.
+// Cancelled, nothing is loaded. The legend's tooltip says which.
+TEST_F(MeasurementPanelTest, LoadingOntoAnOutputWithEqAsksWhetherTheFileWasMeasuredThroughIt) {
+    ASSERT_TRUE(ConnectAndSync());
+    ASSERT_FALSE(Profile().channels[0].bypass);
+    ChooseMeasurement();
+    mUi.mChoices = {kMeasuredThroughEq};
+    Panel().LoadForCurrentOutput();
+    ASSERT_EQ(mUi.mAsked.size(), 1u);
+    EXPECT_EQ(mUi.mAsked[0],
+              "${tips}|${measurement_eq_question}|${measurement_eq_through}|"
+              "${measurement_eq_flat}");
+    ASSERT_FALSE(Layers().hz.empty());
+    for (size_t k = 0; k < Layers().hz.size(); ++k) {
+        EXPECT_NEAR(Layers().predicted[k], Layers().measured[k], 0.01) << Layers().hz[k];
+    }
+    EXPECT_EQ(Layers().assumption, "${measurement_assumes_this_eq}");
+    EXPECT_EQ(Layers().fileName, "woofer.txt");
+    const auto kept = controller::MeasurementStore(Section()).Read(0);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->eqWhenLoaded.size(), 3u) << "the demo tune's three bands";
+
+    // A band changed since: only the change shows in the prediction.
+    model::EqBand band = Profile().eqArray(0)[13];
+    const float loaded = band.eqGain;
+    band.eqGain = loaded + 6.0f;
+    mManager->Eq().ApplyBand(0, 13, band, true);
+    std::vector<double> change(Layers().hz.size());
+    dsp::bandsMagnitudeDb(std::vector<model::EqBand>{band}, Layers().hz, change);
+    band.eqGain = loaded;
+    std::vector<double> before(Layers().hz.size());
+    dsp::bandsMagnitudeDb(std::vector<model::EqBand>{band}, Layers().hz, before);
+    for (size_t k = 0; k < Layers().hz.size(); k += 7) {
+        EXPECT_NEAR(Layers().predicted[k] - Layers().measured[k], change[k] - before[k], 0.02)
+            << Layers().hz[k];
+    }
+
+    Load();  // measured with the EQ flat
+    EXPECT_EQ(Layers().assumption, "${measurement_assumes_flat_eq}");
+    ExpectPredictionIsMeasurementPlusBands();
+    EXPECT_TRUE(controller::MeasurementStore(Section()).Read(0)->eqWhenLoaded.empty());
+
+    const controller::MeasurementLayers shown = Layers();
+    ChooseMeasurement(PointsText(20.0, 20000.0, 24, [](double) { return 80.0; }));
+    mUi.mChoices.clear();  // the question cancelled: the earlier file stays
+    Panel().LoadForCurrentOutput();
+    EXPECT_EQ(Layers().measured, shown.measured);
+    EXPECT_EQ(controller::MeasurementStore(Section()).Read(0)->measurement.hz.size(),
+              shown.hz.size());
 }
 
 }  // namespace

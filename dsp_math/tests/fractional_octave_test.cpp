@@ -1,7 +1,10 @@
 // Fractional-octave smoothing of a measured response.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "dsp_math/fractional_octave.h"
@@ -63,6 +66,31 @@ TEST(FractionalOctave, ANarrowNotchFadesAndABroadShelfStays) {
     // The points of a window: a third of an octave is 16 points at 48 per
     // octave, and the notch is one of 17 around it.
     EXPECT_NEAR(previous, 10.0 * std::log10((16.0 + 1e-3) / 17.0), 1e-6);
+}
+
+// A slope of 6 dB per octave exported with its frequencies rounded to six
+// significant digits: every window holds as many points as the exact grid
+// would, so the smoothed curve runs parallel to the slope, without steps.
+TEST(FractionalOctave, FrequenciesRoundedByTheExportKeepTheirWindows) {
+    std::vector<double> hz;
+    std::vector<double> db;
+    for (double f : Grid()) {
+        char written[32];
+        std::snprintf(written, sizeof written, "%g", f);
+        hz.push_back(std::stod(written));
+        db.push_back(-6.0 * std::log2(f / 20.0));
+    }
+    for (int fraction : {24, 12, 6}) {
+        const std::vector<double> out = Smoothed(hz, db, fraction);
+        const size_t edge = static_cast<size_t>(48 / fraction);  // a half window from each end
+        double low = 1e9;
+        double high = -1e9;
+        for (size_t k = edge; k + edge < hz.size(); ++k) {
+            low = std::min(low, out[k] - db[k]);
+            high = std::max(high, out[k] - db[k]);
+        }
+        EXPECT_LT(high - low, 0.01) << fraction;
+    }
 }
 
 TEST(FractionalOctave, WritesNothingIntoAnOutputOfAnotherLength) {

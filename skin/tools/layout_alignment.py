@@ -26,8 +26,6 @@ CHART_W, CHART_H = WIDTH - CHART_X - 24, 330
 DB_MARKS = 6  # every 10 dB over the 50 dB the chart shows
 HZ_MARKS = ((20, "20"), (50, "50"), (100, "100"), (200, "200"), (500, "500"), (1000, "1k"),
             (2000, "2k"), (5000, "5k"), (10000, "10k"), (20000, "20k"))
-SUM_NOW = "#FF9AA4B2"
-SUM_PROPOSED = "#FFFFFFFF"
 
 
 def output_rows(k, root):
@@ -67,10 +65,13 @@ def proposal(k, root):
 def chart(k, root):
     """The chart draws no text: its dB marks (set by the window, the range
     follows the measurements) stand at its left edge and its frequencies
-    below it, where the chart draws their lines."""
+    below it, where the chart draws their lines. The sum now takes the
+    measurement's colour and the proposed sum the prediction's, as on the EQ
+    chart."""
     root.add("AlignChart", name="align_chart", pos=k.pos(CHART_X, CHART_TOP, CHART_W, CHART_H),
              bkcolor="#FF10141A", linecolor="#FF2C333D", bandcolor="#FF1A2230",
-             curvecolor=" ".join(k.CURVE_COLORS), nowcolor=SUM_NOW, sumcolor=SUM_PROPOSED)
+             curvecolor=" ".join(k.CURVE_COLORS), nowcolor=k.MEASURED_COLOR,
+             sumcolor=k.PREDICTED_COLOR)
     for i in range(DB_MARKS):
         y = CHART_TOP + CHART_H * i // (DB_MARKS - 1) - 8
         y = min(max(y, CHART_TOP), CHART_TOP + CHART_H - 16)
@@ -84,9 +85,9 @@ def chart(k, root):
     y = CHART_TOP + CHART_H + 26
     half = CHART_W // 2
     root.add("Label", name="align_legend_now", pos=k.pos(CHART_X, y, half - 8, 20), text="${align_legend_now}",
-             align="left", font="11b", textcolor=SUM_NOW)
+             align="left", font="11b", textcolor=k.MEASURED_COLOR)
     root.add("Label", name="align_legend_proposed", pos=k.pos(CHART_X + half, y, half, 20),
-             text="${align_legend_proposed}", align="left", font="11b", textcolor=SUM_PROPOSED)
+             text="${align_legend_proposed}", align="left", font="11b", textcolor=k.PREDICTED_COLOR)
     root.add("Label", name="align_legend_outputs", pos=k.pos(CHART_X, y + 24, CHART_W, 36),
              text="${align_legend_outputs}", align="left top", wrap="true", font="11", **{"class": "muted"})
 

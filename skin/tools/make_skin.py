@@ -26,9 +26,18 @@ THEME = "style/dark.qss"
 # switched-off or disconnected text keeps a contrast of 4.5:1 on them.
 WINDOW = "#FF0B0D10"
 CARD = "#FF12161C"
-# One colour per output on the EQ chart, in output order.
-CURVE_COLORS = ("#FF3D9BFF", "#FFFF6B6B", "#FF4CD964", "#FFF5E663", "#FFB48CFF",
-                "#FF2ED3D3", "#FFFF9F1C", "#FFFF7EC8", "#FFE0E0E0", "#FFC9A26B")
+# The charts' colours, chosen together: one per output (in output order) on
+# the EQ chart and the alignment chart, and those of a measurement's layers:
+# the measurement as loaded (and the alignment's sum now), the prediction
+# (and the proposed sum) and the target. Every output's colour stays at a
+# CIEDE2000 distance of 20 or more from the layers' and from every other
+# output's, and readable on the charts' background (the chart tests check
+# both).
+CURVE_COLORS = ("#FF3D9BFF", "#FFFF6B6B", "#FF4CD964", "#FFD8FD25", "#FFA070FF",
+                "#FF2ED3D3", "#FFC37D22", "#FFFF7EC8", "#FF559B78", "#FF94A010")
+MEASURED_COLOR = "#FFB7C0CC"
+PREDICTED_COLOR = "#FFFFFFFF"
+TARGET_COLOR = "#FFFFC400"
 
 
 class Node:
@@ -231,7 +240,8 @@ def chart_card(root):
     card.add("Curve", name="equalizer", pos=pos(10, 36, 626, 198), userdata="-1",
              bkcolor="#FF10141A", font="10b", bypassfont="22b", textcolor="#FF8A95A4",
              selecttextcolor="#FFFFC400", align="center", valign="vcenter",
-             curvecolor=" ".join(CURVE_COLORS))
+             curvecolor=" ".join(CURVE_COLORS), measuredcolor=MEASURED_COLOR,
+             predictedcolor=PREDICTED_COLOR, targetcolor=TARGET_COLOR)
 
     side = card.add("Container", name="xover_panel", pos=pos(646, 8, 266, 226), bkcolor="#FF161B22", round="4")
     section(side, 10, 6, 200, "ui_crossover")

@@ -66,6 +66,12 @@ void UIEqualizer::SetAttribute(std::string_view name, std::string_view value) {
         ParseHexColor(value, mDisabledTextColor);
     } else if (key == "bkcolor") {
         ParseHexColor(value, mBackground);
+    } else if (key == "measuredcolor") {
+        ParseHexColor(value, mMeasuredColor);
+    } else if (key == "predictedcolor") {
+        ParseHexColor(value, mPredictedColor);
+    } else if (key == "targetcolor") {
+        ParseHexColor(value, mTargetColor);
     } else if (key == "textpadding") {
         ParseTextPadding(value, mTextPadding);
     } else if (key == "autocalcwidth") {

@@ -63,7 +63,8 @@ public:
     // case): "font" and "bypassfont" (pixel size at 100 %, "b" for bold, as
     // every font of the skin), "textcolor", "selecttextcolor",
     // "disabledtextcolor", "bkcolor", "curvecolor" ("#AARRGGBB" colours
-    // separated by blanks, one per output), "curvelogo", "align", "valign",
+    // separated by blanks, one per output), "measuredcolor",
+    // "predictedcolor", "targetcolor", "curvelogo", "align", "valign",
     // "endellipsis", "wordbreak", "noprefix", "textpadding", "autocalcwidth".
     // Other names are the toolkit's and are ignored here.
     void ApplyAttributes(const toolkit::XmlElement& node);
@@ -107,11 +108,20 @@ public:
     QRect HpBox() const { return mHpBox.ToQRect(); }
     QRect LpBox() const { return mLpBox.ToQRect(); }
     const std::vector<uint32_t>& Palette() const { return mPalette; }
-    // The colours of the measurement's layers, and what the chart holds.
+    // The colours of the measurement's layers (the skin's "measuredcolor",
+    // "predictedcolor" and "targetcolor", these unless it gives its own),
+    // and what the chart holds.
     static constexpr uint32_t kMeasuredColor = 0xFFB7C0CC;
     static constexpr uint32_t kPredictedColor = 0xFFFFFFFF;
     static constexpr uint32_t kTargetColor = 0xFFFFC400;
+    uint32_t MeasuredColor() const { return mMeasuredColor; }
+    uint32_t PredictedColor() const { return mPredictedColor; }
+    uint32_t TargetColor() const { return mTargetColor; }
     const controller::MeasurementLayers& Layers() const;
+    // The legend of the layers along the top, and its tooltip: what the
+    // prediction takes the measurement as.
+    QRect LegendBox() const { return mLegendBox.ToQRect(); }
+    QString LegendToolTip() const;
     uint32_t SelectTextColor() const { return mSelectTextColor; }
     bool AllZero() const { return mAllZero; }
 
@@ -119,6 +129,7 @@ public:
     void Paint(class QPainter& painter);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -180,9 +191,10 @@ private:
 
     void DrawGrid(QPainter& painter);
     void DrawAxisLabels(QPainter& painter);
+    QRect ClearOfHandles(QRect label, bool fromLeft) const;
     void DrawCurve(int channel, const QPen& pen);
     void DrawLayers();
-    void DrawLayer(const controller::CurveRow& db, uint32_t argb, double width, bool dashed);
+    void DrawLayer(std::span<const double> db, uint32_t argb, double width, bool dashed);
     void DrawLevelScale(QPainter& painter);
     void DrawBezierChain(const std::vector<QPoint>& points, const QPen& pen);
     QPen CurrentPen() const;
@@ -238,6 +250,10 @@ private:
     uint32_t mBackground = 0xFF10141A;
     uint32_t mLineColor = 0xff444444;
     std::vector<uint32_t> mPalette;
+    uint32_t mMeasuredColor = kMeasuredColor;
+    uint32_t mPredictedColor = kPredictedColor;
+    uint32_t mTargetColor = kTargetColor;
+    Box mLegendBox;
     std::string mLogo;
 
     std::vector<QPoint> mStroke;  // reused by every curve drawn

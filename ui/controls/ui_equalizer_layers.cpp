@@ -1,14 +1,19 @@
 // The measurement's layers on the chart: the measurement as loaded (grey),
 // the target (dashed amber) and the prediction (white, over both), under
-// the current output's curve, and a second level scale at the right edge in
-// the measurement's own dB, whose 0 dB line is the measurement's mean level.
+// the current output's curve, each only where the measurement has points; a
+// second level scale at the right edge in the measurement's own dB, whose
+// 0 dB line is its level over the range the output plays; and the legend,
+// whose tooltip says what the prediction takes the measurement as.
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <utility>
 
+#include "model/filter_import_summary.h"
 #include "toolkit/text_resources.h"
 #include "ui/controls/ui_equalizer_parts.h"
 
@@ -34,51 +39,65 @@ const controller::MeasurementLayers& UIEqualizer::Layers() const {
     return mCurves->layers;
 }
 
-void UIEqualizer::DrawLayer(const controller::CurveRow& db, uint32_t argb, double width,
-                            bool dashed) {
-    const Curves& c = *mCurves;
-    if (c.current < 0 || c.current >= c.count) {
-        return;
-    }
-    const auto& hz = c.frequency[static_cast<size_t>(c.current)];
-    const auto& logHz = c.logHz[static_cast<size_t>(c.current)];
-    const double lowLog = std::log10(static_cast<double>(MinHz()));
-    const double spanLog = std::log10(static_cast<double>(kHighHz)) - lowLog;
-    mStroke.clear();
-    CurveSmoother smoother;
-    for (int k = model::kCurvePoints - 1; k >= 0; --k) {
-        const double f = hz[static_cast<size_t>(k)];
-        const double m = db[static_cast<size_t>(k)];
-        if (!(f >= MinHz() - 10.0 && f <= kHighHz + 100.0) || !std::isfinite(m)) {
+// Straight from point to point, as measured: no smoothing and no curve
+// through the points, so the chart shows at each of the measurement's
+// frequencies its value.
+void UIEqualizer::DrawLayer(std::span<const double> db, uint32_t argb, double width, bool dashed) {
+    const std::vector<double>& hz = mCurves->layers.hz;
+    mPolyline.clear();
+    for (size_t k = 0; k < std::min(hz.size(), db.size()); ++k) {
+        if (!(hz[k] > 0.0) || !std::isfinite(db[k])) {
             continue;
         }
-        const double x = mLeft + mWidth * (logHz[static_cast<size_t>(k)] - lowLog) / spanLog;
         // Kept just outside the chart: a measurement falls far below it.
-        const double y = GainToY(std::clamp(m, kBottomDb - 2.0, kTopDb + 2.0));
-        mStroke.push_back(smoother.Next(QPointF(x, y), mLeft));
+        const double y = GainToY(std::clamp(db[k], kBottomDb - 2.0, kTopDb + 2.0));
+        mPolyline.emplace_back(FrequencyToX(hz[k]), y);
     }
-    QPen pen(QColor::fromRgba(argb), width);
-    pen.setStyle(dashed ? Qt::DashLine : Qt::SolidLine);
-    DrawBezierChain(mStroke, pen);
+    mRaster.Stroke(mPolyline, width, argb, dashed);
 }
 
 void UIEqualizer::DrawLayers() {
     const controller::MeasurementLayers& layers = mCurves->layers;
     if (layers.measuredShown) {
-        DrawLayer(layers.measured, kMeasuredColor, scaled(150) / 100.0, false);
+        DrawLayer(layers.measured, mMeasuredColor, scaled(150) / 100.0, false);
     }
     if (layers.targetShown) {
-        DrawLayer(layers.target, kTargetColor, scaled(200) / 100.0, true);
+        DrawLayer(layers.target, mTargetColor, scaled(200) / 100.0, true);
     }
     if (layers.predictedShown) {
-        DrawLayer(layers.predicted, kPredictedColor, scaled(200) / 100.0, false);
+        DrawLayer(layers.predicted, mPredictedColor, scaled(200) / 100.0, false);
     }
 }
 
-// The level scale keeps clear of the last band's number at the right edge;
-// the legend names the layers shown, each in its colour, along the top.
+QString UIEqualizer::LegendToolTip() const {
+    const controller::MeasurementLayers& layers = mCurves->layers;
+    if (!layers.Any() || layers.assumption.empty()) {
+        return {};
+    }
+    return QString::fromStdString(
+        model::FillInValues(toolkit::Translate(layers.assumption), {layers.fileName}));
+}
+
+bool UIEqualizer::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QWidget::event(event);
+    }
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = LegendToolTip();
+    if (!tip.isEmpty() && mLegendBox.Contains(help->pos())) {
+        QToolTip::showText(help->globalPos(), tip, this, LegendBox());
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
+}
+
+// The level scale stands at the right edge, its labels clear of the band
+// numbers and the crossover handles; the legend names the layers shown, each in its colour, along
+// the top.
 void UIEqualizer::DrawLevelScale(QPainter& painter) {
     const controller::MeasurementLayers& layers = mCurves->layers;
+    mLegendBox = {};
     if (!layers.Any()) {
         return;
     }
@@ -92,19 +111,22 @@ void UIEqualizer::DrawLevelScale(QPainter& painter) {
     const int level = static_cast<int>(std::lround(layers.levelDb));
     const QString unit = QString::fromStdString(toolkit::Translate("${unit_db}"));
     painter.setPen(QColor::fromRgba(kLevelScaleColor));
+    const QFontMetrics metrics(small);
     for (int db : kLevelScaleMarks) {
         const int y = static_cast<int>(GainToY(db));
+        const QString text =
+            QString::number(level + db) + (db == kLevelScaleMarks[0] ? " " + unit : QString());
+        const int width = metrics.horizontalAdvance(text);
         painter.drawText(
-            QRect(right - scaled(60), y - textHeight, scaled(60), textHeight),
-            Qt::AlignRight | Qt::AlignBottom,
-            QString::number(level + db) + (db == kLevelScaleMarks[0] ? " " + unit : QString()));
+            ClearOfHandles(QRect(right - width, y - textHeight, width, textHeight), false),
+            Qt::AlignRight | Qt::AlignBottom, text);
     }
     const std::pair<bool, std::pair<const char*, uint32_t>> legend[] = {
-        {layers.measuredShown, {"${ui_layer_measured}", kMeasuredColor}},
-        {layers.predictedShown, {"${ui_layer_predicted}", kPredictedColor}},
-        {layers.targetShown, {"${ui_layer_target}", kTargetColor}}};
+        {layers.measuredShown, {"${ui_layer_measured}", mMeasuredColor}},
+        {layers.predictedShown, {"${ui_layer_predicted}", mPredictedColor}},
+        {layers.targetShown, {"${ui_layer_target}", mTargetColor}}};
     int x = right - scaled(60) - scaled(8);
-    const QFontMetrics metrics(small);
+    mLegendBox = {x, mTop + pad, x, mTop + pad + textHeight};
     for (auto it = std::rbegin(legend); it != std::rend(legend); ++it) {
         if (!it->first) {
             continue;
@@ -115,6 +137,7 @@ void UIEqualizer::DrawLevelScale(QPainter& painter) {
         painter.setPen(QColor::fromRgba(it->second.second));
         painter.drawText(QRect(x, mTop + pad, width, textHeight), Qt::AlignLeft | Qt::AlignTop,
                          text);
+        mLegendBox.left = x;
         x -= scaled(10);
     }
     if (!layers.output.empty()) {
@@ -123,6 +146,7 @@ void UIEqualizer::DrawLevelScale(QPainter& painter) {
         painter.setPen(QColor::fromRgba(kLevelScaleColor));
         painter.drawText(QRect(x - width, mTop + pad, width, textHeight),
                          Qt::AlignLeft | Qt::AlignTop, text);
+        mLegendBox.left = x - width;
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "app/log.h"
 #include "toolkit/skin.h"
@@ -200,9 +202,38 @@ void UIEqualizer::DrawAxisLabels(QPainter& painter) {
     }
     for (int db : kLabelLevels) {
         const int y = static_cast<int>(GainToY(db));
-        painter.drawText(QRect(mLeft + pad, y - textHeight, scaled(30), textHeight),
-                         Qt::AlignLeft | Qt::AlignBottom, ScaleLevelText(db));
+        const QString text = ScaleLevelText(db);
+        const QRect label(mLeft + pad, y - textHeight,
+                          painter.fontMetrics().horizontalAdvance(text), textHeight);
+        painter.drawText(ClearOfHandles(label, true), Qt::AlignLeft | Qt::AlignBottom, text);
     }
+}
+
+// A band's number or a crossover handle over a scale label would hide it
+// (bands rest on the 0 dB line, the first at the chart's left edge, and a
+// high-pass at 20 Hz stands there too): the label moves along its row, away
+// from the edge it stands at, until nothing covers it.
+QRect UIEqualizer::ClearOfHandles(QRect label, bool fromLeft) const {
+    std::vector<QRect> handles;
+    for (int i = 0; i < mBandCount; ++i) {
+        handles.push_back(mMarkerBoxes[static_cast<size_t>(i)].ToQRect());
+    }
+    for (const auto& [hz, box] : {std::pair{mHpFreq, mHpBox}, std::pair{mLpFreq, mLpBox}}) {
+        if (hz != -1) {
+            handles.push_back(box.ToQRect());
+        }
+    }
+    const int gap = scaled(2);
+    for (size_t moves = 0; moves <= handles.size(); ++moves) {
+        const auto covering = std::find_if(handles.begin(), handles.end(),
+                                           [&](const QRect& box) { return box.intersects(label); });
+        if (covering == handles.end()) {
+            break;
+        }
+        label.moveLeft(fromLeft ? covering->right() + 1 + gap
+                                : covering->left() - gap - label.width());
+    }
+    return label;
 }
 
 void UIEqualizer::Paint(QPainter& painter) {

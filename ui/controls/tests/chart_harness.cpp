@@ -21,22 +21,34 @@ namespace ui::testing {
 namespace {
 
 toolkit::XmlElement gSkinNode;
+toolkit::XmlElement gAlignmentNode;
 
 std::filesystem::path LayoutFolder() {
     return std::filesystem::temp_directory_path() /
            ("tq_ui_controls_tests_" + std::to_string(::getpid()));
 }
 
-const toolkit::XmlElement* FindChart(const toolkit::XmlElement& node) {
-    if (node.name == "Curve" && node.AttributeOr("name", "") == "equalizer") {
+const toolkit::XmlElement* FindChart(const toolkit::XmlElement& node, const std::string& tag,
+                                     const std::string& name) {
+    if (node.name == tag && node.AttributeOr("name", "") == name) {
         return &node;
     }
     for (const auto& child : node.children) {
-        if (const toolkit::XmlElement* found = FindChart(child)) {
+        if (const toolkit::XmlElement* found = FindChart(child, tag, name)) {
             return found;
         }
     }
     return nullptr;
+}
+
+// The chart node of a layout of the program's skin.
+std::optional<toolkit::XmlElement> SkinNode(const char* layout, const char* file, const char* tag,
+                                            const char* name) {
+    toolkit::Skin& skin = toolkit::Skin::Instance();
+    auto text = skin.ReadFile(skin.ResolveLayout(layout).value_or(file));
+    auto root = text ? toolkit::ParseLayout(*text) : std::nullopt;
+    const toolkit::XmlElement* node = root ? FindChart(*root, tag, name) : nullptr;
+    return node != nullptr ? std::optional<toolkit::XmlElement>(*node) : std::nullopt;
 }
 
 std::string Escaped(const std::string& text) {
@@ -81,17 +93,13 @@ void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton bu
 }  // namespace
 
 bool PrepareChartLayouts() {
-    auto text = toolkit::Skin::Instance().ReadFile(
-        toolkit::Skin::Instance().ResolveLayout("XML_MAIN").value_or("xml/Main_dlg.xml"));
-    if (!text) {
-        return false;
-    }
-    auto root = toolkit::ParseLayout(*text);
-    const toolkit::XmlElement* node = root ? FindChart(*root) : nullptr;
-    if (node == nullptr) {
+    auto node = SkinNode("XML_MAIN", "xml/Main_dlg.xml", "Curve", "equalizer");
+    auto alignment = SkinNode("XML_ALIGNMENT", "xml/alignment.xml", "AlignChart", "align_chart");
+    if (!node || !alignment) {
         return false;
     }
     gSkinNode = *node;
+    gAlignmentNode = *alignment;
     toolkit::XmlElement plain;
     plain.name = "Curve";
     plain.attributes = {{"name", "equalizer"}, {"userdata", "-1"}};
@@ -112,6 +120,10 @@ void RemoveChartLayouts() {
 
 const toolkit::XmlElement& SkinChartNode() {
     return gSkinNode;
+}
+
+const toolkit::XmlElement& SkinAlignmentChartNode() {
+    return gAlignmentNode;
 }
 
 ChartWindow::ChartWindow(int scale, bool plain) : Window("ChartWnd", "chart") {

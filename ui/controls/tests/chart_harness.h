@@ -20,11 +20,13 @@
 
 namespace ui::testing {
 
-// Takes the "equalizer" node from the program's main layout and serves the
-// test layouts from a folder of the tests' own from then on.
+// Takes the "equalizer" node from the program's main layout (and the
+// alignment window's chart node) and serves the test layouts from a folder
+// of the tests' own from then on.
 bool PrepareChartLayouts();
 void RemoveChartLayouts();
 const toolkit::XmlElement& SkinChartNode();
+const toolkit::XmlElement& SkinAlignmentChartNode();
 
 struct ChartNote {
     std::string type;

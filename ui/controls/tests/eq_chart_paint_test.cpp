@@ -11,7 +11,10 @@
 
 #include "app/model_cfg.h"
 #include "chart_harness.h"
+#include "colour_distance.h"
+#include "model/filter_import_summary.h"
 #include "toolkit/text_resources.h"
+#include "ui/controls/ui_alignment_chart.h"
 
 namespace ui {
 namespace {
@@ -179,9 +182,10 @@ TEST(ChartText, AllBypassTextShowsFortyPixelsBelowTheTopWhenEveryGainIsZero) {
     chart.setCurEqBands(bands, -1);
     EXPECT_FALSE(chart.AllZero());
     const QImage shaped = Grab(chart);
+    // Beside that corner the +10 dB label moves out from under the number.
     const QRect text =
-        testing::Difference(bypassed.copy(40, 0, 586, 198), shaped.copy(40, 0, 586, 198))
-            .translated(40, 0);
+        testing::Difference(bypassed.copy(50, 0, 576, 198), shaped.copy(50, 0, 576, 198))
+            .translated(50, 0);
     ASSERT_FALSE(text.isEmpty());
     const std::string translated = toolkit::Translate("${all_bypass}");
     ASSERT_NE(translated, "${all_bypass}");
@@ -201,6 +205,53 @@ TEST(ChartText, AllBypassTextShowsFortyPixelsBelowTheTopWhenEveryGainIsZero) {
     chart.setCurEqBands(testing::SpreadBands(3), -1);
     chart.SetAttribute("curvelogo", "no_such_logo.png");
     EXPECT_EQ(CountNear(Grab(chart), text, QColor(0x40, 0x42, 0x45), 2), 0);
+}
+
+// Pixels of the scales' labels: their blue-grey (blue some 25 above red)
+// at three fifths of its strength or more, where a band's white number, its
+// edges blended into the background included, stays near grey.
+int LabelPixels(const QImage& image, const QRect& area) {
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += pixel.blue() - pixel.red() >= 18 && pixel.green() > 60;
+        }
+    }
+    return count;
+}
+
+// The scales' labels keep clear of the band numbers and the crossover
+// handles: bands resting on the 0 dB line at the chart's left edge and at
+// 16 kHz, beside the measurement's level scale, and the handles of a
+// high-pass at 20 Hz and a low-pass at 20 kHz leave every label readable
+// beside them.
+TEST(ChartText, ScaleLabelsKeepClearOfTheBandNumbers) {
+    for (int scale : {100, 150}) {
+        SCOPED_TRACE(scale);
+        ChartWindow window(scale);
+        UIEqualizer& chart = window.Chart();
+        chart.setCurEqBands(std::vector<model::EqBand>{BandAt(20, 0), BandAt(16000, 0)}, -1);
+        chart.setCurEqHpLp(20, 20000);
+        controller::MeasurementLayers layers;
+        layers.targetShown = true;  // amber: no label's blue-grey
+        layers.hz = {20.0, 20000.0};
+        layers.target = {-12.0, -12.0};
+        layers.levelDb = 84.0;
+        chart.setMeasurementLayers(layers);
+        const QImage image = Grab(chart);
+        for (int band : {0, 1}) {
+            EXPECT_EQ(LabelPixels(image, chart.MarkerBox(band)), 0) << band;
+        }
+        EXPECT_EQ(LabelPixels(image, chart.HpBox()), 0);
+        EXPECT_EQ(LabelPixels(image, chart.LpBox()), 0);
+        const int row = static_cast<int>(chart.ZeroY()) - chart.scaled(11);
+        const int quarter = chart.width() / 4;
+        EXPECT_GT(LabelPixels(image, QRect(0, row, quarter, chart.scaled(11))), 0) << "0";
+        EXPECT_GT(LabelPixels(image, QRect(3 * quarter, row, quarter, chart.scaled(11))), 0)
+            << "84";
+    }
 }
 
 TEST(ChartPens, WithoutAPaletteTheCurrentCurveIsGreenAndTheOthersWideGrey) {
@@ -387,15 +438,17 @@ TEST(ChartLayers, MeasurementPredictionAndTargetAreDrawnInTheirOwnColours) {
     testing::Feed(chart, testing::FlatCurves({-7, 7}, {1, 1}), 0);
     controller::MeasurementLayers layers;
     layers.measuredShown = layers.predictedShown = layers.targetShown = true;
-    layers.measured.fill(-3.0);
-    layers.predicted.fill(5.0);
-    layers.target.fill(0.0);
+    for (double f = 10.0; f < 24000.0; f *= 1.1) {
+        layers.hz.push_back(f);
+    }
+    layers.measured.assign(layers.hz.size(), -3.0);
+    layers.predicted.assign(layers.hz.size(), 5.0);
+    layers.target.assign(layers.hz.size(), 0.0);
     layers.levelDb = 84.0;
     chart.setMeasurementLayers(layers);
     const QImage image = Grab(chart);
-    const std::pair<double, uint32_t> drawn[] = {{-3.0, UIEqualizer::kMeasuredColor},
-                                                 {5.0, UIEqualizer::kPredictedColor},
-                                                 {0.0, UIEqualizer::kTargetColor}};
+    const std::pair<double, uint32_t> drawn[] = {
+        {-3.0, chart.MeasuredColor()}, {5.0, chart.PredictedColor()}, {0.0, chart.TargetColor()}};
     for (const auto& [db, argb] : drawn) {
         const QColor color = QColor::fromRgba(argb);
         const int y = static_cast<int>(chart.GainToY(db));
@@ -415,8 +468,97 @@ TEST(ChartLayers, MeasurementPredictionAndTargetAreDrawnInTheirOwnColours) {
     chart.setMeasurementLayers({});  // none shown: nothing left of them
     const QImage cleared = Grab(chart);
     EXPECT_EQ(CountNear(cleared, QRect(280, static_cast<int>(chart.GainToY(5.0)) - 2, 40, 5),
-                        QColor::fromRgba(UIEqualizer::kPredictedColor), 12),
+                        QColor::fromRgba(chart.PredictedColor()), 12),
               0);
+}
+
+// A measurement is drawn straight through its own points: a null a fifth
+// of an octave wide reaches its -12.8 dB, and a file that ends at 500 Hz
+// ends there on the chart.
+TEST(ChartLayers, AMeasurementIsDrawnThroughItsOwnPointsAndOnlyWhereItHasThem) {
+    for (int scale : {100, 150}) {
+        SCOPED_TRACE(scale);
+        ChartWindow window(scale);
+        UIEqualizer& chart = window.Chart();
+        testing::Feed(chart, testing::FlatCurves({-4}, {1}), 0);
+        controller::MeasurementLayers layers;
+        layers.measuredShown = true;
+        for (int k = -96 * 4; 450.0 * std::exp2(k / 96.0) <= 500.0; ++k) {
+            const double hz = 450.0 * std::exp2(k / 96.0);
+            layers.hz.push_back(hz);
+            layers.measured.push_back(-12.8 * std::exp(-std::pow(std::log2(hz / 450.0) / 0.06, 2)));
+        }
+        chart.setMeasurementLayers(layers);
+        const QImage image = Grab(chart);
+        const QColor measured = QColor::fromRgba(chart.MeasuredColor());
+        const int x = static_cast<int>(chart.FrequencyToX(450.0));
+        const int bottom = static_cast<int>(chart.GainToY(-12.8));
+        EXPECT_GT(CountNear(image, QRect(x - 1, bottom - 2, 3, 3), measured, 40), 0);
+        EXPECT_EQ(CountNear(image, QRect(x - 1, bottom + 2, 3, 10), measured, 40), 0);
+        const int end = static_cast<int>(chart.FrequencyToX(500.0)) + scale / 25;
+        EXPECT_GT(CountNear(image, QRect(end - 20, 0, 15, image.height()), measured, 40), 0);
+        const int below = chart.LegendBox().bottom() + 1;  // the legend's "measured" aside
+        EXPECT_EQ(
+            CountNear(image, QRect(end, below, image.width() - end, image.height()), measured, 40),
+            0);
+    }
+}
+
+// The legend names the layers; pointed at, it says what the prediction
+// takes the measurement as, with the file's name.
+TEST(ChartLayers, TheLegendsTooltipSaysWhatThePredictionAssumes) {
+    ChartWindow window(100);
+    UIEqualizer& chart = window.Chart();
+    controller::MeasurementLayers layers;
+    layers.measuredShown = layers.predictedShown = true;
+    layers.hz = {20.0, 200.0, 2000.0};
+    layers.measured = layers.predicted = {0.0, 0.0, 0.0};
+    layers.output = "CH9";
+    layers.fileName = "sub.frd";
+    layers.assumption = "${measurement_assumes_this_eq}";
+    chart.setMeasurementLayers(layers);
+    Grab(chart);
+    ASSERT_FALSE(chart.LegendBox().isEmpty());
+    EXPECT_LT(chart.LegendBox().top(), chart.height() / 4);
+    const std::string tip = chart.LegendToolTip().toStdString();
+    EXPECT_EQ(tip, model::FillInValues(toolkit::Translate("${measurement_assumes_this_eq}"),
+                                       {"sub.frd"}));
+    EXPECT_EQ(tip.find("${"), std::string::npos);
+    EXPECT_NE(tip.find("sub.frd"), std::string::npos);
+}
+
+// Every output's colour stands apart from the measurement's, the
+// prediction's and the target's, and from every other output's, on the EQ
+// chart and on the alignment chart (which draws the sum now in the
+// measurement's colour and the proposed sum in the prediction's).
+TEST(ChartPens, EveryOutputsColourStandsApartFromTheLayersAndFromEveryOther) {
+    constexpr double kApart = 20.0;
+    ChartWindow window(100);
+    const UIEqualizer& chart = window.Chart();
+    UIAlignmentChart alignment(nullptr);
+    alignment.ApplyAttributes(testing::SkinAlignmentChartNode());
+    using Kind = controller::AlignmentCurveKind;
+    const std::vector<std::pair<std::string, uint32_t>> layers = {
+        {"measured", chart.MeasuredColor()},
+        {"predicted", chart.PredictedColor()},
+        {"target", chart.TargetColor()},
+        {"sum now", alignment.ColorOf({Kind::kSumNow, -1, {}, {}})},
+        {"proposed sum", alignment.ColorOf({Kind::kSumProposed, -1, {}, {}})}};
+    const int outputs = app::CurrentModelCfg().mOUT_CHANNEL_NUMBER;
+    ASSERT_EQ(static_cast<int>(chart.Palette().size()), outputs);
+    for (int c = 0; c < outputs; ++c) {
+        const QColor colour = QColor::fromRgba(chart.Palette()[static_cast<size_t>(c)]);
+        EXPECT_EQ(alignment.ColorOf({Kind::kOutput, c, {}, {}}), colour.rgba()) << c;
+        for (const auto& [name, layer] : layers) {
+            EXPECT_GE(testing::ColourDifference(colour, QColor::fromRgba(layer)), kApart)
+                << "CH" << c + 1 << " and the " << name;
+        }
+        for (int other = c + 1; other < outputs; ++other) {
+            const QColor second = QColor::fromRgba(chart.Palette()[static_cast<size_t>(other)]);
+            EXPECT_GE(testing::ColourDifference(colour, second), kApart)
+                << "CH" << c + 1 << " and CH" << other + 1;
+        }
+    }
 }
 
 }  // namespace

@@ -85,7 +85,12 @@ protected:
 };
 
 TEST_F(EqFitWindowTest, TheFitShownIsWhatTheAmplifierGetsAndOneUndoTakesItBack) {
-    ChooseFromMenu("btn_measurement", "measure_item_load");
+    {
+        testing::BoxAnswerer boxes(mWindow.get());
+        boxes.Expect(0, {"check_box_1", "confirm_btn"});  // measured with CH1's EQ flat
+        ChooseFromMenu("btn_measurement", "measure_item_load");
+        ASSERT_TRUE(boxes.Answered(1));
+    }
     auto* chart = dynamic_cast<UIEqualizer*>(mWindow->Chart());
     ASSERT_NE(chart, nullptr);
     ASSERT_TRUE(chart->Layers().predictedShown);

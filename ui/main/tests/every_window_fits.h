@@ -120,13 +120,32 @@ protected:
         ChooseFromMenu(button, item);
     }
     // The woofer's measurement loaded for output 1 through the chart's
-    // measurement menu, once per main window.
+    // measurement menu, once per main window; output 1's EQ plays in the
+    // demo tune: the file was measured with the EQ flat.
     void LoadWooferMeasurement(double nullDb = 0.0) {
         if (NewMainWindow()) {
-            const std::string file = testing::WriteWooferMeasurement(mDir.path(), nullDb);
-            mWindow->SetFileChooser([file](const controller::FileDialogRequest&) { return file; });
-            Choose("btn_measurement", "measure_item_load");
+            LoadMeasurement(testing::WriteWooferMeasurement(mDir.path(), nullDb), "check_box_1");
         }
+    }
+    // The file loaded for the current output through the measurement menu;
+    // the question whether it was measured through the output's EQ, when
+    // asked, answered with the option given.
+    void LoadMeasurement(const std::string& file, const std::string& answer,
+                         const std::string& questionShot = "") {
+        mWindow->SetFileChooser([file](const controller::FileDialogRequest&) { return file; });
+        testing::BoxAnswerer boxes(mWindow.get());
+        boxes.Expect(0, {answer, "confirm_btn"}, [&] {
+            toolkit::Window* box = testing::TopModalWindow();
+            if (box == nullptr || box->ClassName() != "MsgCheckBoxWnd") {
+                return false;
+            }
+            if (!questionShot.empty()) {
+                Look(*box, questionShot);
+            }
+            return true;
+        });
+        Choose("btn_measurement", "measure_item_load");
+        Activate();
     }
     // The outputs linked, copying left to right, through the link button's
     // box (the amplifier keeps them linked for a new main window); or, with

@@ -247,6 +247,30 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
                  testkit::ScreenshotPath("measurement_menu_" + t.Full() + ".png")));
              menu->CloseMenu();
          }},
+        // A subwoofer's measurement on CH9 (its low-pass at 80 Hz), after
+        // the question whether it was measured through CH9's EQ: its pass
+        // band on the 0 dB line; then an FRD file that ends at 500 Hz.
+        {"MeasuredChartSubwoofer",
+         [](EveryTextFits& t) {
+             t.NewMainWindow();
+             if (t.mWindow->Manager().WorkingProfile().currOutChannel != 8) {
+                 Click(*t.mWindow, "ch_enable_8");
+                 t.Control("lp_slop").SelectItem(4, true);  // 24 dB/oct
+                 t.TypeAndEnter("lp_freq", "80");
+                 t.Idle();
+             }
+             t.LoadMeasurement(testing::WriteSubwooferMeasurement(t.mDir.path()), "check_box_0",
+                               "measurement_eq_question_" + t.Full());
+             auto* chart = dynamic_cast<UIEqualizer*>(t.mWindow->Chart());
+             ASSERT_NE(chart, nullptr);
+             EXPECT_NEAR(chart->Layers().levelDb, 89.3, 0.3);
+             t.Look(*t.mWindow, "");
+             t.SaveControl("card_eq", "eq_card_subwoofer_" + t.Full());
+             t.LoadMeasurement(testing::WriteSubwooferTo500Hz(t.mDir.path()), "check_box_1");
+             ASSERT_FALSE(chart->Layers().hz.empty());
+             EXPECT_NEAR(chart->Layers().hz.back(), 500.0, 0.01);
+             t.SaveControl("card_eq", "eq_card_subwoofer_500hz_" + t.Full());
+         }},
         {"OptionMenuScale",
          [](EveryTextFits& t) {
              t.NewMainWindow();
