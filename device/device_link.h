@@ -107,9 +107,9 @@ public:
 
     // With syncMode: sends at once and reads the reply (waiting at most
     // timeoutMs) on the caller's thread; true when a reply arrived. Without:
-    // queues the command for the command thread (true), or drops it while
-    // the queue is disabled (false). Data longer than a frame holds is
-    // refused.
+    // queues the command for the command thread (true), dropping the queued
+    // setter it replaces (device/replaced_setters.h), or drops it while the
+    // queue is disabled (false). Data longer than a frame holds is refused.
     bool SubmitCommand(uint8_t type, uint8_t subCommand, uint8_t operation,
                        std::vector<uint8_t> data, bool syncMode, int timeoutMs = kReplyTimeoutMs);
 
@@ -123,6 +123,9 @@ public:
     bool WaitCmdQueueIdle(std::chrono::milliseconds limit) const;
     // Commands queued and not yet taken by the command thread.
     size_t CmdQueueDepth() const;
+    // Queued setters dropped unsent because a later one of the same key
+    // replaced them (device/replaced_setters.h), since the link was made.
+    uint64_t ReplacedSetters() const { return mReplacedSetters.load(); }
 
     // ---- where decoded values go ----
 
@@ -394,7 +397,8 @@ private:
     mutable std::mutex mCmdQueueLock;
     std::condition_variable mCmdQueueWake;
     std::deque<CmdQueueItem> mCmdQueue;  // guarded by mCmdQueueLock
-    std::thread mCmdThread;              // last: started once everything above exists
+    std::atomic<uint64_t> mReplacedSetters{0};
+    std::thread mCmdThread;  // last: started once everything above exists
 };
 
 }  // namespace device
