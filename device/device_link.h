@@ -26,6 +26,7 @@
 #include "device/channel_range.h"
 #include "device/cmd_queue_item.h"
 #include "device/hid_seam.h"
+#include "device/kept_input_phases.h"
 #include "device/model_params.h"
 #include "device/packet.h"
 #include "device/packet_parser.h"
@@ -164,6 +165,19 @@ public:
     bool IsMcuNormalMode() const { return mcu_is_normal_mode.load(); }
     int BootloaderVersion() const { return mBootloaderVersion.load(); }
 
+    // ---- what the amplifier holds and cannot be asked ----
+
+    // The input phases follow the frames the link writes
+    // (device/kept_input_phases.h) and are kept in this section of the
+    // settings file, the amplifier's own; with an empty one, only while the
+    // link lives. The owner names the section of each amplifier it connects
+    // to; reopening the same one (after an upgrade's restart) keeps it.
+    void KeepInputPhasesIn(const std::string& settingsSection);
+    // Reports the kept input phases of a range of one source's inputs as
+    // the amplifier's reply would (a DSP_INPUT_CH_PHASE record to the main
+    // window, in order with the replies read so far); nothing is sent.
+    void Report_Kept_Input_Phases(const ChannelRange& range);
+
     // ---- firmware upgrade ----
 
     // The upgrade state (device/upgrade_commands.h), written by the upgrade
@@ -284,7 +298,6 @@ public:
     bool Get_Mute_Ch(const ChannelRange& range);
     bool Get_Phase(const ChannelRange& range);
     bool Get_Mix_Ch(const ChannelRange& range);
-    bool Get_Input_Phase(const ChannelRange& range);
     bool Get_CH_Type(const ChannelRange& range);
     bool Get_CH_Link(uint8_t scene);
     bool Get_CH_Lock(uint8_t scene);
@@ -382,6 +395,8 @@ private:
 
     mutable std::mutex mModelParamsLock;
     ModelParams mModelParams;  // guarded by mModelParamsLock
+
+    KeptInputPhases mKeptInputPhases;
 
     std::atomic<int> mModelId{-1};
     std::atomic<bool> mcu_is_normal_mode{false};
