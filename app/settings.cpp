@@ -1,5 +1,7 @@
 #include "app/settings.h"
 
+#include <mutex>
+
 #include "app/model_cfg.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -8,6 +10,11 @@ namespace app {
 namespace {
 
 constexpr size_t kMaxPathChars = 260;
+
+// The link keeps values from the threads that write to the amplifier while
+// the windows keep theirs: one read or write of the file at a time, so that
+// no rewrite of the file loses another's key.
+std::mutex gSettingsLock;
 
 }  // namespace
 
@@ -28,15 +35,18 @@ bool MarkerFileExists(const std::string& name) {
 }
 
 int ReadSettingInt(const std::string& section, const std::string& key, int fallback) {
+    std::lock_guard<std::mutex> hold(gSettingsLock);
     return platform::GetPrivateProfileInt(section, key, fallback, SettingsFilePath());
 }
 
 std::string ReadSettingString(const std::string& section, const std::string& key,
                               const std::string& fallback, size_t maxChars) {
+    std::lock_guard<std::mutex> hold(gSettingsLock);
     return platform::GetPrivateProfileString(section, key, fallback, SettingsFilePath(), maxChars);
 }
 
 bool WriteSetting(const std::string& section, const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> hold(gSettingsLock);
     return platform::WritePrivateProfileString(section, key, value, SettingsFilePath());
 }
 

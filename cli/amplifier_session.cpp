@@ -147,6 +147,9 @@ std::optional<Failure> AmplifierSession::OpenLink() {
         return DeviceError("cannot open the amplifier " + mChosen.path +
                            "; check the cable and your access to the device");
     }
+    // The input phases the program set, kept in the amplifier's own
+    // section as the window keeps them.
+    mLink->KeepInputPhasesIn(model::DeviceKeyOf(mChosen.serial));
     return std::nullopt;
 }
 

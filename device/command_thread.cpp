@@ -1,10 +1,13 @@
 // The command thread and its queue: live changes from the user interface are
 // queued so that the UI thread never waits for the device; the thread sends
-// them one by one and reads one reply after each.
+// them one by one and reads one reply after each. A queued setter that a
+// newer one of the same key writes over is dropped when the newer one comes
+// (device/replaced_setters.h), so a drag never leaves the amplifier behind.
 #include <string>
 
 #include "app/log.h"
 #include "device/device_link.h"
+#include "device/replaced_setters.h"
 #include "device/tick.h"
 
 namespace device {
@@ -138,9 +141,13 @@ bool DeviceLink::SubmitCommand(uint8_t type, uint8_t subCommand, uint8_t operati
     if (!mCmdCtrlEnabled.load()) {
         return false;
     }
+    CmdQueueItem item{type, subCommand, operation, std::move(data)};
     {
         std::lock_guard<std::mutex> hold(mCmdQueueLock);
-        mCmdQueue.push_back(CmdQueueItem{type, subCommand, operation, std::move(data)});
+        if (DropReplacedSetter(mCmdQueue, item)) {
+            mReplacedSetters.fetch_add(1);
+        }
+        mCmdQueue.push_back(std::move(item));
         mCmdQueueIdle.store(false);
     }
     mCmdQueueWake.notify_one();

@@ -26,6 +26,7 @@
 #include "device/channel_range.h"
 #include "device/cmd_queue_item.h"
 #include "device/hid_seam.h"
+#include "device/kept_input_phases.h"
 #include "device/model_params.h"
 #include "device/packet.h"
 #include "device/packet_parser.h"
@@ -107,9 +108,9 @@ public:
 
     // With syncMode: sends at once and reads the reply (waiting at most
     // timeoutMs) on the caller's thread; true when a reply arrived. Without:
-    // queues the command for the command thread (true), or drops it while
-    // the queue is disabled (false). Data longer than a frame holds is
-    // refused.
+    // queues the command for the command thread (true), dropping the queued
+    // setter it replaces (device/replaced_setters.h), or drops it while the
+    // queue is disabled (false). Data longer than a frame holds is refused.
     bool SubmitCommand(uint8_t type, uint8_t subCommand, uint8_t operation,
                        std::vector<uint8_t> data, bool syncMode, int timeoutMs = kReplyTimeoutMs);
 
@@ -123,6 +124,9 @@ public:
     bool WaitCmdQueueIdle(std::chrono::milliseconds limit) const;
     // Commands queued and not yet taken by the command thread.
     size_t CmdQueueDepth() const;
+    // Queued setters dropped unsent because a later one of the same key
+    // replaced them (device/replaced_setters.h), since the link was made.
+    uint64_t ReplacedSetters() const { return mReplacedSetters.load(); }
 
     // ---- where decoded values go ----
 
@@ -160,6 +164,19 @@ public:
     int ModelId() const { return mModelId.load(); }
     bool IsMcuNormalMode() const { return mcu_is_normal_mode.load(); }
     int BootloaderVersion() const { return mBootloaderVersion.load(); }
+
+    // ---- what the amplifier holds and cannot be asked ----
+
+    // The input phases follow the frames the link writes
+    // (device/kept_input_phases.h) and are kept in this section of the
+    // settings file, the amplifier's own; with an empty one, only while the
+    // link lives. The owner names the section of each amplifier it connects
+    // to; reopening the same one (after an upgrade's restart) keeps it.
+    void KeepInputPhasesIn(const std::string& settingsSection);
+    // Reports the kept input phases of a range of one source's inputs as
+    // the amplifier's reply would (a DSP_INPUT_CH_PHASE record to the main
+    // window, in order with the replies read so far); nothing is sent.
+    void Report_Kept_Input_Phases(const ChannelRange& range);
 
     // ---- firmware upgrade ----
 
@@ -281,7 +298,6 @@ public:
     bool Get_Mute_Ch(const ChannelRange& range);
     bool Get_Phase(const ChannelRange& range);
     bool Get_Mix_Ch(const ChannelRange& range);
-    bool Get_Input_Phase(const ChannelRange& range);
     bool Get_CH_Type(const ChannelRange& range);
     bool Get_CH_Link(uint8_t scene);
     bool Get_CH_Lock(uint8_t scene);
@@ -380,6 +396,8 @@ private:
     mutable std::mutex mModelParamsLock;
     ModelParams mModelParams;  // guarded by mModelParamsLock
 
+    KeptInputPhases mKeptInputPhases;
+
     std::atomic<int> mModelId{-1};
     std::atomic<bool> mcu_is_normal_mode{false};
     std::atomic<int> mBootloaderVersion{0};
@@ -394,7 +412,8 @@ private:
     mutable std::mutex mCmdQueueLock;
     std::condition_variable mCmdQueueWake;
     std::deque<CmdQueueItem> mCmdQueue;  // guarded by mCmdQueueLock
-    std::thread mCmdThread;              // last: started once everything above exists
+    std::atomic<uint64_t> mReplacedSetters{0};
+    std::thread mCmdThread;  // last: started once everything above exists
 };
 
 }  // namespace device

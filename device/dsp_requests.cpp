@@ -66,10 +66,6 @@ bool DeviceLink::Get_Phase(const ChannelRange& range) {
     return RangeRequest("Get_Phase", DSP_PHASE_CH, range);
 }
 
-bool DeviceLink::Get_Input_Phase(const ChannelRange& range) {
-    return RangeRequest("Get_Input_Phase", DSP_INPUT_CH_PHASE, range);
-}
-
 bool DeviceLink::Get_Mix_Ch(const ChannelRange& range) {
     return RangeRequest("Get_Mix_Ch", DSP_MIX_CH, range);
 }

@@ -66,7 +66,35 @@ bool DeviceLink::SendCtrlCommand(uint8_t type, uint8_t subCommand, uint8_t opera
     if (app::IsLogOpen()) {
         app::Log("begain to write data to devices:\n%s\n", ReportBytes(report).c_str());
     }
-    return WriteReport(report.data());
+    if (!WriteReport(report.data())) {
+        return false;
+    }
+    mKeptInputPhases.Follow(type, subCommand, operation, {data, dataLength});
+    return true;
+}
+
+void DeviceLink::KeepInputPhasesIn(const std::string& settingsSection) {
+    mKeptInputPhases.Use(settingsSection);
+}
+
+void DeviceLink::Report_Kept_Input_Phases(const ChannelRange& range) {
+    app::Log("Report_Kept_Input_Phases: scene(%d), source(%d), channel(%d~%d)\n", range.scene,
+             range.source, range.first, range.last);
+    const std::vector<uint8_t> phases = mKeptInputPhases.Phases(range);
+    Frame frame;
+    frame.type = CMD_DSP;
+    frame.payload[0] = DSP_INPUT_CH_PHASE;
+    frame.payload[1] = OP_UPDATE;
+    const std::vector<uint8_t> data = RangePrefix(range);
+    size_t at = 2;
+    for (uint8_t byte : data) {
+        frame.payload[at++] = byte;
+    }
+    for (size_t i = 0; i < phases.size() && at < frame.payload.size(); ++i) {
+        frame.payload[at++] = phases[i];
+    }
+    frame.length = static_cast<uint8_t>(at + 1);
+    dsp_ack_process(frame, CurrentReplyContext());
 }
 
 void DeviceLink::SetFrameTap(std::function<void(const Frame&)> tap) {

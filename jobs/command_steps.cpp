@@ -57,6 +57,12 @@ void CommandSteps::Queue(const Command& command) {
     Run(command, false);
 }
 
+void CommandSteps::Recall(const std::function<void(device::DeviceLink&)>& recall) {
+    if (!Counting() && MayGoOn()) {
+        recall(*mLink);
+    }
+}
+
 void CommandSteps::Wait(int milliseconds) {
     if (Counting()) {
         return;

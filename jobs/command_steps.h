@@ -29,6 +29,10 @@ public:
     void Send(const Command& command);
     // A command handed to the link's queue: not answered here.
     void Queue(const Command& command);
+    // What the link reports without asking the amplifier (what the program
+    // set, where the catalogue has no request): posted in order with the
+    // replies before it; nothing is sent and nothing counted.
+    void Recall(const std::function<void(device::DeviceLink&)>& recall);
     // Waits, as the device needs between steps; ends early when the job stops.
     void Wait(int milliseconds);
 

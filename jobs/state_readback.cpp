@@ -80,12 +80,14 @@ void RequestInputVolumes(CommandSteps& steps, int scene) {
 }
 
 // The phase switch of every input of every source ("Invert" in the mixer).
-void RequestInputPhases(CommandSteps& steps, int scene) {
+// The amplifier's catalogue has no request for them: the link reports them
+// as the program set them (device/kept_input_phases.h).
+void RecallInputPhases(CommandSteps& steps, int scene) {
     for (int s = 0; s < model::kSourceCount; ++s) {
         const int inputs = model::Profile::inputChannelCount(s);
         if (inputs > 0) {
-            steps.Send([=](DeviceLink& l) {
-                return l.Get_Input_Phase({Byte(scene), Byte(s), 0, Byte(inputs - 1)});
+            steps.Recall([=](DeviceLink& l) {
+                l.Report_Kept_Input_Phases({Byte(scene), Byte(s), 0, Byte(inputs - 1)});
             });
         }
     }
@@ -184,7 +186,7 @@ void RequestWorkingState(CommandSteps& steps, const BandCounts& bands) {
     steps.Send([&](DeviceLink& l) { return l.Get_Ch_Solo(all); });
     RequestRouting(steps, 0);
     RequestInputVolumes(steps, 0);
-    RequestInputPhases(steps, 0);
+    RecallInputPhases(steps, 0);
     RequestCrossSource(steps, 0);
     if (cfg.mENABLE_NOISE_THRESHOLD || cfg.mENABLE_NOISE_SWITCH) {
         steps.Send([](DeviceLink& l) { return l.Get_Input_Threshold(0, 0, true); });
@@ -263,7 +265,7 @@ void ReadStoredScene(CommandSteps& steps, int scene, const BandCounts& bands, in
     steps.Send([&](DeviceLink& l) { return l.Get_Phase(all); });
     RequestRouting(steps, scene);
     RequestInputVolumes(steps, scene);
-    RequestInputPhases(steps, scene);
+    RecallInputPhases(steps, scene);
     // The cross-source values of the scene being read, not of the working state.
     RequestCrossSource(steps, scene);
     RequestSceneNames(steps);

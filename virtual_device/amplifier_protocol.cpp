@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "device/request_catalogue.h"
+
 namespace virtual_device {
 namespace {
 
@@ -305,6 +307,11 @@ void AmplifierProtocol::Handle(const HostFrame& frame, Replies& replies) {
     }
     if (frame.type != kMcu && InUpgradeProgram()) {
         return;  // the upgrade program knows only the microcontroller's commands
+    }
+    if (frame.operation == kGet && mIgnoreUnlisted.load() &&
+        !device::IsCatalogueRequest(frame.type, frame.subCommand)) {
+        mUnlistedIgnored.fetch_add(1);
+        return;
     }
     switch (frame.type) {
         case kMcu:

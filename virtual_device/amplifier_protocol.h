@@ -4,7 +4,9 @@
 // OP_UPDATE, one frame per report, because the program reads exactly one
 // report after each command and does not match replies to requests. PC
 // control (MCU 0x1F) is never answered: an answer would be read by the
-// handshake in place of its own.
+// handshake in place of its own. Like a real amplifier whose firmware does
+// not know them, it can leave the requests outside the command catalogue
+// unanswered (IgnoreUnlistedRequests).
 //
 // It keeps eleven states: 0 the working state, 1..10 the scene slots, with
 // the slots' names and the mask of stored scenes, plus the microcontroller's
@@ -17,6 +19,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -182,6 +185,12 @@ public:
 
     // Answers one host frame (what the installed handler calls).
     void Handle(const HostFrame& frame, Replies& replies);
+    // True: a request outside the amplifier's catalogue
+    // (device/request_catalogue.h) is left unanswered from now on, as a real
+    // amplifier may leave a request its firmware does not know.
+    void IgnoreUnlistedRequests(bool ignore) { mIgnoreUnlisted.store(ignore); }
+    // The requests left unanswered so.
+    int UnlistedRequestsIgnored() const { return mUnlistedIgnored.load(); }
 
 private:
     // The handlers of the DSP sub-commands reach the states and the parts
@@ -221,6 +230,8 @@ private:
     const AmplifierState* StateOf(uint8_t scene) const;
 
     const ProtocolOptions mOptions;
+    std::atomic<bool> mIgnoreUnlisted{false};
+    std::atomic<int> mUnlistedIgnored{0};
     const AmplifierState mDefaults;  // what a scene beyond the slots reports
     std::weak_ptr<VirtualAmplifier> mAmplifier;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "device/dsp_subcommands.h"
+#include "model/device_steps.h"
 #include "toolkit/control_access.h"
 
 namespace soak {
@@ -20,6 +21,8 @@ bool Alone(const model::Profile& p, int c) {
            p.bridgeOutputs[static_cast<size_t>(c / 2)] == 0 && p.linkGroup[i] == 0 &&
            p.delayLinkGroup[i] == 0;
 }
+
+constexpr int kChartMovesHeld = 3;
 
 template <typename Items>
 const auto& TakeInTurn(const Items& items, uint64_t& turn) {
@@ -119,9 +122,17 @@ void LiveChanges::TypeTrim() {
         return;
     }
     controller::EqualizerManager& manager = mRig.Manager();
-    const int c = TakeInTurn(mTargets.trimChannels, mTrimTurn);
+    if (mTrimChannel < 0 || mTrimsIntoOutput >= mGestures.trimsPerOutput) {
+        mTrimChannel = TakeInTurn(mTargets.trimChannels, mTrimTurn);
+        mTrimsIntoOutput = 0;
+    }
+    ++mTrimsIntoOutput;
+    const int c = mTrimChannel;
     const int now = Tenths(manager.WorkingProfile().channels[c].gain);
-    const int tenths = MoveWithin(now, -120, -5, 5 + (mTrimTurn % 3) * 5, mTrimDirection);
+    int tenths = now;
+    do {
+        tenths = MoveWithin(tenths, -120, -5, 5 + (mTrimTurn % 3) * 5, mTrimDirection);
+    } while (model::deviceTrimTenths(tenths) == now);
     char text[16];
     std::snprintf(text, sizeof text, "%.1f", tenths / 10.0);
     mRig.MainPage().Get("edit_ch_volume_" + std::to_string(c)).SetText(text);
@@ -133,25 +144,17 @@ void LiveChanges::DragDelay() {
     controller::EqualizerManager& manager = mRig.Manager();
     const int c = TakeInTurn(mTargets.delayChannels, mDelayTurn);
     Control& slider = mRig.MainPage().Get("slider_ch_delay_" + std::to_string(c));
-    const auto send = [&] {
-        mRecorder.Timed(kDelay, DspSetKey(device::DSP_DELAY_CH),
-                        [&] { manager.Delays().SetChDelaySlider(c); });
-    };
-    // The release sends too, so the moves leave room for it in the count.
+    const auto send = [&] { manager.Delays().SetChDelaySlider(c); };
     Drag(
         [&] {
-            for (int m = 0; m < kMovesPerDrag - 1 && mRecorder.Remaining() > 1; ++m) {
+            for (int m = 0; m < mGestures.movesPerDrag && !mRecorder.Finished(); ++m) {
                 const float ms = manager.WorkingProfile().channels[c].delay;
                 const int now = static_cast<int>(std::lround(ms * 1000.0f));
                 slider.SetValue(MoveWithin(now, 0, 5000, 50, mDelayDirection));
-                send();
+                mRecorder.Timed(kDelay, DspSetKey(device::DSP_DELAY_CH), send);
             }
         },
-        [&] {
-            if (!mRecorder.Finished()) {
-                send();
-            }
-        });
+        [&] { mRecorder.Quiet(send); });
 }
 
 void LiveChanges::DragBandSlider() {
@@ -162,7 +165,7 @@ void LiveChanges::DragBandSlider() {
     const auto send = [&] { manager.Eq().SetEqSlider(band); };
     Drag(
         [&] {
-            for (int m = 0; m < kMovesPerDrag && !mRecorder.Finished(); ++m) {
+            for (int m = 0; m < mGestures.movesPerDrag && !mRecorder.Finished(); ++m) {
                 const int now = Tenths(manager.WorkingProfile().eqArray(c)[band].eqGain);
                 slider.SetValue(MoveWithin(now, 10, 60, 1 + m % 3, mBandDirection));
                 mRecorder.Timed(kBandSlider, DspSetKey(device::DSP_EQ_CH), send);
@@ -181,7 +184,7 @@ void LiveChanges::DragChartPoint() {
     const int home = mChartHomeHz[static_cast<size_t>(band)];
     Drag(
         [&] {
-            for (int m = 0; m < kMovesPerDrag - 1; ++m) {
+            for (int m = 0; m < kChartMovesHeld; ++m) {
                 const model::EqBand& stored = manager.WorkingProfile().eqArray(c)[band];
                 const int step = std::max(1, stored.freq / 50);
                 const int hz = MoveWithin(stored.freq, home * 7 / 10, home * 14 / 10, step,
@@ -203,7 +206,7 @@ void LiveChanges::DragMixerSlider() {
     const auto [row, output] = point;
     Drag(
         [&] {
-            for (int m = 0; m < kMovesPerDrag && !mRecorder.Finished(); ++m) {
+            for (int m = 0; m < mGestures.movesPerDrag && !mRecorder.Finished(); ++m) {
                 const int now = mRig.Mixer().EffectiveLevel(row, output);
                 const int level = MoveWithin(now, 20, 100, 1 + m % 4, mMixerDirection);
                 mRig.MixerSlider(output, row).SetValue(level);

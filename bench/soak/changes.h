@@ -19,7 +19,15 @@ namespace soak {
 // stage and one more, all kept off 0 dB so that the output never turns
 // flat (which would bypass its EQ with a second frame).
 inline constexpr std::array<int, 4> kEqBands = {4, 9, 13, 17};
-inline constexpr int kMovesPerDrag = 4;
+
+// How long the user stays with one control: the moves of each slider drag,
+// the trims typed into one output before the next, and the chart drags of a
+// round (each holds three moves back and sends at its release).
+struct Gestures {
+    int movesPerDrag = 4;
+    int trimsPerOutput = 1;
+    int chartDrags = 4;
+};
 
 using MixerPoint = std::pair<int, int>;  // mixer row, output
 
@@ -29,6 +37,7 @@ struct SoakTargets {
     std::vector<int> delayChannels;
     std::vector<int> eqChannels;
     std::vector<MixerPoint> mixerPoints;
+    int mixerSource = 0;
 };
 
 // The first `outputs` outputs of `p` that each kind of change may take;
@@ -46,6 +55,8 @@ public:
     LiveChanges(SoakRig& rig, ChangeRecorder& recorder, const SoakTargets& targets)
         : mRig(rig), mRecorder(recorder), mTargets(targets) {}
 
+    void SetGestures(Gestures gestures) { mGestures = gestures; }
+    const Gestures& CurrentGestures() const { return mGestures; }
     // The chart drags keep each band near where the tune has it on `channel`.
     void KeepChartNear(int channel);
     // Every mixer point the drags move that is off, set to 60: switching a
@@ -54,10 +65,12 @@ public:
     // One chart drag whose first move may send; waited for, untimed.
     void PrimeChart();
 
-    // A trim typed into "edit_ch_volume_%d" and committed with Enter.
+    // A trim typed into "edit_ch_volume_%d" and committed with Enter: one
+    // the amplifier's trim steps take to another value than it plays (a
+    // typed value it rounds to the one it plays sends nothing).
     void TypeTrim();
-    // "slider_ch_delay_%d" (in microseconds) moved while the button is held,
-    // then released, which sends the delay once more.
+    // "slider_ch_delay_%d" (in microseconds) moved while the button is held;
+    // its release at the last value changes nothing.
     void DragDelay();
     // A band's "eq_slider_%d" (tenths of a dB) moved on the current output;
     // its release at the last value changes nothing.
@@ -79,8 +92,11 @@ private:
     ChangeRecorder& mRecorder;
     const SoakTargets& mTargets;
 
+    Gestures mGestures;
     // Where each kind is in its round of targets, and which way it moves.
     uint64_t mTrimTurn = 0;
+    int mTrimsIntoOutput = 0;
+    int mTrimChannel = -1;
     int mTrimDirection = 1;
     uint64_t mDelayTurn = 0;
     int mDelayDirection = 1;

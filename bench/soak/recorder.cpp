@@ -16,6 +16,10 @@ namespace {
 constexpr std::chrono::milliseconds kWriteLimit{2000};
 
 constexpr int64_t kP99LimitNs = 1000000;
+// While the user outruns the amplifier, the queue holds at most one setter
+// per key changed within a round trip: a handful.
+constexpr size_t kBurstQueueLimit = 8;
+constexpr double kBurstHeldLimitMs = 5.0;
 constexpr double kFlatTolerance = 0.05;
 
 }  // namespace
@@ -124,26 +128,27 @@ void ChangeRecorder::ClearWindow() {
     mWindowStrays = 0;
 }
 
-void PrintBurst(const BurstFigures& b) {
+bool PrintBurst(const BurstFigures& b) {
     std::printf(
-        "burst, amplifier %s: %d changes made in %.1f ms (%.0f/s); the amplifier had all %llu "
-        "frames %.1f ms after the first change (%.0f/s)%s\n",
+        "burst, amplifier %s: %d changes made in %.1f ms (%.0f/s); the amplifier received %llu "
+        "frames (%llu setters replaced in the queue by a later one of their key), the last "
+        "%.1f ms after the first change%s\n",
         b.usbPaced ? "paced as USB full speed" : "unpaced", b.changes, b.madeMs,
-        b.changes / b.madeMs * 1000.0, static_cast<unsigned long long>(b.frames), b.lastWriteMs,
-        static_cast<double>(b.frames) / b.lastWriteMs * 1000.0,
+        b.changes / b.madeMs * 1000.0, static_cast<unsigned long long>(b.frames),
+        static_cast<unsigned long long>(b.replaced), b.lastWriteMs,
         b.drained ? "" : ", queue not drained after 60 s");
+    std::printf("  RSS %ld KiB before, %ld KiB at the last change\n", b.rssBefore, b.rssAtEnd);
+    const bool shallow = b.queueMax <= kBurstQueueLimit;
+    const bool prompt = b.drained && b.lastChangeHeldMs <= kBurstHeldLimitMs;
+    const bool held = b.drained && b.notHeld == 0;
+    std::printf("  queue depth at most %zu after every change (peak %zu, %zu at the last): %s\n",
+                kBurstQueueLimit, b.queueMax, b.queuedAtEnd, shallow ? "yes" : "NO");
+    std::printf("  the amplifier had the last change %.2f ms after it (limit %.0f ms): %s\n",
+                b.lastChangeHeldMs, kBurstHeldLimitMs, prompt ? "yes" : "NO");
     std::printf(
-        "  queue depth peaked at %zu, %zu at the last change; RSS %ld KiB before, %ld KiB at "
-        "the last change\n",
-        b.queueMax, b.queuedAtEnd, b.rssBefore, b.rssAtEnd);
-    // Keeping up: what is queued at the end is a few commands, not a
-    // share of every change made.
-    if (b.queuedAtEnd > 64) {
-        std::printf(
-            "  finding: the user-interface thread outruns the link; the queue grows by "
-            "about %.0f %% of the changes made, without bound while the changes go on\n",
-            100.0 * static_cast<double>(b.queuedAtEnd) / b.changes);
-    }
+        "  every value the changes reached held as the last change left it (%d differ): %s\n",
+        b.notHeld, held ? "yes" : "NO");
+    return shallow && prompt && held;
 }
 
 namespace {
@@ -203,9 +208,11 @@ bool PrintReport(const ChangeRecorder& recorder, int changes, uint64_t reports, 
                 queueFlat ? "yes" : "NO");
     std::printf("p99 < 1 ms in every window (worst %.1f us): %s\n", totals.worstP99,
                 p99Held ? "yes" : "NO");
-    std::printf("one frame per change (%d changes, %llu reports received, %d off, %d strays): %s\n",
-                changes, static_cast<unsigned long long>(reports), totals.off, totals.strays,
-                oneFrameEach ? "yes" : "NO");
+    std::printf(
+        "one frame per timed change, none per action that changes nothing (%d changes, %llu "
+        "reports received, %d changes off, %d strays): %s\n",
+        changes, static_cast<unsigned long long>(reports), totals.off, totals.strays,
+        oneFrameEach ? "yes" : "NO");
     std::printf("run time: %.1f s; load average at the end %s (%u cores)\n", seconds,
                 LoadText().c_str(), std::thread::hardware_concurrency());
     return rssFlat && queueFlat && p99Held && oneFrameEach;

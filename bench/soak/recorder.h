@@ -101,7 +101,12 @@ struct BurstFigures {
     bool usbPaced = false;
     double madeMs = 0;
     double lastWriteMs = 0;
+    // From the last change to the amplifier receiving its frame (0 when it
+    // had it before the change returned).
+    double lastChangeHeldMs = 0;
     uint64_t frames = 0;
+    uint64_t replaced = 0;  // setters the queue dropped for a later one of their key
+    int notHeld = 0;        // values the changes reached that the amplifier holds otherwise
     bool drained = false;
     size_t queueMax = 0;
     size_t queuedAtEnd = 0;
@@ -109,7 +114,8 @@ struct BurstFigures {
     long rssAtEnd = 0;
 };
 
-void PrintBurst(const BurstFigures& b);
+// Prints the burst's figures and checks; whether every check held.
+bool PrintBurst(const BurstFigures& b);
 
 // Prints the whole run by kind and the checks; whether every check held.
 // `reports` is how many the amplifier received during the paced soak of

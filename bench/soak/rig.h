@@ -68,6 +68,7 @@ public:
     bench::CopyingChart& Chart() { return mUi.mChart; }
     WriteProbe& Probe() { return mProbe; }
     virtual_device::VirtualAmplifier& Amplifier() { return *mDemo.amplifier; }
+    virtual_device::AmplifierProtocol& Protocol() { return *mDemo.protocol; }
 
     void HoldPointer() { mUi.mPointerHeld = true; }
     void ReleasePointer() { mUi.mPointerHeld = false; }

@@ -18,6 +18,7 @@
 #include "controller/core/tuning_parts.h"
 #include "controller/device_jobs/device_jobs.h"
 #include "controller/history/tuning_history.h"
+#include "model/device_names.h"
 #include "model/units.h"
 
 namespace controller {
@@ -93,6 +94,10 @@ void Connection::ConnectDevice(bool showFailure) {
         SetConnectLook(ConnectLook::kDisconnected);
         return;
     }
+    // What the amplifier holds and cannot be asked is kept in its own
+    // section of the settings, beside its outputs' names.
+    mCtx.link.KeepInputPhasesIn(mSelectedName.empty() ? std::string()
+                                                      : model::DeviceKeyOf(mSelectedName));
     if (mCtx.ui != nullptr) {
         mCtx.ui->CloseUpdateFwWindow();
     }

@@ -182,9 +182,15 @@ TEST_F(OneChannelPanel, EveryChangeSendsAllSixValuesOfTheOutput) {
     EXPECT_EQ(k.kneeTenths, 0);
     EXPECT_EQ(k.attack, 100);
     EXPECT_EQ(k.release, 1000);
+    // At a person's pace: the amplifier has taken each change before the
+    // next (the queue would replace a change still waiting by the next one
+    // of the output, which carries all six values too).
     Type(panel, "edit_ratio", "2.5");
+    ASSERT_TRUE(WaitQueueIdle());
     Type(panel, "edit_attack_time", "250");
+    ASSERT_TRUE(WaitQueueIdle());
     Slide(panel, "slider_release_time", 43210);
+    ASSERT_TRUE(WaitQueueIdle());
     Type(panel, "edit_soft_knee", "12.3dB");
     k = Kept(3);
     EXPECT_EQ(k.ratioInteger, 2);

@@ -310,6 +310,7 @@ TEST_F(EqEditing, ADraggedBandSendsEveryFiveHundredMsAndOnRelease) {
         chart.mBands[5].eqGain = gain;
         chart.mSelected = 5;
         mManager->Eq().EqualizerCallback(5, 0, release);
+        Drain();  // moves 50 ms or more apart: the amplifier has taken what each sent
     };
     dragTo(500, 1.0f, false);  // sent
     mNow += 100;
@@ -330,6 +331,30 @@ TEST_F(EqEditing, ADraggedBandSendsEveryFiveHundredMsAndOnRelease) {
     EXPECT_EQ(mPage.Get("eq_gain_5").Text(), "5.0");
     EXPECT_EQ(chart.mBands[5].freq, 580);  // fed back as it stands
     EXPECT_NEAR(chart.ShownDbAt(0, 580.0), 5.0, 0.5);
+}
+
+// A band slider dragged faster than the amplifier answers (held here in the
+// write of the first move): each move queued meanwhile replaces the one
+// queued before it, so the amplifier ends on the last value after the move
+// in flight and that one, not after all fifty.
+TEST_F(EqEditing, ABurstOfBandSliderMovesEndsOnTheLastValueInTwoFrames) {
+    constexpr int kBand = 2;
+    testkit::FakeControl& slider = mPage.Get("eq_slider_" + std::to_string(kBand));
+    mDemo.amplifier->SetStalled(true);
+    for (int tenths = 11; tenths <= 60; ++tenths) {
+        slider.SetValue(tenths);
+        mManager->Eq().SetEqSlider(kBand);
+        if (tenths == 11) {
+            ASSERT_TRUE(mDemo.amplifier->WaitForStalledWrites(1, testkit::kPatience));
+        }
+    }
+    EXPECT_LE(mManager->Link().CmdQueueDepth(), 1u);
+    mDemo.amplifier->SetStalled(false);
+    Drain();
+    EXPECT_EQ(SetsOf(device::DSP_EQ_CH).size(), 2u);
+    EXPECT_FLOAT_EQ(BandOf(0, kBand).eqGain, 6.0f);
+    EXPECT_EQ(Amp().channels[0].eq[kBand].gainByte & 0x1F, 6 + 18)
+        << "+6 dB as the device keeps it";
 }
 
 TEST_F(EqEditing, HoveringOntoABandSendsNothing) {
@@ -372,6 +397,7 @@ TEST_F(EqEditing, ADraggedCrossoverHandleMovesTheFilter) {
     test_support::FakeChart& chart = mUi.mChart;
     chart.mHp = 150;
     mManager->Eq().EqualizerCallback(-1, 1, false);
+    Drain();
     EXPECT_EQ(mPage.Get("hp_freq").Text(), "150Hz");
     mNow += 100;
     chart.mHp = 180;

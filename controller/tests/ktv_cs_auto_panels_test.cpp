@@ -94,6 +94,9 @@ protected:
         n.userDataInt = userData;
         n.sender = &mWindow.Get(name);
         mHandled = mKtvPanel->Handle(n) || mCsAutoPanel->Handle(n);
+        // One user action: the amplifier takes what it sent before the next
+        // (the queue would replace a block still waiting by the next one).
+        EXPECT_TRUE(WaitQueueIdle());
     }
     void Type(const std::string& edit, const std::string& text) {
         mWindow.Get(edit).SetText(text);

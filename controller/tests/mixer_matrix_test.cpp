@@ -259,6 +259,27 @@ TEST_F(MixerTest, TheInputPhaseIsStoredAndSent) {
     EXPECT_EQ(Amp().sources[kLow].inputPhase[2], 0);
 }
 
+// The amplifier cannot be asked for its input phases: the next session of
+// the program shows what this one set on the amplifier, kept with it in the
+// settings, and asks nothing for them.
+TEST_F(MixerTest, TheNextSessionShowsTheInputPhasesSetOnThisAmplifier) {
+    Open(kLow);
+    mWindow.Get("in_phase_2").SetSelected(true, false);
+    Notify("selectchanged", "in_phase_2");
+    ASSERT_TRUE(WaitQueueIdle());
+    mMixer.reset();
+    mManager.reset();  // the program closes
+    mManager = std::make_unique<controller::EqualizerManager>(mBackend);
+    mManager->Init(mPage, mUi);
+    mDemo.amplifier->ClearReceived();
+    ASSERT_TRUE(ConnectAndSync());
+    EXPECT_EQ(mManager->WorkingProfile().inMixPhase[kLow][2], 1);
+    EXPECT_EQ(mManager->WorkingProfile().inMixPhase[kLow][3], 0);
+    for (const auto& [sub, data] : DspFrames(device::OP_GET)) {
+        EXPECT_NE(sub, device::DSP_INPUT_CH_PHASE);
+    }
+}
+
 TEST_F(MixerTest, ABridgedPairMixesAlike) {
     Open(kLow);
     mWindow.Get("ch_bridge_1").SetSelected(true, false);

@@ -247,6 +247,7 @@ TEST_F(NoisePanels, StepsMoveOnePositionAndNothingAtTheEnds) {
     EXPECT_EQ(mWindow.Get("edit_noise_threshold").Text(), "-30.0dB");
     Notify(panel, toolkit::kNotifyValueChangedDown, "edit_noise_threshold");
     Notify(panel, toolkit::kNotifyValueChangedUp, "edit_drc_gain");
+    ASSERT_TRUE(WaitQueueIdle());  // two steps, the amplifier taking each
     Notify(panel, toolkit::kNotifyValueChangedUp, "edit_drc_gain");
     EXPECT_EQ(mWindow.Get("edit_noise_threshold").Text(), "-31.5dB");
     EXPECT_EQ(mWindow.Get("slider_noise_threshold").Value(), 30);

@@ -127,6 +127,7 @@ TEST_F(OutputChannelTest, ADragSendsAtMostEveryTwoHundredMsAndTheLastValueAfterI
 TEST_F(OutputChannelTest, AMoveMoreThanTwoHundredMsAfterTheLastTrimSentGoesAtOnce) {
     UseTestClock();
     MoveTrimSlider(6, -40);
+    ASSERT_TRUE(WaitQueueIdle());  // 201 ms later the amplifier has long taken it
     mNowMs += 201;
     MoveTrimSlider(6, -50);
     ASSERT_TRUE(WaitQueueIdle());
@@ -307,6 +308,7 @@ TEST_F(OutputChannelTest, TrimDelayAndSoloOfABridgedPairFollowFromEitherOutput) 
 TEST_F(OutputChannelTest, SoloIsExclusive) {
     mPage.Get("ch_solo_5").SetSelected(true, false);
     mManager->Outputs().SetChSolo(5);
+    ASSERT_TRUE(WaitQueueIdle());  // the amplifier took the first click before the second
     mPage.Get("ch_solo_3").SetSelected(true, false);
     mManager->Outputs().SetChSolo(3);
     ASSERT_TRUE(WaitQueueIdle());

@@ -15,6 +15,7 @@
 #include "device/dsp_subcommands.h"
 #include "device/mcu_subcommands.h"
 #include "device/packet.h"
+#include "device/request_catalogue.h"
 #include "recorded_frames.h"
 #include "testkit/build_paths.h"
 
@@ -30,6 +31,35 @@ TEST_F(ControllerTest, ThisModelsFirstSynchronisationSendsTheRecordedFrames) {
     Settle();
     test_support::ExpectRecordedFrames(mDemo.amplifier->ReceivedReports(), kRecordedFirstSync,
                                        "TQ_RECORD_FIRST_SYNC");
+}
+
+// After taking control and the handshake, the recorded synchronisation asks
+// only what the amplifier's request catalogue lists: a request outside it
+// may go unanswered and cost its whole reply time-out.
+TEST(FirstSynchronisation, AsksOnlyWhatTheCatalogueLists) {
+    const std::vector<std::string> lines = test_support::ReadLines(kRecordedFirstSync);
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "04 03 1f bb 01") << "PC_Connect 1";
+    EXPECT_EQ(lines[1], "03 03 08 bb") << "Hand_Connect";
+    for (size_t i = 2; i < lines.size(); ++i) {
+        const unsigned type = std::stoul(lines[i].substr(3, 2), nullptr, 16);
+        const unsigned sub = std::stoul(lines[i].substr(6, 2), nullptr, 16);
+        EXPECT_EQ(lines[i].substr(9, 2), "66") << "frame " << i << " is a request";
+        EXPECT_TRUE(
+            device::IsCatalogueRequest(static_cast<uint8_t>(type), static_cast<uint8_t>(sub)))
+            << "frame " << i << ": " << lines[i];
+    }
+}
+
+// A real amplifier may leave a request its firmware does not know
+// unanswered, each costing the read its ten-second time-out. This one does:
+// the read asks nothing it ignores and ends as quickly as with ours.
+TEST_F(ControllerTest, AnAmplifierThatIgnoresUnlistedRequestsIsReadWithoutWaiting) {
+    mDemo.protocol->IgnoreUnlistedRequests(true);
+    ASSERT_TRUE(ConnectAndSync());
+    Settle();
+    EXPECT_EQ(mDemo.protocol->UnlistedRequestsIgnored(), 0);
+    EXPECT_TRUE(mManager->Context().IsSynchronised());
 }
 
 }  // namespace

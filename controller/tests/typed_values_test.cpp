@@ -84,10 +84,10 @@ TEST_F(TypedValues, DelayStepsMoveOneInchOrCentimetre) {
     EXPECT_NEAR(DelayOf(3), kMsPerInch, 5e-4);
     EXPECT_EQ(mPage.Get("edit_ch_delay_3").Text(), "1 in");
     EXPECT_EQ(Amp().channels[3].delayThousandths, 74);  // 73.5 us, as the device takes it
-    mManager->Delays().SetChDelayUp(3, true);
-    mManager->Delays().SetChDelayUp(3, false);
-    mManager->Delays().SetChDelayUp(3, true);
-    ASSERT_TRUE(WaitQueueIdle());
+    for (const bool up : {true, false, true}) {         // three clicks, the amplifier taking each
+        mManager->Delays().SetChDelayUp(3, up);
+        ASSERT_TRUE(WaitQueueIdle());
+    }
     EXPECT_EQ(mPage.Get("edit_ch_delay_3").Text(), "2 in");
     EXPECT_EQ(SetCount(device::DSP_DELAY_CH), 4u);
 
@@ -103,15 +103,16 @@ TEST_F(TypedValues, DelayButtonsOfTheCarPictureStepTheCurrentChannel) {
     ASSERT_GT(type, 0);
     mManager->View().SetCurChannelChange(2);
     ASSERT_EQ(mManager->Delays().CurrentSpeakerPosition(), type);
-    mManager->Delays().StepSpeakerDelay(type, true);
-    mManager->Delays().StepSpeakerDelay(type, true);
-    ASSERT_TRUE(WaitQueueIdle());
+    for (int click = 0; click < 2; ++click) {  // the amplifier takes each
+        mManager->Delays().StepSpeakerDelay(type, true);
+        ASSERT_TRUE(WaitQueueIdle());
+    }
     EXPECT_NEAR(DelayOf(2), 2 * kMsPerInch, 5e-4);
     EXPECT_EQ(mPage.Get("spk_delay_" + std::to_string(type)).Text(), "2");
-    mManager->Delays().StepSpeakerDelay(type, false);
-    mManager->Delays().StepSpeakerDelay(type, false);
-    mManager->Delays().StepSpeakerDelay(type, false);  // already at 0: nothing more
-    ASSERT_TRUE(WaitQueueIdle());
+    for (int click = 0; click < 3; ++click) {  // the third at 0 already: nothing more
+        mManager->Delays().StepSpeakerDelay(type, false);
+        ASSERT_TRUE(WaitQueueIdle());
+    }
     EXPECT_EQ(DelayOf(2), 0.0f);
     EXPECT_EQ(SetCount(device::DSP_DELAY_CH), 4u);
 }

@@ -10,6 +10,7 @@
 
 #include "device/dsp_subcommands.h"
 #include "device/mcu_subcommands.h"
+#include "device/request_catalogue.h"
 #include "job_fixture.h"
 #include "jobs/state_readback.h"
 
@@ -103,6 +104,18 @@ TEST_F(ReadBackTest, EachStoredSceneIsAskedForItsOwnValuesThenTheWorkingState) {
     ASSERT_EQ(progress.size(), 11u);
     for (int k = 0; k <= 10; ++k) {
         EXPECT_EQ(progress[static_cast<size_t>(k)], std::make_pair(k, 10));
+    }
+}
+
+// A request outside the amplifier's catalogue may go unanswered and cost
+// its whole reply time-out: the read-back asks none.
+TEST_F(ReadBackTest, AsksOnlyWhatTheCatalogueLists) {
+    ASSERT_EQ(ReadBack(), jobs::JobOutcome::kDone);
+    for (const SentFrame& frame : Sent()) {
+        if (frame.operation == device::OP_GET) {
+            EXPECT_TRUE(device::IsCatalogueRequest(frame.type, frame.sub))
+                << "type " << int(frame.type) << ", sub-command " << int(frame.sub);
+        }
     }
 }
 

@@ -23,6 +23,8 @@
 
 #include "app/settings.h"
 #include "controller/core/controller_messages.h"
+#include "device/kept_input_phases.h"
+#include "model/device_names.h"
 #include "model/output_name.h"
 #include "platform/single_instance.h"
 #include "testkit/build_paths.h"
@@ -211,17 +213,21 @@ inline void ExpectEverythingFits(toolkit::Window& window, const std::string& wha
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ForgetOutputNames();
+        ForgetAmplifierSettings();
         mPath = mBackend->Add(mDemo.amplifier);
         MakeWindow();
     }
-    // The settings outlive a test: every test starts with outputs of no name.
-    static void ForgetOutputNames() {
+    // The settings outlive a test: every test starts with outputs of no name,
+    // and with the input phases its fresh amplifier has (the factory's).
+    static void ForgetAmplifierSettings() {
         for (const std::string& amplifier : {std::string("AMP-UI"), std::string()}) {
             for (int c = 0; c < model::kOutputSlots; ++c) {
                 app::WriteSetting(model::OutputNamesSection(amplifier), model::OutputNameKey(c),
                                   "");
             }
+        }
+        for (int state = 0; state < device::kKeptPhaseStates; ++state) {
+            app::WriteSetting(model::DeviceKeyOf("AMP-UI"), device::KeptInputPhasesKey(state), "");
         }
     }
     void TearDown() override {

@@ -14,8 +14,10 @@
 #include <string>
 
 #include "controller/mixer.h"
+#include "device/dsp_subcommands.h"
 #include "device/packet.h"
 #include "main_window_fixture.h"
+#include "testkit/sent_frames.h"
 #include "ui/dialogs/mixer_window.h"
 
 namespace ui {
@@ -255,25 +257,23 @@ TEST_F(MixerWindowTest, APointSwitchedOffAndOnComesBackAtItsLevel) {
     }));
 }
 
-// The input phase switches show what the amplifier holds after a new
-// connection, not what the program last sent (a factory default or another
-// program may have changed them).
-TEST_F(MixerWindowTest, TheInputPhaseSwitchesShowWhatTheAmplifierHolds) {
+// The amplifier cannot be asked for its input phases: after a new
+// connection the switches show what was set on this amplifier, and nothing
+// is asked for them.
+TEST_F(MixerWindowTest, TheInputPhaseSwitchesShowWhatWasSetOnThisAmplifier) {
     ASSERT_TRUE(InMixer([&](CMixerWnd& mixer) {
         Click(mixer, "in_phase_3");
         EXPECT_TRUE(AmpHas([](const auto& a) { return a.sources[kLow].inputPhase[3] == 1; }));
         Click(mixer, "confirm_btn");
     }));
-    virtual_device::AmplifierState changed = Amp();
-    changed.sources[kLow].inputPhase[3] = 0;
-    changed.sources[kLow].inputPhase[5] = 1;
-    mDemo.protocol->SetState(0, changed);
-    mBoxes->Expect(1, {"confirm_btn"});  // the undo history of the other tune goes
+    mDemo.amplifier->ClearReceived();
     ASSERT_TRUE(Reconnect());
-    ASSERT_TRUE(WaitFor([&] { return mBoxes->Answered(1); }));
+    for (const testkit::SentFrame& frame : testkit::SentFrames(*mDemo.amplifier)) {
+        EXPECT_FALSE(frame.operation == device::OP_GET && frame.sub == device::DSP_INPUT_CH_PHASE);
+    }
     ASSERT_TRUE(InMixer([&](CMixerWnd& mixer) {
-        EXPECT_FALSE(Find<QAbstractButton>(mixer, "in_phase_3")->isChecked());
-        EXPECT_TRUE(Find<QAbstractButton>(mixer, "in_phase_5")->isChecked());
+        EXPECT_TRUE(Find<QAbstractButton>(mixer, "in_phase_3")->isChecked());
+        EXPECT_FALSE(Find<QAbstractButton>(mixer, "in_phase_5")->isChecked());
         Click(mixer, "cancel_btn");
     }));
 }
