@@ -76,6 +76,14 @@ protected:
         }
         return nullptr;
     }
+    // The chosen file loaded onto CH1, whose EQ plays in the demo tune: the
+    // question whether it was measured through that EQ is answered "flat".
+    void LoadMeasuredWithTheEqFlat() {
+        testing::BoxAnswerer boxes(mWindow.get());
+        boxes.Expect(0, {"check_box_1", "confirm_btn"});
+        ChooseFromMenu("btn_measurement", "measure_item_load");
+        ASSERT_TRUE(boxes.Answered(1));
+    }
     const model::Profile& Profile() { return mWindow->Manager().WorkingProfile(); }
     static double AmpGain(const virtual_device::EqBandState& band) {
         return ((band.gainByte & 0x1F) * 10 + band.gainTenths) / 10.0 - 18.0;
@@ -85,12 +93,7 @@ protected:
 };
 
 TEST_F(EqFitWindowTest, TheFitShownIsWhatTheAmplifierGetsAndOneUndoTakesItBack) {
-    {
-        testing::BoxAnswerer boxes(mWindow.get());
-        boxes.Expect(0, {"check_box_1", "confirm_btn"});  // measured with CH1's EQ flat
-        ChooseFromMenu("btn_measurement", "measure_item_load");
-        ASSERT_TRUE(boxes.Answered(1));
-    }
+    LoadMeasuredWithTheEqFlat();
     auto* chart = dynamic_cast<UIEqualizer*>(mWindow->Chart());
     ASSERT_NE(chart, nullptr);
     ASSERT_TRUE(chart->Layers().predictedShown);
@@ -170,7 +173,7 @@ TEST_F(EqFitWindowTest, TheFitShownIsWhatTheAmplifierGetsAndOneUndoTakesItBack) 
 
 // The range is typed as every frequency field of the program reads it.
 TEST_F(EqFitWindowTest, TheRangeReadsThousandsAsTheCrossoverFieldsDo) {
-    ChooseFromMenu("btn_measurement", "measure_item_load");
+    LoadMeasuredWithTheEqFlat();
     Idle();
     EXPECT_TRUE(testing::InModalWindow(
         "msgwnd", [&] { ChooseFromMenu("btn_measurement", "measure_item_fit"); },
@@ -198,7 +201,7 @@ TEST_F(EqFitWindowTest, AfterAFitIsAppliedNowIsWhatItPromisedAndTheChartShowsBot
     using Kind = controller::AlignmentCurveKind;
     const std::string file = testing::WriteWooferMeasurement(mDir.path(), 13.0);
     mWindow->SetFileChooser([file](const controller::FileDialogRequest&) { return file; });
-    ChooseFromMenu("btn_measurement", "measure_item_load");
+    LoadMeasuredWithTheEqFlat();
     double promised = -1.0;
     std::vector<double> after;
     EXPECT_TRUE(testing::InModalWindow(
@@ -275,7 +278,7 @@ TEST_F(EqFitWindowTest, TheChartRedrawsItsLegendWhenTheLanguageChanges) {
             return false;
         }
     } counter;
-    ChooseFromMenu("btn_measurement", "measure_item_load");
+    LoadMeasuredWithTheEqFlat();
     Idle();
     auto* chart = dynamic_cast<UIEqualizer*>(mWindow->Chart());
     ASSERT_NE(chart, nullptr);
