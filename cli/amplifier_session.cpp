@@ -82,6 +82,9 @@ std::optional<Failure> AmplifierSession::Start() {
     if (faults.unplugAtReport > 0) {
         mDemo.amplifier->UnplugAtReport(faults.unplugAtReport);
     }
+    for (const auto& [type, subCommand] : faults.unansweredRequests) {
+        mDemo.protocol->LeaveUnanswered(type, subCommand);
+    }
     return std::nullopt;
 }
 

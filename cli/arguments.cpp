@@ -15,7 +15,7 @@ bool IsCommandOption(const std::string& word) {
     return word == "--mcu" || word == "--bootloader" || word == "--flash" ||
            word == "--apply-fitting" || word == "--approximate" || word == "--apply-preamp" ||
            word == "--apply" || word == "--target" || word == "--from" || word == "--to" ||
-           word == "--max-boost" || word == "--mode" || word == "--note";
+           word == "--max-boost" || word == "--mode" || word == "--note" || word == "--out";
 }
 
 }  // namespace

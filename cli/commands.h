@@ -23,6 +23,7 @@ int EqCommand(const Arguments& arguments, const Words& words);
 int EqFitCommand(const Arguments& arguments, const Words& words);
 int FirmwareCommand(const Arguments& arguments, const Words& words);
 int ReportCommand(const Arguments& arguments, const Words& words);
+int ProbeCommand(const Arguments& arguments, const Words& words);
 
 // Runs the command the words name; 2 for an unknown one.
 int RunCommand(const Arguments& arguments);

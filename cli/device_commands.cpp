@@ -1,21 +1,14 @@
 // list and info: which amplifiers are attached, and who the chosen one is.
-#include <array>
 #include <cstdio>
 #include <string>
 
-#include "app/model_cfg.h"
 #include "cli/amplifier_session.h"
+#include "cli/amplifier_versions.h"
 #include "cli/commands.h"
 #include "cli/json_out.h"
-#include "jobs/reply_applier.h"
-#include "jobs/state_readback.h"
 
 namespace cli {
 namespace {
-
-std::string VersionText(int major, int minor) {
-    return std::to_string(major) + "." + std::to_string(minor);
-}
 
 void AddIdentity(cJSON* object, const FoundAmplifier& amplifier) {
     cJSON_AddStringToObject(object, "path", amplifier.path.c_str());
@@ -23,78 +16,8 @@ void AddIdentity(cJSON* object, const FoundAmplifier& amplifier) {
     cJSON_AddStringToObject(object, "nickname", amplifier.nickname.c_str());
 }
 
-// What one amplifier reported of itself. The handshake carries the model
-// and the firmware, or says that the amplifier waits in its upgrade program
-// (and carries nothing else then); the DSP flash and the bootloader are asked
-// for, and are empty when the firmware does not answer.
-struct Versions {
-    bool upgradeProgram = false;
-    int model = -1;
-    std::string firmware;
-    std::string dspFlash;
-    std::string bootloader;
-};
-
 constexpr const char* kUpgradeProgramText =
     "in its upgrade program; finish the update with 'tq-dsp firmware update'";
-
-std::string FlashVersionText(const std::array<int32_t, 4>& version) {
-    if (version == std::array<int32_t, 4>{}) {
-        return "";
-    }
-    std::string text;
-    for (int32_t part : version) {
-        text += (text.empty() ? "" : ".") + std::to_string(part);
-    }
-    return text;
-}
-
-// The handshake alone: quick, and it also answers for an amplifier whose
-// update was cut short, which is when an installer most needs to ask.
-std::optional<Failure> ReadVersions(AmplifierSession& session, Versions& versions) {
-    if (auto failure = session.Open()) {
-        return failure;
-    }
-    device::DeviceLink& link = session.Link();
-    const bool flashAnswered = link.Get_Dsp_Flash_Version();
-    const bool bootloaderAnswered = link.Get_Bootloader_Version();
-    session.Pump().WaitApplied(jobs::kRepliesAppliedTimeoutMs);
-    const std::unique_ptr<jobs::DeviceProfiles> profiles = session.Pump().Snapshot();
-    versions.upgradeProgram = !link.IsMcuNormalMode();
-    if (!versions.upgradeProgram) {
-        versions.model = link.ModelId();
-        versions.firmware =
-            VersionText(profiles->working.fwMainVersion, profiles->working.fwSlaveVersion);
-    }
-    if (flashAnswered) {
-        versions.dspFlash = FlashVersionText(profiles->working.flashVersion);
-    }
-    if (bootloaderAnswered) {
-        // One byte: the major version in the high nibble, the minor in the low.
-        const int report = link.BootloaderVersion();
-        versions.bootloader = VersionText(report >> 4, report & 0x0F);
-    }
-    return std::nullopt;
-}
-
-std::string ShownVersion(const std::string& version) {
-    return version.empty() ? "not reported" : version;
-}
-
-// The model's name only when it is the one this tool tunes.
-std::string ModelText(const Versions& versions) {
-    if (versions.upgradeProgram) {
-        return "not reported";
-    }
-    const app::ModelCfg& cfg = app::CurrentModelCfg();
-    std::string text = std::to_string(versions.model);
-    if (versions.model == cfg.mFw_Model_ID) {
-        text += std::string(" (") + cfg.mMODEL_NAME + ")";
-    } else {
-        text += std::string(" (not the ") + cfg.mMODEL_NAME + " this tool tunes)";
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -122,7 +45,7 @@ int ListCommand(const Arguments& arguments, const Words& words) {
         Versions versions;
         std::optional<Failure> failure = session.Start();
         if (!failure) {
-            failure = ReadVersions(session, versions);
+            failure = ReadHandshakeVersions(session, versions);
         }
         const bool known = !failure && !versions.upgradeProgram;
         const std::string model = known ? std::to_string(versions.model) : "?";
@@ -159,7 +82,7 @@ int InfoCommand(const Arguments& arguments, const Words& words) {
     Versions versions;
     std::optional<Failure> failure = session.Start();
     if (!failure) {
-        failure = ReadVersions(session, versions);
+        failure = ReadAllVersions(session, versions);
     }
     if (failure) {
         return Report(*failure);

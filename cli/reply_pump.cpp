@@ -31,6 +31,7 @@ ReplyPump::~ReplyPump() {
 }
 
 bool ReplyPump::Take(platform::PostedMessage message) {
+    mPosted.fetch_add(1);
     if (message.target != kHandle) {
         return false;  // the scene and service windows' messages have no reader here
     }

@@ -4,7 +4,9 @@
 // WaitApplied before it trusts what it read.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -19,6 +21,9 @@ class ReplyPump {
 public:
     // The handle the device link posts to.
     static constexpr platform::WindowHandle kHandle = 0x7D5;
+    // A handle for the windows the tool has not (scenes, calibration, noise,
+    // memory): their messages are counted and dropped.
+    static constexpr platform::WindowHandle kElsewhere = 0x7D6;
 
     // Installs itself as the process's message sink and starts its thread.
     ReplyPump();
@@ -37,6 +42,9 @@ public:
     // Starts over from fresh profiles (before a read that fills them).
     void Reset();
 
+    // Every message the decoders posted so far, for any window.
+    uint64_t Posted() const { return mPosted.load(); }
+
 private:
     class Sink;
     bool Take(platform::PostedMessage message);
@@ -49,6 +57,7 @@ private:
     bool mApplying = false;                           // guarded by mLock
     bool mStopping = false;                           // guarded by mLock
     std::unique_ptr<jobs::DeviceProfiles> mProfiles;  // guarded by mLock
+    std::atomic<uint64_t> mPosted{0};
     std::shared_ptr<platform::MessageSink> mSink;
     std::thread mThread;  // last: started once everything above exists
 };

@@ -14,7 +14,7 @@ struct CommandEntry {
     int (*run)(const Arguments&, const Words&);
 };
 
-constexpr std::array<CommandEntry, 9> kCommands{{
+constexpr std::array<CommandEntry, 10> kCommands{{
     {"list", ListCommand},
     {"info", InfoCommand},
     {"dump", DumpCommand},
@@ -24,6 +24,7 @@ constexpr std::array<CommandEntry, 9> kCommands{{
     {"eq", EqCommand},
     {"firmware", FirmwareCommand},
     {"report", ReportCommand},
+    {"probe", ProbeCommand},
 }};
 
 }  // namespace

@@ -3,6 +3,7 @@
 // them one by one and reads one reply after each. A queued setter that a
 // newer one of the same key writes over is dropped when the newer one comes
 // (device/replaced_setters.h), so a drag never leaves the amplifier behind.
+#include <algorithm>
 #include <string>
 
 #include "app/log.h"
@@ -136,7 +137,9 @@ bool DeviceLink::SubmitCommand(uint8_t type, uint8_t subCommand, uint8_t operati
         return false;
     }
     if (syncMode) {
-        return SendAndRead(type, subCommand, operation, data, timeoutMs);
+        const int wait =
+            operation == OP_GET ? std::min(timeoutMs, mRequestWaitLimitMs.load()) : timeoutMs;
+        return SendAndRead(type, subCommand, operation, data, wait);
     }
     if (!mCmdCtrlEnabled.load()) {
         return false;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -124,6 +125,10 @@ public:
     bool WaitCmdQueueIdle(std::chrono::milliseconds limit) const;
     // Commands queued and not yet taken by the command thread.
     size_t CmdQueueDepth() const;
+    // The longest a request (OP_GET) waits for its answer from now on, below
+    // its own time-out: for a caller that asks requests an amplifier may not
+    // know, and must go on without their answers.
+    void LimitRequestWait(int timeoutMs) { mRequestWaitLimitMs.store(timeoutMs); }
     // Queued setters dropped unsent because a later one of the same key
     // replaced them (device/replaced_setters.h), since the link was made.
     uint64_t ReplacedSetters() const { return mReplacedSetters.load(); }
@@ -413,6 +418,7 @@ private:
     std::condition_variable mCmdQueueWake;
     std::deque<CmdQueueItem> mCmdQueue;  // guarded by mCmdQueueLock
     std::atomic<uint64_t> mReplacedSetters{0};
+    std::atomic<int> mRequestWaitLimitMs{std::numeric_limits<int>::max()};
     std::thread mCmdThread;  // last: started once everything above exists
 };
 

@@ -301,6 +301,16 @@ void AmplifierProtocol::ScheduleUpgradeReboot() {
     std::thread([weak, rebootTime] { RestartSoon(weak, rebootTime); }).detach();
 }
 
+void AmplifierProtocol::LeaveUnanswered(uint8_t type, uint8_t subCommand) {
+    std::lock_guard<std::mutex> hold(mUnansweredLock);
+    mUnanswered.emplace(type, subCommand);
+}
+
+bool AmplifierProtocol::IsLeftUnanswered(uint8_t type, uint8_t subCommand) const {
+    std::lock_guard<std::mutex> hold(mUnansweredLock);
+    return mUnanswered.contains({type, subCommand});
+}
+
 void AmplifierProtocol::Handle(const HostFrame& frame, Replies& replies) {
     if (HandleUpgrade(frame, replies)) {
         return;
@@ -311,6 +321,9 @@ void AmplifierProtocol::Handle(const HostFrame& frame, Replies& replies) {
     if (frame.operation == kGet && mIgnoreUnlisted.load() &&
         !device::IsCatalogueRequest(frame.type, frame.subCommand)) {
         mUnlistedIgnored.fetch_add(1);
+        return;
+    }
+    if (frame.operation == kGet && IsLeftUnanswered(frame.type, frame.subCommand)) {
         return;
     }
     switch (frame.type) {

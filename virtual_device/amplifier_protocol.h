@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "virtual_device/amplifier_state.h"
@@ -191,6 +192,9 @@ public:
     void IgnoreUnlistedRequests(bool ignore) { mIgnoreUnlisted.store(ignore); }
     // The requests left unanswered so.
     int UnlistedRequestsIgnored() const { return mUnlistedIgnored.load(); }
+    // Leaves this request of the catalogue unanswered from now on, as an
+    // amplifier whose firmware predates it would.
+    void LeaveUnanswered(uint8_t type, uint8_t subCommand);
 
 private:
     // The handlers of the DSP sub-commands reach the states and the parts
@@ -224,6 +228,7 @@ private:
     // Off the bus shortly after the answer, back after the upgrade's reboot time.
     void ScheduleUpgradeReboot();
     float InputNoiseLocked(int input) const;  // mLock held
+    bool IsLeftUnanswered(uint8_t type, uint8_t subCommand) const;
 
     // The state a scene byte names, or nullptr for a scene beyond the slots.
     AmplifierState* StateOf(uint8_t scene);
@@ -232,7 +237,9 @@ private:
     const ProtocolOptions mOptions;
     std::atomic<bool> mIgnoreUnlisted{false};
     std::atomic<int> mUnlistedIgnored{0};
-    const AmplifierState mDefaults;  // what a scene beyond the slots reports
+    mutable std::mutex mUnansweredLock;
+    std::set<std::pair<uint8_t, uint8_t>> mUnanswered;  // guarded by mUnansweredLock
+    const AmplifierState mDefaults;                     // what a scene beyond the slots reports
     std::weak_ptr<VirtualAmplifier> mAmplifier;
 
     mutable std::mutex mLock;

@@ -56,6 +56,15 @@ bool IntMember(const cJSON* parent, const char* key, int low, int high, int& val
     return true;
 }
 
+// A number that fits a byte.
+bool IntItem(const cJSON* item, int& value) {
+    if (!cJSON_IsNumber(item) || item->valuedouble < 0 || item->valuedouble > 255) {
+        return false;
+    }
+    value = static_cast<int>(item->valuedouble);
+    return true;
+}
+
 const cJSON* ArrayMember(const cJSON* parent, const char* key, int length) {
     const cJSON* item = cJSON_GetObjectItemCaseSensitive(parent, key);
     return cJSON_IsArray(item) && cJSON_GetArraySize(item) == length ? item : nullptr;
@@ -200,6 +209,34 @@ std::string AmplifierStateText(const AmplifierProtocol& protocol) {
     return text;
 }
 
+namespace {
+
+// Absent, or pairs of a packet type and a sub-command.
+bool ReadUnansweredRequests(const cJSON* root, ScriptedFaults& faults) {
+    const cJSON* list = cJSON_GetObjectItemCaseSensitive(root, "unansweredRequests");
+    if (list == nullptr) {
+        return true;
+    }
+    if (!cJSON_IsArray(list)) {
+        return false;
+    }
+    const cJSON* pair = nullptr;
+    cJSON_ArrayForEach(pair, list) {
+        int type = 0;
+        int subCommand = 0;
+        if (!cJSON_IsArray(pair) || cJSON_GetArraySize(pair) != 2 ||
+            !IntItem(cJSON_GetArrayItem(pair, 0), type) ||
+            !IntItem(cJSON_GetArrayItem(pair, 1), subCommand)) {
+            return false;
+        }
+        faults.unansweredRequests.emplace_back(static_cast<uint8_t>(type),
+                                               static_cast<uint8_t>(subCommand));
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ApplyAmplifierStateText(const std::string& text, AmplifierProtocol& protocol,
                              ScriptedFaults& faults, std::string& error) {
     JsonPtr root(cJSON_ParseWithLength(text.data(), text.size()), cJSON_Delete);
@@ -214,6 +251,10 @@ bool ApplyAmplifierStateText(const std::string& text, AmplifierProtocol& protoco
     if (cJSON_GetObjectItemCaseSensitive(root.get(), "unplugAtReport") != nullptr &&
         !IntMember(root.get(), "unplugAtReport", 1, 1 << 30, faults.unplugAtReport)) {
         error = "the virtual amplifier state file has a bad unplugAtReport";
+        return false;
+    }
+    if (!ReadUnansweredRequests(root.get(), faults)) {
+        error = "the virtual amplifier state file has a bad unansweredRequests";
         return false;
     }
     for (int i = 0; i < kStateCount; ++i) {

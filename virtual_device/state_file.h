@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "virtual_device/amplifier_protocol.h"
 
@@ -20,8 +22,11 @@ std::string AmplifierStateText(const AmplifierProtocol& protocol);
 // A fault a test script asks of the next run ("unplugAtReport": N pulls
 // the cable when the N-th report from the host arrives). It is not written
 // back, so it happens once.
+// "unansweredRequests": [[TYPE, SUB-COMMAND], ...] leaves those requests
+// unanswered, as an amplifier whose firmware predates them would.
 struct ScriptedFaults {
     int unplugAtReport = 0;
+    std::vector<std::pair<uint8_t, uint8_t>> unansweredRequests;
 };
 
 // Fills the protocol from text written by AmplifierStateText; on failure
