@@ -130,6 +130,9 @@ void EqualizerManager::OnControllerStep(uintptr_t step) {
         case SyncStep::kSceneStored:
             mSceneSlots.OnSceneStored();
             break;
+        case SyncStep::kAbSceneRead:
+            mAbCompare.OnSceneReadEnded();
+            break;
         case SyncStep::kLoadedProfileToView:
             mCtx.SetReadProfileToView();
             // The write-outs send the routing, not the source itself: the

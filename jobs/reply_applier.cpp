@@ -9,6 +9,8 @@
 #include "device/dsp_subcommands.h"
 #include "device/mcu_subcommands.h"
 #include "device/window_messages.h"
+#include "model/device_steps.h"
+#include "model/units.h"
 
 namespace jobs {
 namespace {
@@ -160,6 +162,7 @@ model::Profile* ApplyLinkReport(const ReplyTargets& to, const device::LinkRecord
         const int from = r.pairs[static_cast<size_t>(i)] >> 4;
         const int to = r.pairs[static_cast<size_t>(i)] & 0x0F;
         if (from != to && from < n && to < n) {
+            app::Log("channel link from %d to %d\n", from, to);
             p.linkOutputs[from] = to;
             p.linkOutputs[to] = from;
         }
@@ -246,16 +249,81 @@ model::Profile* ApplyCrossMixReport(const ReplyTargets& to, const device::CrossM
     return p;
 }
 
+int ReportedBridgePairs(const device::BridgeRecord& r) {
+    const int pairs = std::min(Cfg().mOUT_CHANNEL_NUMBER / 2, model::kBridgePairs);
+    return std::clamp(std::min(static_cast<int>(r.count), static_cast<int>(r.bridges.size())), 0,
+                      pairs);
+}
+
 model::Profile* ApplyBridgeReport(const ReplyTargets& to, const device::BridgeRecord& r) {
     model::Profile* p = to.Of(r.scene);
     if (p == nullptr) {
         return nullptr;
     }
-    const int pairs = std::min(Cfg().mOUT_CHANNEL_NUMBER / 2, model::kBridgePairs);
-    for (int i = 0; i < r.count && i < pairs && i < static_cast<int>(r.bridges.size()); ++i) {
+    for (int i = 0; i < ReportedBridgePairs(r); ++i) {
         p->bridgeOutputs[i] = r.bridges[static_cast<size_t>(i)] != 0 ? 1 : 0;
     }
     return p;
+}
+
+int WorkingTrimTenths(float reportedDb) {
+    const double tenths = std::round(static_cast<double>(reportedDb) * 10.0);
+    return model::deviceTrimTenths(
+        std::clamp(tenths, double{model::kTrimMinTenths}, double{model::kTrimMaxTenths}));
+}
+
+bool ApplyWorkingValueReport(model::Profile& p, uint8_t sub, int v) {
+    using namespace device;
+    switch (sub) {
+        case DSP_SOURCE_SWITCH:
+            p.source = SourceOfCode(v);
+            return true;
+        case DSP_MUTE:
+            p.mainVolumeMute = v;
+            return true;
+        case DSP_INPUT_THRESHOLD:
+            p.inputThreshold = v;
+            return true;
+        case DSP_AMP_MUTE:
+            p.ampOn = v == 0 ? 1 : 0;
+            return true;
+        case DSP_SPK_OHM:
+            p.spkOhm = v != 0;
+            return true;
+        case DSP_NOISE_GATE:
+            p.noiseGate = v;
+            return true;
+        case DSP_NOISE_GATE_DRC_GAIN:
+            p.noiseGateDrcGain = static_cast<float>(v - kGainCodeOffset);
+            return true;
+        case DSP_NOISE_GATE_THRESHOLD:
+            p.noiseGateThreshold = -30.0f - 1.5f * static_cast<float>(v);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ApplyRemOutReport(model::Profile& working, const device::RemOutRecord& r) {
+    working.remOut1On = r.remOut1 != 0;
+    working.remOut2On = r.remOut2 != 0;
+}
+
+void ApplySpeakerOhmReport(model::Profile& working, const device::SpkOhm13_21Record& r) {
+    working.spkOhm13 = r.ohm13 != 0;
+    working.spkOhm21 = r.ohm21 != 0;
+}
+
+bool ApplyMcuValueReport(model::Profile& working, uint8_t sub, int value) {
+    if (sub == device::MCU_POWER_OFF_DELAY) {
+        working.powerOffDelay = static_cast<uint32_t>(value);
+        return true;
+    }
+    if (sub == device::MCU_ACC) {
+        working.acc = value;
+        return true;
+    }
+    return false;
 }
 
 void ApplyHandshakeReport(model::Profile& working, const device::HandshakeRecord& r) {
@@ -288,8 +356,7 @@ void ApplyWorkingTrim(DeviceProfiles& all, const device::ChannelFloatRecord& r) 
         ApplyStoredTrimReport(TargetsOf(all), r);
         return;
     }
-    const float tenths = std::round(std::clamp(r.value, kLowestTrimDb, 0.0f) * 10.0f);
-    all.working.channels[r.channel].gain = tenths / 10.0f;
+    all.working.channels[r.channel].gain = static_cast<float>(WorkingTrimTenths(r.value)) / 10.0f;
 }
 
 // Applies the record when it is of type T.
@@ -344,56 +411,23 @@ bool ApplyDspRecord(DeviceProfiles& all, uint8_t sub, const RecordPtr& record) {
         case DSP_OUPUT_BRIDGE:
             return With<BridgeRecord>(record, [&](auto& r) { ApplyBridgeReport(to, r); });
         case DSP_REM_OUT:
-            return With<RemOutRecord>(record, [&](auto& r) {
-                all.working.remOut1On = r.remOut1 != 0;
-                all.working.remOut2On = r.remOut2 != 0;
-            });
+            return With<RemOutRecord>(record, [&](auto& r) { ApplyRemOutReport(all.working, r); });
         case DSP_SPK_OHM13_21:
-            return With<SpkOhm13_21Record>(record, [&](auto& r) {
-                all.working.spkOhm13 = r.ohm13 != 0;
-                all.working.spkOhm21 = r.ohm21 != 0;
-            });
+            return With<SpkOhm13_21Record>(record,
+                                           [&](auto& r) { ApplySpeakerOhmReport(all.working, r); });
         default:
             return false;
     }
 }
 
-// The working state's plain values.
+// The working state's plain values; the main volume is kept as reported.
 void ApplyDspValue(DeviceProfiles& all, uint8_t sub, int v) {
-    using namespace device;
-    model::Profile& p = all.working;
-    switch (sub) {
-        case DSP_SOURCE_SWITCH:
-            p.source = SourceOfCode(v);
-            break;
-        case DSP_VOLUME:
-            all.mainVolumeReported = true;
-            all.mainVolumeDb = v;
-            break;
-        case DSP_MUTE:
-            p.mainVolumeMute = v;
-            break;
-        case DSP_INPUT_THRESHOLD:
-            p.inputThreshold = v;
-            break;
-        case DSP_AMP_MUTE:
-            p.ampOn = v == 0 ? 1 : 0;
-            break;
-        case DSP_SPK_OHM:
-            p.spkOhm = v != 0;
-            break;
-        case DSP_NOISE_GATE:
-            p.noiseGate = v;
-            break;
-        case DSP_NOISE_GATE_DRC_GAIN:
-            p.noiseGateDrcGain = static_cast<float>(v - kGainCodeOffset);
-            break;
-        case DSP_NOISE_GATE_THRESHOLD:
-            p.noiseGateThreshold = -30.0f - 1.5f * static_cast<float>(v);
-            break;
-        default:
-            break;
+    if (sub == device::DSP_VOLUME) {
+        all.mainVolumeReported = true;
+        all.mainVolumeDb = v;
+        return;
     }
+    ApplyWorkingValueReport(all.working, sub, v);
 }
 
 void ApplyMcuReply(DeviceProfiles& all, uint8_t sub, int v, const RecordPtr& record) {
@@ -410,13 +444,8 @@ void ApplyMcuReply(DeviceProfiles& all, uint8_t sub, int v, const RecordPtr& rec
                 ApplyFlashVersionReport(p, *r);
             }
             break;
-        case MCU_POWER_OFF_DELAY:
-            p.powerOffDelay = static_cast<uint32_t>(v);
-            break;
-        case MCU_ACC:
-            p.acc = v;
-            break;
         default:
+            ApplyMcuValueReport(p, sub, v);
             break;
     }
 }

@@ -65,7 +65,22 @@ model::Profile* ApplyCrossMixReport(const ReplyTargets& to, const device::CrossM
 // The link of a stored scene (its switch only) or of the working state
 // (switch, lock and the pairs).
 model::Profile* ApplyLinkReport(const ReplyTargets& to, const device::LinkRecord& r);
+// The pairs a bridge report names on this model: below its count, the
+// model's pairs and the record's room.
+int ReportedBridgePairs(const device::BridgeRecord& r);
 model::Profile* ApplyBridgeReport(const ReplyTargets& to, const device::BridgeRecord& r);
+// The trim the working state keeps for a reported one (dB): tenths of a dB
+// within the trim's range, on the device's steps.
+int WorkingTrimTenths(float reportedDb);
+// The working state's plain DSP values: the source (from its code), the
+// main mute, the input threshold, the amplifier switch (the amplifier
+// reports its mute), the speaker impedance and the noise gate's switch,
+// gain and threshold (from their indexes). False when sub is none of them.
+bool ApplyWorkingValueReport(model::Profile& working, uint8_t sub, int value);
+void ApplyRemOutReport(model::Profile& working, const device::RemOutRecord& r);
+void ApplySpeakerOhmReport(model::Profile& working, const device::SpkOhm13_21Record& r);
+// The power-off delay and the ACC; false for another MCU sub-command.
+bool ApplyMcuValueReport(model::Profile& working, uint8_t sub, int value);
 void ApplyHandshakeReport(model::Profile& working, const device::HandshakeRecord& r);
 void ApplyFlashVersionReport(model::Profile& working, const device::FlashVersionRecord& r);
 // Karaoke value sub (1..10); others change nothing.

@@ -30,24 +30,9 @@ namespace {
 
 using app::Cfg;
 
-constexpr int kFirstSourceCode = 81;
-
-constexpr int kLowLevelSource = 4;
-
-constexpr int kGainCodeOffset = 32;
-
 template <typename T>
 const T* Rec(const std::unique_ptr<platform::PostedRecord>& record) {
     return platform::RecordValue<T>(record);
-}
-
-// 81..84 are sources 0..3 and 86..90 sources 5..9; anything else (85 too) is
-// the low-level input.
-int SourceOfCode(int code) {
-    if ((code >= 81 && code <= 84) || (code >= 86 && code <= 90)) {
-        return code - kFirstSourceCode;
-    }
-    return kLowLevelSource;
 }
 
 }  // namespace
@@ -86,13 +71,17 @@ std::span<const DeviceReports::DspRoute> DeviceReports::DspRoutes() {
     using namespace device;
     using R = DeviceReports;
     static const DspRoute kRoutes[] = {
-        {DSP_SOURCE_SWITCH, [](R& d, uint8_t, int v, const Record&) { d.OnSourceReport(v); }},
+        {DSP_SOURCE_SWITCH,
+         [](R& d, uint8_t sub, int v, const Record&) {
+             jobs::ApplyWorkingValueReport(d.mCtx.profile, sub, v);
+             d.mSources.ShowSource();
+         }},
         {DSP_VOLUME,
          [](R& d, uint8_t, int v, const Record&) { d.mMainVolume.OnMainVolumeReport(v); }},
         {DSP_MUTE,
-         [](R& d, uint8_t, int v, const Record&) {
-             d.mCtx.profile.mainVolumeMute = v;
-             d.mCtx.controls("main_mute").SetSelected(v != 0, false);
+         [](R& d, uint8_t sub, int v, const Record&) {
+             jobs::ApplyWorkingValueReport(d.mCtx.profile, sub, v);
+             d.mCtx.controls("main_mute").SetSelected(d.mCtx.profile.mainVolumeMute != 0, false);
          }},
         {DSP_FILTER_SET,
          [](R& d, uint8_t, int, const Record& record) {
@@ -152,8 +141,7 @@ std::span<const DeviceReports::DspRoute> DeviceReports::DspRoutes() {
                  jobs::ApplyInputPhaseReport(d.mCtx.ReportTargets(), *r);
              }
          }},
-        {DSP_INPUT_THRESHOLD,
-         [](R& d, uint8_t, int v, const Record&) { d.mCtx.profile.inputThreshold = v; }},
+        {DSP_INPUT_THRESHOLD, [](R& d, uint8_t sub, int v, const Record&) { d.OnWorkingValueReport(sub, v); }},
         {DSP_COMPRESSOR_SETTING, [](R& d, uint8_t sub, int, const Record& record) { d.OnCompressorRecord(sub, record); }},
         {DSP_COMPRESSOR_SETTING2, [](R& d, uint8_t sub, int, const Record& record) { d.OnCompressorRecord(sub, record); }},
         {DSP_COMPRESSOR_ON_CH,
@@ -178,19 +166,13 @@ std::span<const DeviceReports::DspRoute> DeviceReports::DspRoutes() {
          [](R&, uint8_t, int v, const Record&) { app::Log("factory preset mode = %d\n", v); }},
         {DSP_SETUP_MODE,
          [](R&, uint8_t, int v, const Record&) { app::Log("setup_mode mode = %d\n", v); }},
-        {DSP_AMP_MUTE,
-         [](R& d, uint8_t, int v, const Record&) {
-             d.mCtx.profile.ampOn = v == 0 ? 1 : 0;
-             d.mAmpSwitches.SetAmpOnOffButton(d.mCtx.profile.ampOn != 0);
-         }},
+        {DSP_AMP_MUTE, [](R& d, uint8_t sub, int v, const Record&) { d.OnWorkingValueReport(sub, v); }},
         {DSP_REM_OUT,
          [](R& d, uint8_t, int, const Record& record) {
              if (const auto* r = Rec<RemOutRecord>(record)) {
                  app::Log("DSP_REM_OUT rem_out1 = %d, rem_out1 = %d\n", r->remOut1, r->remOut2);
-                 d.mCtx.profile.remOut1On = r->remOut1 != 0;
-                 d.mCtx.profile.remOut2On = r->remOut2 != 0;
-                 d.mAmpSwitches.SetRemOut1OnOffButton(r->remOut1 != 0);
-                 d.mAmpSwitches.SetRemOut2OnOffButton(r->remOut2 != 0);
+                 jobs::ApplyRemOutReport(d.mCtx.profile, *r);
+                 d.mAmpSwitches.ShowSwitches();
              }
          }},
         {DSP_DSP_STATUS,
@@ -204,10 +186,9 @@ std::span<const DeviceReports::DspRoute> DeviceReports::DspRoutes() {
         {DSP_CROSS_SOURCE_MIX, [](R& d, uint8_t sub, int, const Record& record) { d.OnCrossMixRecord(sub, record); }},
         {DSP_CROSS_SOURCE_MIX_CS47048, [](R& d, uint8_t sub, int, const Record& record) { d.OnCrossMixRecord(sub, record); }},
         {DSP_SPK_OHM,
-         [](R& d, uint8_t, int v, const Record&) {
+         [](R& d, uint8_t sub, int v, const Record&) {
              app::Log("DSP_SPK_OHM spk_ohm = %d\n", v);
-             d.mCtx.profile.spkOhm = v != 0;
-             d.mAmpSwitches.SetSpkOhmButton(v != 0);
+             d.OnWorkingValueReport(sub, v);
          }},
         {DSP_OUPUT_BRIDGE,
          [](R& d, uint8_t, int, const Record& record) {
@@ -216,29 +197,26 @@ std::span<const DeviceReports::DspRoute> DeviceReports::DspRoutes() {
              }
          }},
         {DSP_NOISE_GATE,
-         [](R& d, uint8_t, int v, const Record&) {
+         [](R& d, uint8_t sub, int v, const Record&) {
              app::Log("DSP_NOISE_GATE noise_gate = %d\n", v);
-             d.mCtx.profile.noiseGate = v;
-             d.mAmpSwitches.SetNoiseGateButton(v != 0);
+             d.OnWorkingValueReport(sub, v);
          }},
         {DSP_NOISE_GATE_DRC_GAIN,
-         [](R& d, uint8_t, int v, const Record&) {
+         [](R& d, uint8_t sub, int v, const Record&) {
              app::Log("DSP_NOISE_GATE_DRC_GAIN noise_gate_drc_gain index = %d\n", v);
-             d.mCtx.profile.noiseGateDrcGain = static_cast<float>(v - kGainCodeOffset);
+             d.OnWorkingValueReport(sub, v);
          }},
         {DSP_NOISE_GATE_THRESHOLD,
-         [](R& d, uint8_t, int v, const Record&) {
+         [](R& d, uint8_t sub, int v, const Record&) {
              app::Log("DSP_NOISE_GATE_THRESHOLD noise_gate_threshold index = %d\n", v);
-             d.mCtx.profile.noiseGateThreshold = -30.0f - 1.5f * static_cast<float>(v);
+             d.OnWorkingValueReport(sub, v);
          }},
         {DSP_SPK_OHM13_21,
          [](R& d, uint8_t, int, const Record& record) {
              if (const auto* r = Rec<SpkOhm13_21Record>(record)) {
                  app::Log("DSP_SPK_OHM13_21 spk_ohm13 = %d spk_ohm21 = %d\n", r->ohm13, r->ohm21);
-                 d.mCtx.profile.spkOhm13 = r->ohm13 != 0;
-                 d.mCtx.profile.spkOhm21 = r->ohm21 != 0;
-                 d.mAmpSwitches.SetSpkOhmButton13(r->ohm13 != 0);
-                 d.mAmpSwitches.SetSpkOhmButton21(r->ohm21 != 0);
+                 jobs::ApplySpeakerOhmReport(d.mCtx.profile, *r);
+                 d.mAmpSwitches.ShowSwitches();
              }
          }},
     };
@@ -318,9 +296,12 @@ void DeviceReports::OnChannelValueReport(uint8_t sub, const Record& record) {
         mResponseChart.UpdateCurveOf(r->channel);
     }
 }
-void DeviceReports::OnSourceReport(int code) {
-    mCtx.profile.source = SourceOfCode(code);
-    mSources.ShowSource();
+// A plain value of the working state (a switch, the input threshold, the
+// noise gate's levels), stored as the command-line tool stores it; the
+// switches show it.
+void DeviceReports::OnWorkingValueReport(uint8_t sub, int value) {
+    jobs::ApplyWorkingValueReport(mCtx.profile, sub, value);
+    mAmpSwitches.ShowSwitches();
 }
 void DeviceReports::OnFilterReport(const device::FilterRecord& r) {
     if (jobs::ApplyFilterReport(mCtx.ReportTargets(), r) == &mCtx.profile) {
@@ -338,12 +319,9 @@ void DeviceReports::OnEqBandReport(const device::EqBandRecord& r) {
         mResponseChart.UpdateCurveOf(r.channel);
     }
 }
+// The trim goes through the user's own path, which also sends it back once.
 void DeviceReports::OnTrimReport(int channel, float trimDb) {
-    Ctl& slider = mCtx.controls.Indexed("slider_ch_volume_%d", channel);
-    int x = static_cast<int>(std::lround(trimDb * 10.0f));
-    x = std::clamp(x, -600, 0);
-    mOutputStrips.ApplyTrim(channel, x, true, false);
-    (void)slider;
+    mOutputStrips.ApplyTrim(channel, jobs::WorkingTrimTenths(trimDb), true, false);
 }
 void DeviceReports::OnTypeReport(int channel, int type) {
     mCtx.profile.outputs[channel] = type;
@@ -354,33 +332,14 @@ void DeviceReports::OnTypeReport(int channel, int type) {
     mOutputDelays.ShowSpeakerPositions();
 }
 void DeviceReports::OnLinkReport(const device::LinkRecord& r) {
-    if (r.scene >= 1 && r.scene <= 10) {
-        jobs::ApplyLinkReport(mCtx.ReportTargets(), r);
+    if (jobs::ApplyLinkReport(mCtx.ReportTargets(), r) != &mCtx.profile) {
         return;
     }
-    if (r.scene != 0) {
-        return;
-    }
-    const int n = Cfg().mOUT_CHANNEL_NUMBER;
-    mCtx.profile.linkOutputs.fill(-1);
-    if (r.link == 1) {
-        mCtx.profile.linkMode = 1;
-        mCtx.controls("btn_link_output").SetSelected(true, false);
-        mCtx.profile.lockMode = 1;
-        mCtx.controls("btn_lock_output").SetSelected(true, false);
+    const model::Profile& p = mCtx.profile;
+    mCtx.controls("btn_link_output").SetSelected(p.linkMode == 1, false);
+    if (p.linkMode == 1) {
+        mCtx.controls("btn_lock_output").SetSelected(p.lockMode == 1, false);
         EnableOutputTypeButtons(mCtx, false);
-        for (int i = 0; i < r.pairCount && i < n / 2; ++i) {
-            int from = r.pairs[static_cast<size_t>(i)] >> 4;
-            int to = r.pairs[static_cast<size_t>(i)] & 0x0F;
-            if (from != to && from < n && to < n) {
-                app::Log("channel link from %d to %d\n", from, to);
-                mCtx.profile.linkOutputs[from] = to;
-                mCtx.profile.linkOutputs[to] = from;
-            }
-        }
-    } else {
-        mCtx.profile.linkMode = 0;
-        mCtx.controls("btn_link_output").SetSelected(false, false);
     }
     mCtx.controls.Indexed("ch_enable_%d", mCtx.profile.currOutChannel).SetSelected(true, false);
 }
@@ -445,8 +404,7 @@ void DeviceReports::OnBridgeReport(const device::BridgeRecord& r) {
         jobs::ApplyBridgeReport(mCtx.ReportTargets(), r);
         return;
     }
-    const int pairs = Cfg().mOUT_CHANNEL_NUMBER / 2;
-    for (int i = 0; i < r.count && i < pairs; ++i) {
+    for (int i = 0; i < jobs::ReportedBridgePairs(r); ++i) {
         mBridges.SetBridgePair(i, r.bridges[static_cast<size_t>(i)] != 0, false);
     }
 }
@@ -479,10 +437,10 @@ void DeviceReports::ReadMcuValueCallback(uint8_t sub, intptr_t value,
             }
             break;
         case MCU_POWER_OFF_DELAY:
-            mCtx.profile.powerOffDelay = static_cast<uint32_t>(v);
+            jobs::ApplyMcuValueReport(mCtx.profile, sub, v);
             break;
         case MCU_ACC:
-            mCtx.profile.acc = v;
+            jobs::ApplyMcuValueReport(mCtx.profile, sub, v);
             mMainVolume.ShowAcc();
             break;
         case MCU_PING:

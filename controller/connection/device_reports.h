@@ -66,7 +66,7 @@ private:
     void OnDelayRecord(const device::ChannelFloatRecord& record);
     void OnTrimRecord(const device::ChannelFloatRecord& record);
     void OnTypeRecord(uint8_t sub, const device::ChannelValueRecord& record);
-    void OnSourceReport(int value);
+    void OnWorkingValueReport(uint8_t sub, int value);
     void OnFilterReport(const device::FilterRecord& record);
     void OnEqBandReport(const device::EqBandRecord& record);
     void OnTrimReport(int channel, float trimDb);

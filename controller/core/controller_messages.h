@@ -41,6 +41,7 @@ enum class SyncStep : uintptr_t {
     kOfferOfflineTune = 8,     // a tune made offline: ask whether to send it
     kTellUndoCleared = 9,      // the amplifier held another tune: the undo history went
     kSceneStored = 10,         // the amplifier confirmed a scene store: the tune is kept
+    kAbSceneRead = 11,         // the A/B compare's scene read ended: begin with the slot
 };
 
 // How far the job behind the loading window is. wParam: steps done, lParam:

@@ -37,6 +37,14 @@ int OutputCount() {
     return Cfg().mOUT_CHANNEL_NUMBER;
 }
 
+// The two subwoofer types, whose trims the model may link.
+constexpr int kSubwooferLeft = 22;
+constexpr int kSubwooferRight = 23;
+
+bool IsSubwoofer(int type) {
+    return type == kSubwooferLeft || type == kSubwooferRight;
+}
+
 }  // namespace
 
 LinkRules::LinkRules(ControllerContext& ctx)
@@ -109,6 +117,93 @@ std::vector<int> LinkRules::GroupFollowers(int channel, bool links) const {
         }
     }
     return targets;
+}
+
+std::vector<int> LinkRules::Followers(int channel, const std::vector<int>& candidates) const {
+    std::vector<int> followers;
+    for (int c : candidates) {
+        if (c != channel && mCtx.IsOutput(c) &&
+            std::find(followers.begin(), followers.end(), c) == followers.end()) {
+            followers.push_back(c);
+        }
+    }
+    return followers;
+}
+// The partner, and the link group where the model has link groups.
+std::vector<int> LinkRules::CrossoverFollowers(int channel) const {
+    std::vector<int> candidates = {LinkPartner(channel)};
+    if (Cfg().mHAS_LINK_SEL_CH_BUTTON) {
+        for (int member : LinkGroupMembers(channel, false)) {
+            candidates.push_back(member);
+        }
+    }
+    return Followers(channel, candidates);
+}
+std::vector<int> LinkRules::DelayFollowers(int channel) const {
+    std::vector<int> candidates;
+    if (Cfg().mLINK_LR_CH_DELAY) {
+        candidates.push_back(LinkPartner(channel));
+    }
+    if (Cfg().mLINK_SEL_CH_DELAY) {
+        const int partner = LinkPartner(channel);
+        for (int member : LinkGroupMembers(channel, false)) {
+            if (member != partner) {
+                candidates.push_back(member);
+            }
+        }
+    }
+    return Followers(channel, candidates);
+}
+// The partner, and the link group (its partner aside) with the bridge
+// partner of each bridged member.
+std::vector<int> LinkRules::TrimFollowers(int channel) const {
+    std::vector<int> candidates;
+    if (Cfg().mLINK_LR_CH_VOL) {
+        candidates.push_back(LinkPartner(channel));
+    }
+    if (Cfg().mHAS_LINK_SEL_CH_BUTTON) {
+        for (int c : GroupFollowers(channel, true)) {
+            candidates.push_back(c);
+        }
+    }
+    return Followers(channel, candidates);
+}
+std::vector<int> LinkRules::SubwooferFollowers(int channel) const {
+    std::vector<int> candidates;
+    const int type =
+        mCtx.IsOutput(channel) ? mCtx.profile.outputs[static_cast<size_t>(channel)] : 0;
+    if (Cfg().mLINK_SUB_CH_VOL && IsSubwoofer(type)) {
+        for (int c = 0; c < OutputCount(); ++c) {
+            if (IsSubwoofer(mCtx.profile.outputs[static_cast<size_t>(c)]) &&
+                mCtx.profile.outputs[static_cast<size_t>(c)] != type) {
+                candidates.push_back(c);
+            }
+        }
+    }
+    return Followers(channel, candidates);
+}
+// The bridge partner, and the link group when the installer links the phase.
+std::vector<int> LinkRules::PhaseFollowers(int channel) const {
+    std::vector<int> candidates;
+    if (!Cfg().mNO_BRIDGE_PHASE && mCtx.IsOutput(channel) &&
+        mCtx.profile.bridgeOutputs[static_cast<size_t>(channel / 2)] != 0) {
+        candidates.push_back(channel ^ 1);
+    }
+    for (int c : GroupFollowers(channel, LinksPhase())) {
+        candidates.push_back(c);
+    }
+    return Followers(channel, candidates);
+}
+
+int FollowerTrimTenths(float ownDb, float oldDb, float newDb) {
+    const float value = Cfg().mLINK_CH_VOL_WITH_DELTA ? ownDb + (newDb - oldDb) : newDb;
+    return model::deviceTrimTenths(std::clamp(static_cast<double>(value) * 10.0,
+                                              double{model::kTrimMinTenths},
+                                              double{model::kTrimMaxTenths}));
+}
+float FollowerDelay(int unit, float ownMs, float oldMs, float newMs) {
+    const float value = Cfg().mLINK_CH_DELAY_WITH_DELTA ? ownMs + (newMs - oldMs) : newMs;
+    return model::deviceDelay(model::quantizeDelay(unit, value));
 }
 
 }  // namespace controller

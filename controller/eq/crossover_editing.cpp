@@ -69,22 +69,16 @@ void EqEditing::StoreCrossover(int channel, bool highPass, int hz, int type, int
 // to every member of its link group; all of them are sent.
 void EqEditing::PassCrossover(bool highPass) {
     const int c = mCtx.profile.currOutChannel;
-    const int partner = mLinkRules.LinkPartner(c);
-    if (partner >= 0) {
-        Section(mCtx.profile, partner, highPass) = Section(mCtx.profile, c, highPass);
-    }
-    if (Cfg().mHAS_LINK_SEL_CH_BUTTON) {
-        for (int member : mLinkRules.LinkGroupMembers(c, false)) {
-            Section(mCtx.profile, member, highPass) = Section(mCtx.profile, c, highPass);
-            SendFilter(member, highPass);
-        }
+    const std::vector<int> followers = mLinkRules.CrossoverFollowers(c);
+    for (int follower : followers) {
+        Section(mCtx.profile, follower, highPass) = Section(mCtx.profile, c, highPass);
     }
     mCtx.controls(EditOf(highPass))
         .SetText(model::formatFrequencyText(Section(mCtx.profile, c, highPass).fs));
     mResponseChart.UpdateEqualizer(-1);
     SendFilter(c, highPass);
-    if (partner >= 0) {
-        SendFilter(partner, highPass);
+    for (int follower : followers) {
+        SendFilter(follower, highPass);
     }
 }
 void EqEditing::ApplyCrossoverFreq(bool highPass, int hz) {

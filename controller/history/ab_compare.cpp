@@ -60,40 +60,44 @@ bool AbCompare::BeginWithFile() {
     return true;
 }
 bool AbCompare::StartSceneRead(int scene) {
-    if (!mCtx.IsSynchronised() || scene < 1 || scene > 10 ||
-        mSceneRead.load() == SceneRead::kReading) {
+    if (!mCtx.IsSynchronised() || scene < 1 || scene > 10 || mSceneReading) {
         return false;
     }
     mScene = scene;
     mSceneWanted = true;
-    mSceneRead.store(SceneRead::kReading);
+    mSceneReading = true;
     mCtx.jobs.Post(WM_SHOW_LOADING);
     mDeviceJobs.TakeJobInput(false);
     mCtx.jobs.StartJob([this, scene] {
-        const bool read = mDeviceJobs.ReadSceneSlotThread(scene);
-        mSceneRead.store(read ? SceneRead::kRead : SceneRead::kUnread);
+        mSceneReadOk.store(mDeviceJobs.ReadSceneSlotThread(scene));
+        mCtx.jobs.PostStep(SyncStep::kAbSceneRead);
     });
     return true;
 }
-AbCompare::SceneRead AbCompare::PollSceneRead() {
-    const SceneRead state = mSceneRead.load();
-    if (state == SceneRead::kRead || state == SceneRead::kUnread) {
-        mSceneRead.store(SceneRead::kIdle);
-    }
+void AbCompare::OnSceneReadEnded() {
+    mSceneReading = false;
+    const bool wanted = mSceneWanted;
+    mSceneWanted = false;
     // A read no longer wanted ends as if none had been started.
-    if (state == SceneRead::kRead && mSceneWanted && mCtx.IsSynchronised()) {
-        mSceneWanted = false;
-        // The program's own choices and the bridges, each confirmed by the
-        // amplifier, stay as they are.
-        auto slot =
-            std::make_unique<model::Profile>(mCtx.scenes.profiles[static_cast<size_t>(mScene)]);
-        slot->peqMode = mCtx.profile.peqMode;
-        slot->bridgeOutputs = mCtx.profile.bridgeOutputs;
-        slot->showOutChEqualizer = mCtx.profile.showOutChEqualizer;
-        Begin(*slot);
-        return state;
+    if (!wanted) {
+        return;
     }
-    return state == SceneRead::kRead ? SceneRead::kIdle : state;
+    if (!mSceneReadOk.load() || !mCtx.IsSynchronised()) {
+        if (mSceneReadListener) {
+            mSceneReadListener(SceneRead::kUnread);
+        }
+        return;
+    }
+    // The program's own choices and the bridges, each confirmed by the
+    // amplifier, stay as they are.
+    auto slot = std::make_unique<model::Profile>(mCtx.scenes.profiles[static_cast<size_t>(mScene)]);
+    slot->peqMode = mCtx.profile.peqMode;
+    slot->bridgeOutputs = mCtx.profile.bridgeOutputs;
+    slot->showOutChEqualizer = mCtx.profile.showOutChEqualizer;
+    Begin(*slot);
+    if (mSceneReadListener) {
+        mSceneReadListener(SceneRead::kRead);
+    }
 }
 void AbCompare::Begin(const model::Profile& b) {
     if (Active()) {

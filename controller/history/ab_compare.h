@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,11 +46,17 @@ public:
     // remote may have stored another tune there since the last read.
     // False when no amplifier is connected.
     bool StartSceneRead(int scene);
-    // How the read started last went; a read that ended begins the
-    // comparison with the slot (kRead) or leaves everything as it was
-    // (kUnread), and the next poll tells kIdle again.
-    enum class SceneRead { kIdle, kReading, kRead, kUnread };
-    SceneRead PollSceneRead();
+    // How a read that ended went: it began the comparison with the slot
+    // (kRead), or the slot could not be read and everything stays (kUnread).
+    enum class SceneRead { kRead, kUnread };
+    // Who hears it, on the user-interface thread (the window showing the
+    // comparison); none when the listener is empty.
+    void SetSceneReadListener(std::function<void(SceneRead)> listener) {
+        mSceneReadListener = std::move(listener);
+    }
+    // The read's job ended and posted its step: the comparison begins with
+    // the slot when the read is still wanted.
+    void OnSceneReadEnded();
     // A read still under way no longer begins a comparison when it ends (the
     // window closed, or the user chose another B meanwhile).
     void ForgetSceneRead() { mSceneWanted = false; }
@@ -87,10 +94,13 @@ private:
     std::unique_ptr<model::Profile> mB;
     bool mPlaysB = false;
     bool mBeganConnected = false;
-    // The scene read: set by its job when it ends.
+    // The scene read: under way from its start to its step; its job sets
+    // whether the slot was read before it posts the step.
     int mScene = 0;
     bool mSceneWanted = false;
-    std::atomic<SceneRead> mSceneRead{SceneRead::kIdle};
+    bool mSceneReading = false;
+    std::atomic<bool> mSceneReadOk{false};
+    std::function<void(SceneRead)> mSceneReadListener;
 };
 
 }  // namespace controller

@@ -155,33 +155,15 @@ void OutputDelays::ApplyDelay(int channel, float ms, bool fromEdit) {
         PropagateDelay(channel, oldDelay);
     }
 }
-// The link partner and the other members of the link group follow a delay,
-// keeping their differences when the model links with a delta.
+// The outputs linked to the channel follow its delay (LinkRules), keeping
+// their differences when the model links with a delta.
 void OutputDelays::PropagateDelay(int channel, float oldDelay) {
     const float newDelay = mCtx.profile.channels[channel].delay;
-    std::vector<int> done = {channel};
-    auto follow = [&](int target) {
-        if (!mCtx.IsOutput(target) || std::find(done.begin(), done.end(), target) != done.end()) {
-            return;
-        }
-        done.push_back(target);
-        model::Channel& other = mCtx.profile.channels[target];
-        const float value =
-            Cfg().mLINK_CH_DELAY_WITH_DELTA ? other.delay + (newDelay - oldDelay) : newDelay;
-        other.delay = StoredDelay(DelayUnit(), value);
-        ShowDelay(target);
-        SendDelay(target);
-    };
-    const int partner = mLinkRules.LinkPartner(channel);
-    if (partner >= 0 && Cfg().mLINK_LR_CH_DELAY) {
-        follow(partner);
-    }
-    if (Cfg().mLINK_SEL_CH_DELAY) {
-        for (int member : mLinkRules.LinkGroupMembers(channel, false)) {
-            if (member != partner) {
-                follow(member);
-            }
-        }
+    for (int c : mLinkRules.DelayFollowers(channel)) {
+        model::Channel& other = mCtx.profile.channels[c];
+        other.delay = FollowerDelay(DelayUnit(), other.delay, oldDelay, newDelay);
+        ShowDelay(c);
+        SendDelay(c);
     }
     ShowSpeakerPositions();
 }

@@ -1,7 +1,6 @@
-// The paste onto each output chosen, then what follows it: the link
-// partner and the link group take the crossover, the EQ, the delay, the
-// trim and the phase by the same rules as when the user changes them by
-// hand on that output (eq_editing.cpp, output_delays.cpp, output_strips.cpp).
+// The paste onto each output chosen, then what follows it: a paste is a
+// batch of the changes the user could make by hand on each chosen output,
+// and the outputs linked to it follow by the same rules (LinkRules).
 #include "controller/outputs/output_paste.h"
 
 #include <algorithm>
@@ -11,10 +10,7 @@
 #include "app/model_record.h"
 #include "controller/core/link_rules.h"
 #include "controller/outputs/output_delays.h"
-#include "model/device_steps.h"
 #include "model/output_type.h"
-#include "model/profile_defaults.h"
-#include "model/units.h"
 
 namespace controller {
 namespace {
@@ -100,106 +96,70 @@ void OutputPaste::PasteOnto(model::Profile& profile, int target, const PastePart
     }
 }
 
-// As EqEditing::PassCrossover: the partner, and the link group where the
-// model has link groups.
-void OutputPaste::FollowCrossover(model::Profile& profile, int target) const {
-    std::vector<int> followers;
-    if (const int partner = mLinkRules.LinkPartner(target); partner >= 0) {
-        followers.push_back(partner);
-    }
-    if (Cfg().mHAS_LINK_SEL_CH_BUTTON) {
-        for (int member : mLinkRules.LinkGroupMembers(target, false)) {
-            followers.push_back(member);
+// What a chosen output's paste moves on the outputs that follow it: each
+// part that changed on it, as if changed there by hand (LinkRules); a part
+// that stays as it was moves nothing.
+void OutputPaste::Follow(model::Profile& after, const model::Profile& pasted, int target,
+                         const PasteParts& parts) const {
+    const model::Channel& old = mCtx.profile.channels[target];
+    const model::Channel& now = pasted.channels[target];
+    if (parts.crossover) {
+        for (int c : mLinkRules.CrossoverFollowers(target)) {
+            if (now.crossover.hp != old.crossover.hp) {
+                after.channels[c].crossover.hp = now.crossover.hp;
+            }
+            if (now.crossover.lp != old.crossover.lp) {
+                after.channels[c].crossover.lp = now.crossover.lp;
+            }
         }
     }
-    for (int c : followers) {
-        profile.channels[c].crossover.hp = profile.channels[target].crossover.hp;
-        profile.channels[c].crossover.lp = profile.channels[target].crossover.lp;
+    if (parts.eq) {
+        FollowEq(after, pasted, target);
+    }
+    if (parts.delay && now.delay != old.delay) {
+        const int unit = mOutputDelays.DelayUnit();
+        for (int c : mLinkRules.DelayFollowers(target)) {
+            after.channels[c].delay =
+                FollowerDelay(unit, mCtx.profile.channels[c].delay, old.delay, now.delay);
+        }
+    }
+    if (parts.trim && now.gain != old.gain) {
+        for (int c : mLinkRules.TrimFollowers(target)) {
+            const int tenths =
+                FollowerTrimTenths(mCtx.profile.channels[c].gain, old.gain, now.gain);
+            after.channels[c].gain = static_cast<float>(tenths) / 10.0f;
+        }
+        for (int c : mLinkRules.SubwooferFollowers(target)) {
+            after.channels[c].gain = now.gain;
+        }
+    }
+    if (parts.phase && now.phase != old.phase) {
+        for (int c : mLinkRules.PhaseFollowers(target)) {
+            after.channels[c].phase = now.phase;
+        }
     }
 }
 
-// As an EQ band edit and the bypass button: every band by its number, and
-// the bypass, on the outputs the EQ reaches.
-void OutputPaste::FollowEq(model::Profile& profile, int target) const {
+// As a band edit and the bypass button: each band that changed, by its
+// number, and the bypass when it changed, on the outputs the EQ reaches.
+void OutputPaste::FollowEq(model::Profile& after, const model::Profile& pasted, int target) const {
+    const model::Channel& old = mCtx.profile.channels[target];
+    const model::Channel& now = pasted.channels[target];
+    const model::EqBand* oldBands = mCtx.profile.eqArray(target);
+    const model::EqBand* newBands = pasted.eqArray(target);
     for (int c : mLinkRules.EqFollowers(target)) {
-        if (c != target) {
-            CopyBands(profile, c, profile.eqArray(target), profile.bandCount(target));
-            profile.channels[c].bypass = profile.channels[target].bypass;
+        if (c == target) {
+            continue;
         }
-    }
-}
-
-// As OutputDelays::PropagateDelay, with the delta when the model links so.
-void OutputPaste::FollowDelay(model::Profile& profile, int target, float oldDelay) const {
-    const float newDelay = profile.channels[target].delay;
-    std::vector<int> followers;
-    const int partner = mLinkRules.LinkPartner(target);
-    if (partner >= 0 && Cfg().mLINK_LR_CH_DELAY) {
-        followers.push_back(partner);
-    }
-    if (Cfg().mLINK_SEL_CH_DELAY) {
-        for (int member : mLinkRules.LinkGroupMembers(target, false)) {
-            followers.push_back(member);
-        }
-    }
-    const int unit = mOutputDelays.DelayUnit();
-    for (int c : followers) {
-        const float before = mCtx.profile.channels[c].delay;
-        const float value =
-            Cfg().mLINK_CH_DELAY_WITH_DELTA ? before + (newDelay - oldDelay) : newDelay;
-        profile.channels[c].delay = model::deviceDelay(model::quantizeDelay(unit, value));
-    }
-}
-
-// As OutputStrips::PropagateTrim: the partner, the link group with each
-// member's bridge partner, and the other subwoofer where the model links
-// them.
-void OutputPaste::FollowTrim(model::Profile& profile, int target, float oldGain) const {
-    const float newGain = profile.channels[target].gain;
-    std::vector<int> followers;
-    const int partner = mLinkRules.LinkPartner(target);
-    if (partner >= 0 && Cfg().mLINK_LR_CH_VOL) {
-        followers.push_back(partner);
-    }
-    if (Cfg().mHAS_LINK_SEL_CH_BUTTON) {
-        for (int member : mLinkRules.LinkGroupMembers(target, false)) {
-            followers.push_back(member);
-            if (member != partner && Bridged(mCtx.profile, member)) {
-                followers.push_back(member ^ 1);
+        const int bands = std::min(pasted.bandCount(target), after.bandCount(c));
+        for (int b = 0; b < bands; ++b) {
+            if (newBands[b] != oldBands[b]) {
+                after.eqArray(c)[b] = newBands[b];
             }
         }
-    }
-    for (int c : followers) {
-        const float before = mCtx.profile.channels[c].gain;
-        const float value = Cfg().mLINK_CH_VOL_WITH_DELTA ? before + (newGain - oldGain) : newGain;
-        const int tenths = model::deviceTrimTenths(std::clamp(static_cast<double>(value) * 10.0,
-                                                              double{model::kTrimMinTenths},
-                                                              double{model::kTrimMaxTenths}));
-        profile.channels[c].gain = static_cast<float>(tenths) / 10.0f;
-    }
-    const int type = mCtx.profile.outputs[static_cast<size_t>(target)];
-    if (Cfg().mLINK_SUB_CH_VOL && (type == 22 || type == 23)) {
-        const int otherSub = type == 22 ? 23 : 22;
-        for (int c = 0; c < Cfg().mOUT_CHANNEL_NUMBER; ++c) {
-            if (mCtx.profile.outputs[static_cast<size_t>(c)] == otherSub && c != target) {
-                profile.channels[c].gain = newGain;
-            }
+        if (now.bypass != old.bypass) {
+            after.channels[c].bypass = now.bypass;
         }
-    }
-}
-
-// As OutputStrips::ApplyPhase: the bridge partner, and the link group when
-// the installer links the phase.
-void OutputPaste::FollowPhase(model::Profile& profile, int target) const {
-    std::vector<int> followers;
-    if (!Cfg().mNO_BRIDGE_PHASE && Bridged(mCtx.profile, target)) {
-        followers.push_back(target ^ 1);
-    }
-    for (int c : mLinkRules.GroupFollowers(target, mLinkRules.LinksPhase())) {
-        followers.push_back(c);
-    }
-    for (int c : followers) {
-        profile.channels[c].phase = profile.channels[target].phase;
     }
 }
 
@@ -240,22 +200,7 @@ model::Profile OutputPaste::Result(const PasteParts& parts, const std::vector<in
     // What follows one chosen output never overrides another chosen one.
     const model::Profile pasted = after;
     for (int t : chosen) {
-        const model::Channel& old = mCtx.profile.channels[t];
-        if (parts.crossover) {
-            FollowCrossover(after, t);
-        }
-        if (parts.eq) {
-            FollowEq(after, t);
-        }
-        if (parts.delay) {
-            FollowDelay(after, t, old.delay);
-        }
-        if (parts.trim) {
-            FollowTrim(after, t, old.gain);
-        }
-        if (parts.phase) {
-            FollowPhase(after, t);
-        }
+        Follow(after, pasted, t, parts);
     }
     for (int t : chosen) {
         after.channels[t] = pasted.channels[t];

@@ -78,11 +78,9 @@ public:
 
 private:
     void PasteOnto(model::Profile& profile, int target, const PasteParts& parts) const;
-    void FollowCrossover(model::Profile& profile, int target) const;
-    void FollowEq(model::Profile& profile, int target) const;
-    void FollowDelay(model::Profile& profile, int target, float oldDelay) const;
-    void FollowTrim(model::Profile& profile, int target, float oldGain) const;
-    void FollowPhase(model::Profile& profile, int target) const;
+    void Follow(model::Profile& after, const model::Profile& pasted, int target,
+                const PasteParts& parts) const;
+    void FollowEq(model::Profile& after, const model::Profile& pasted, int target) const;
     std::vector<int> LinkedTo(int target) const;
     int BandsPasted(const PasteParts& parts, int output, int leader) const;
 

@@ -167,51 +167,21 @@ void OutputStrips::ApplyTrim(int channel, int tenths, bool send, bool unmute) {
         PropagateTrim(channel, oldGain);
     }
 }
-// A linked partner and the other members of the link group follow the trim,
-// each keeping its difference when the model links with a delta; a member
-// whose pair is bridged takes its bridge partner along.
+// The outputs linked to the channel follow its trim (LinkRules), each
+// keeping its difference when the model links with a delta.
 void OutputStrips::PropagateTrim(int channel, float oldGain) {
     const float newGain = mCtx.profile.channels[channel].gain;
-    const float change = newGain - oldGain;
-    std::vector<int> done = {channel};
-    auto follow = [&](int target) {
-        if (!mCtx.IsOutput(target) || std::find(done.begin(), done.end(), target) != done.end()) {
-            return;
-        }
-        done.push_back(target);
-        model::Channel& other = mCtx.profile.channels[target];
-        const float value = Cfg().mLINK_CH_VOL_WITH_DELTA ? other.gain + change : newGain;
-        const int tenths = model::deviceTrimTenths(std::clamp(
-            static_cast<double>(value) * 10.0, double{kTrimMinTenths}, double{kTrimMaxTenths}));
+    for (int c : mLinkRules.TrimFollowers(channel)) {
+        model::Channel& other = mCtx.profile.channels[c];
+        const int tenths = FollowerTrimTenths(other.gain, oldGain, newGain);
         other.gain = static_cast<float>(tenths) / 10.0f;
-        ShowTrim(target, tenths);
-        SendTrim(target);
-    };
-    const int partner = mLinkRules.LinkPartner(channel);
-    if (partner >= 0 && Cfg().mLINK_LR_CH_VOL) {
-        follow(partner);
+        ShowTrim(c, tenths);
+        SendTrim(c);
     }
-    if (Cfg().mHAS_LINK_SEL_CH_BUTTON) {
-        for (int member : mLinkRules.LinkGroupMembers(channel, false)) {
-            if (member == partner) {
-                continue;
-            }
-            follow(member);
-            if (mCtx.profile.bridgeOutputs[static_cast<size_t>(member / 2)] != 0) {
-                follow(member ^ 1);
-            }
-        }
-    }
-    const int type = mCtx.profile.outputs[static_cast<size_t>(channel)];
-    if (Cfg().mLINK_SUB_CH_VOL && (type == 22 || type == 23)) {
-        const int otherSub = type == 22 ? 23 : 22;
-        for (int c = 0; c < OutputCount(); ++c) {
-            if (mCtx.profile.outputs[static_cast<size_t>(c)] == otherSub && c != channel) {
-                mCtx.profile.channels[c].gain = newGain;
-                ShowTrim(c, static_cast<int>(std::lround(newGain * 10.0f)));
-                SendTrim(c);
-            }
-        }
+    for (int c : mLinkRules.SubwooferFollowers(channel)) {
+        mCtx.profile.channels[c].gain = newGain;
+        ShowTrim(c, static_cast<int>(std::lround(newGain * 10.0f)));
+        SendTrim(c);
     }
 }
 void OutputStrips::SetChMute(int channel) {
@@ -262,14 +232,8 @@ void OutputStrips::SetChPhase(int channel) {
 }
 void OutputStrips::ApplyPhase(int channel, bool on) {
     std::vector<int> targets = {channel};
-    if (!Cfg().mNO_BRIDGE_PHASE &&
-        mCtx.profile.bridgeOutputs[static_cast<size_t>(channel / 2)] != 0) {
-        targets.push_back(channel ^ 1);
-    }
-    for (int c : mLinkRules.GroupFollowers(channel, mLinkRules.LinksPhase())) {
-        if (std::find(targets.begin(), targets.end(), c) == targets.end()) {
-            targets.push_back(c);
-        }
+    for (int c : mLinkRules.PhaseFollowers(channel)) {
+        targets.push_back(c);
     }
     for (int c : targets) {
         if (!mCtx.IsOutput(c)) {

@@ -37,6 +37,10 @@ std::string Utf8(const std::u16string& text) {
 CAbCompareWnd::CAbCompareWnd(controller::AbCompare& compare)
     : DialogFrame("AbCompareWnd", "abcomparewnd"), mCompare(compare) {}
 
+CAbCompareWnd::~CAbCompareWnd() {
+    mCompare.SetSceneReadListener({});
+}
+
 void CAbCompareWnd::Prepare(toolkit::Window* owner) {
     CreateOver(owner, "XML_AB_COMPARE");
     // Space switches wherever the focus is, as the button says.
@@ -51,6 +55,9 @@ void CAbCompareWnd::Prepare(toolkit::Window* owner) {
         }
     }
     FillScenes();
+    // A scene read's end comes as the controller handles its job's step.
+    mCompare.SetSceneReadListener(
+        [this](controller::AbCompare::SceneRead read) { OnSceneRead(read); });
     SetTimer(kLinkWatchTimer, kLinkWatchMs);
     ShowState();
 }
@@ -90,12 +97,7 @@ void CAbCompareWnd::ChooseScene(int index) {
     }
 }
 
-void CAbCompareWnd::PollSceneRead() {
-    const controller::AbCompare::SceneRead read = mCompare.PollSceneRead();
-    if (read == controller::AbCompare::SceneRead::kIdle ||
-        read == controller::AbCompare::SceneRead::kReading) {
-        return;
-    }
+void CAbCompareWnd::OnSceneRead(controller::AbCompare::SceneRead read) {
     // The loading window took the activation: the switch key works here
     // again.
     if (QWidget* widget = Widget()) {
@@ -145,7 +147,6 @@ void CAbCompareWnd::OnTimer(int id) {
     if (id != kLinkWatchTimer) {
         return;
     }
-    PollSceneRead();
     if (!mCompare.LinkLost()) {
         return;
     }

@@ -16,6 +16,9 @@ namespace ui {
 class CAbCompareWnd : public DialogFrame {
 public:
     explicit CAbCompareWnd(controller::AbCompare& compare);
+    ~CAbCompareWnd() override;
+    CAbCompareWnd(const CAbCompareWnd&) = delete;
+    CAbCompareWnd& operator=(const CAbCompareWnd&) = delete;
     void Prepare(toolkit::Window* owner);
 
     // RunModal's code when the amplifier went away during the comparison.
@@ -30,7 +33,7 @@ private:
     enum class BSource { kSnapshot, kScene, kFile };
     void FillScenes();
     void ChooseScene(int index);
-    void PollSceneRead();
+    void OnSceneRead(controller::AbCompare::SceneRead read);
     void Switch();
     void LeavePlaying(bool b);
     void ShowState();
