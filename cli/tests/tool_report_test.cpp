@@ -8,6 +8,7 @@
 #include "cli/tests/tool_run.h"
 #include "model/profile_file.h"
 #include "model/profile_json.h"
+#include "report/tune_report.h"
 #include "testkit/temp_dir.h"
 
 namespace cli::testing {
@@ -115,6 +116,22 @@ TEST_F(ToolReportTest, AFileThatCannotBeUsedWritesNoReport) {
     EXPECT_EQ(result.code, 2);
     EXPECT_FALSE(std::filesystem::exists(Path("a.pdf")));
     EXPECT_EQ(testkit::FilesLeftBeside(Path("a.pdf")), 0u);
+}
+
+// A translation is text, never a format: a page footer holding "%s" and
+// "%n" is printed as written, with only its number places filled.
+TEST_F(ToolReportTest, ATranslationWithPercentSignsIsPrintedAsText) {
+    report::ReportInput input;
+    input.modelName = "DSP 8";
+    input.date = "2026-12-14";
+    input.translate = [](const std::string& text) {
+        return text == "${report_page}" ? std::string("Seite %s von %n %d %%") : text;
+    };
+    ASSERT_EQ(report::WriteReport(input, Path("de.pdf").string()), report::WriteResult::kWritten);
+    const std::string text = PdfText(Path("de.pdf"));
+    for (const char* footer : {"Seite 1 von %n ", "Seite 2 von %n "}) {
+        EXPECT_NE(text.find(footer), std::string::npos) << footer;
+    }
 }
 
 }  // namespace
