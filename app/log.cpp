@@ -99,10 +99,7 @@ void LogW(const wchar_t* format, ...) {
     // terminated at its end: keep the truncated text.
     buffer[kWideBufferChars - 1] = L'\0';
     (void)written;
-    std::string utf8;
-    for (const wchar_t* c = buffer; *c != L'\0'; ++c) {
-        platform::AppendUtf8(utf8, static_cast<char32_t>(*c));
-    }
+    const std::string utf8 = platform::WideToUtf8(buffer);
     WriteMessage(utf8.data(), utf8.size());
 }
 

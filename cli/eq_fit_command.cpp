@@ -16,8 +16,7 @@
 #include "cli/english_texts.h"
 #include "cli/json_out.h"
 #include "cli/output_session.h"
-#include "dsp_math/eq_fit.h"
-#include "dsp_math/fractional_octave.h"
+#include "dsp_math/output_fit.h"
 #include "dsp_math/target_curve.h"
 #include "model/measurement_file.h"
 #include "model/units.h"
@@ -29,18 +28,11 @@ constexpr const char* kUsage =
     "eq fit OUTPUT MEASUREMENT [--target FILE|flat|car-mild|car-strong] [--from HZ] [--to HZ] "
     "[--max-boost DB] [--mode peq|geq] [--apply]";
 
-// The fit reads the measurement smoothed over 1/24 octave: a measurement
-// program's finest usual smoothing, which leaves every band a fit can place
-// but not the noise between two points.
-constexpr int kFitSmoothing = 24;
-
 struct FitOptions {
     int output = 0;
     std::string measurementPath;
     std::string target = "flat";
-    double fromHz = 40.0;
-    double toHz = 16000.0;
-    double maxBoostDb = 6.0;
+    dsp::FitRange range;
     std::optional<dsp::EqFitMode> mode;  // from the output's bands when not given
     bool apply = false;
 };
@@ -86,9 +78,9 @@ std::optional<Failure> ReadOption(const std::string& name, const std::string& va
         double lowest, highest;
         double* into;
     };
-    const Range ranges[] = {{"--from", 10.0, 24000.0, &options.fromHz},
-                            {"--to", 10.0, 24000.0, &options.toHz},
-                            {"--max-boost", 0.0, 12.0, &options.maxBoostDb}};
+    const Range ranges[] = {{"--from", 10.0, 24000.0, &options.range.fromHz},
+                            {"--to", 10.0, 24000.0, &options.range.toHz},
+                            {"--max-boost", 0.0, 12.0, &options.range.maxBoostDb}};
     for (const Range& range : ranges) {
         if (name != range.name) {
             continue;
@@ -129,7 +121,7 @@ std::optional<Failure> ParseFitWords(const Words& words, FitOptions& options) {
     if (!output) {
         return BadOutput(operands[0]);
     }
-    if (!(options.toHz > options.fromHz)) {
+    if (!(options.range.toHz > options.range.fromHz)) {
         return BadArguments("--to must lie above --from");
     }
     options.output = *output;
@@ -149,7 +141,6 @@ Failure BadMeasurement(const std::string& path, const model::MeasurementRead& re
 
 struct Responses {
     model::Measurement measured;
-    std::vector<double> smoothedDb;
     std::vector<double> targetDb;
 };
 
@@ -160,8 +151,6 @@ std::optional<Failure> ReadResponses(const FitOptions& options, Responses& respo
     }
     responses.measured = std::move(read.measurement);
     const std::vector<double>& hz = responses.measured.hz;
-    responses.smoothedDb.resize(hz.size());
-    dsp::smoothFractionalOctave(hz, responses.measured.db, kFitSmoothing, responses.smoothedDb);
     const std::pair<const char*, dsp::HouseCurve> curves[] = {
         {"flat", dsp::HouseCurve::Flat},
         {"car-mild", dsp::HouseCurve::CarMild},
@@ -186,8 +175,8 @@ void PrintFit(const FitOptions& options, dsp::EqFitMode mode, const dsp::EqFitRe
                 options.target.c_str());
     for (size_t b = 0; b < fit.bands.size(); ++b) {
         const model::EqBand& band = fit.bands[b];
-        std::printf("  band %2zu: %5d Hz  %+5.1f dB  Q %.2f\n", b + 1, band.freq, band.eqGain,
-                    band.eqFactor);
+        std::printf("  band %2zu: %5d Hz  %+5.1f dB  Q %s\n", b + 1, band.freq, band.eqGain,
+                    model::formatQText(band.eqFactor).c_str());
     }
     std::printf("RMS error %.0f-%.0f Hz, where the bands act: %.2f dB before, %.2f dB after\n",
                 fit.errorFromHz, fit.errorToHz, fit.rmsBeforeDb, fit.rmsAfterDb);
@@ -204,7 +193,8 @@ bool PrintFitJson(const dsp::EqFitResult& fit) {
     for (const model::EqBand& band : fit.bands) {
         cJSON* item = cJSON_CreateObject();
         cJSON_AddNumberToObject(item, "freq", band.freq);
-        cJSON_AddNumberToObject(item, "q", std::round(band.eqFactor * 100.0) / 100.0);
+        // The Q as printed, which is the Q the amplifier keeps.
+        cJSON_AddRawToObject(item, "q", model::formatQText(band.eqFactor).c_str());
         cJSON_AddNumberToObject(item, "gain", std::round(band.eqGain * 10.0) / 10.0);
         cJSON_AddItemToArray(bands.get(), item);
     }
@@ -216,22 +206,15 @@ bool PrintFitJson(const dsp::EqFitResult& fit) {
     return PrintJson(root.get());
 }
 
+// The measurement is taken as made through the output as it is now, with
+// its EQ flat.
 dsp::EqFitResult Fit(const FitOptions& options, const Responses& responses,
                      const model::Profile& profile, dsp::EqFitMode mode) {
     const int channel = options.output - 1;
-    const model::EqBand* bands = profile.eqArray(channel);
-    const std::vector<model::EqBand> given(bands, bands + profile.bandCount(channel));
-    dsp::EqFitRequest request;
-    request.hz = responses.measured.hz;
-    request.measuredDb = responses.smoothedDb;
-    request.targetDb = responses.targetDb;
-    request.fromHz = options.fromHz;
-    request.toHz = options.toHz;
-    request.maxBoostDb = options.maxBoostDb;
-    request.mode = mode;
-    request.bands = given;
-    request.eqBypassed = profile.channels[channel].bypass;
-    request.limits = dsp::amplifierFitLimits();
+    dsp::OutputFitData data;
+    const dsp::EqFitRequest request =
+        dsp::outputFitRequest({&responses.measured, profile.channels[channel].crossover, {}},
+                              responses.targetDb, profile, channel, mode, options.range, data);
     return dsp::fitEq(request);
 }
 
@@ -269,8 +252,7 @@ int EqFitCommand(const Arguments& arguments, const Words& words) {
         return kExitDone;
     }
     auto after = std::make_unique<model::Profile>(*before);
-    model::EqBand* bands = after->eqArray(options.output - 1);
-    std::copy(fit.bands.begin(), fit.bands.end(), bands);
+    dsp::putFittedBands(*after, options.output - 1, fit);
     return SendDifference(arguments, session, *before, *after, "sending the bands");
 }
 

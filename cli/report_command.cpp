@@ -12,6 +12,7 @@
 #include "cli/profile_reading.h"
 #include "model/output_name.h"
 #include "model/scene_name_codec.h"
+#include "platform/text_util.h"
 #include "report/tune_report.h"
 
 namespace cli {
@@ -58,7 +59,7 @@ std::string NameOf(const model::SceneName& bytes) {
     while (length < bytes.size() && bytes[length] != 0) {
         ++length;
     }
-    return report::NameText(
+    return platform::Utf16ToUtf8(
         model::SceneNameFromBytes(std::string(bytes.begin(), bytes.begin() + length)));
 }
 

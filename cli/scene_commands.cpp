@@ -20,24 +20,13 @@ constexpr const char* kUsage = "scene list | scene save N [NAME] | scene load N 
 constexpr const char* kNameRule =
     "a scene name has 1 to 16 letters; a Chinese or Cyrillic letter counts as two";
 
-std::string Utf8Of(const std::u16string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t unit = text[i];
-        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size()) {
-            unit = 0x10000 + ((unit - 0xD800) << 10) + (text[++i] - 0xDC00);
-        }
-        platform::AppendUtf8(out, unit);
-    }
-    return out;
-}
-
 std::string NameText(const model::SceneName& bytes) {
     size_t length = 0;
     while (length < bytes.size() && bytes[length] != 0) {
         ++length;
     }
-    return Utf8Of(model::SceneNameFromBytes(std::string(bytes.begin(), bytes.begin() + length)));
+    return platform::Utf16ToUtf8(
+        model::SceneNameFromBytes(std::string(bytes.begin(), bytes.begin() + length)));
 }
 
 bool IsStored(const jobs::DeviceProfiles& profiles, int scene) {
@@ -85,7 +74,7 @@ std::optional<Failure> CheckName(const std::u16string& name, int scene,
     if (name.empty() || !model::SceneNameFits(name)) {
         return Failure{kExitBadArguments, kNameRule};
     }
-    const std::string text = Utf8Of(name);
+    const std::string text = platform::Utf16ToUtf8(name);
     for (int other = jobs::kFirstSceneSlot; other <= jobs::kLastSceneSlot; ++other) {
         if (other != scene && IsStored(profiles, other) &&
             NameText(profiles.names[static_cast<size_t>(other - 1)]) == text) {

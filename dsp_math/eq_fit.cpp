@@ -10,6 +10,7 @@
 #include "dsp_math/band_solver.h"
 #include "dsp_math/section_response.h"
 #include "dsp_math/target_curve.h"
+#include "model/device_steps.h"
 #include "model/units.h"
 
 namespace dsp {
@@ -199,8 +200,7 @@ double roundedTo(double value, double step) {
 model::EqBand amplifierBand(const SolverBand& b, const EqFitLimits& limits) {
     model::EqBand band;
     band.freq = static_cast<int32_t>(std::clamp(std::round(b.hz), limits.minHz, limits.maxHz));
-    const double qStep = std::pow(10.0, -std::clamp(limits.qDecimals, 0, 3));
-    band.eqFactor = static_cast<float>(std::clamp(roundedTo(b.q, qStep), limits.minQ, limits.maxQ));
+    band.eqFactor = model::deviceQ(std::clamp(b.q, limits.minQ, limits.maxQ));
     band.eqGain = static_cast<float>(
         std::clamp(roundedTo(b.gainDb, 0.1), limits.minGainDb, limits.maxGainDb));
     band.enable = true;
@@ -375,8 +375,6 @@ EqFitLimits amplifierFitLimits() {
     limits.maxGainDb = model::kMaxBandGainDb;
     limits.minHz = cfg.mEQ_FREQ_MIN;
     limits.maxHz = model::kMaxFrequencyHz;
-    // Tenths, or thousandths on the models with the finer Q.
-    limits.qDecimals = cfg.mEQ_FACTOR_PRECISION == 3 ? 3 : 1;
     return limits;
 }
 

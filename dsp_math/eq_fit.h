@@ -35,12 +35,19 @@ struct EqFitLimits {
     double maxGainDb = 12.0;
     double minHz = 20.0;
     double maxHz = 20000.0;
-    int qDecimals = 2;  // the precision the amplifier keeps a Q at
 };
 
 // The limits of this model's bands, from its record: Q, gain and
-// frequency ranges, and the Q grid its band command carries.
+// frequency ranges. A chosen Q is on the amplifier's grid (model::deviceQ).
 EqFitLimits amplifierFitLimits();
+
+// The range a fit corrects and how much its bands may lift together; the
+// defaults are where a fit starts unless the user asks for another.
+struct FitRange {
+    double fromHz = 40.0;
+    double toHz = 16000.0;
+    double maxBoostDb = 6.0;
+};
 
 struct EqFitRequest {
     // The response to correct (the output as measured, with its crossover as
@@ -49,9 +56,9 @@ struct EqFitRequest {
     std::span<const double> hz;
     std::span<const double> measuredDb;
     std::span<const double> targetDb;
-    double fromHz = 40.0;
-    double toHz = 16000.0;
-    double maxBoostDb = 6.0;
+    double fromHz = FitRange{}.fromHz;
+    double toHz = FitRange{}.toHz;
+    double maxBoostDb = FitRange{}.maxBoostDb;
     EqFitMode mode = EqFitMode::Peq;
     // The output's bands now: their number is the number the fit may use. In
     // GEQ mode each keeps its frequency and Q and only the gains of those
@@ -72,7 +79,7 @@ struct EqFitRequest {
 
 struct EqFitResult {
     // As many bands as the request had, enabled, peaking, at the precision
-    // the amplifier keeps (whole hertz, 0.1 dB, Q to 0.01); bands the fit
+    // the amplifier keeps (whole hertz, 0.1 dB, Q on model::deviceQ's grid); bands the fit
     // did not need are at 0 dB.
     std::vector<model::EqBand> bands;
     // RMS in dB of the response now (the output's bands) and after (the

@@ -5,13 +5,9 @@
 
 #include "dsp_math/eq_fit.h"
 #include "dsp_math/textbook_filters.h"
-#include "model/device_steps.h"
 
 namespace dsp {
 namespace {
-
-// As much lift as a band may give: a file asks for what it asks for.
-constexpr double kMaxBoostDb = 12.0;
 
 bool inResponse(const model::FilterEntry& filter) {
     return filter.on && textbookFilter(filter).has_value();
@@ -30,14 +26,15 @@ EqFitResult fitResponse(const model::FilterList& list, int bandCount) {
     request.hz = hz;
     request.measuredDb = flat;
     request.targetDb = target;
+    request.limits = amplifierFitLimits();
     request.fromHz = kCompareFromHz;
     request.toHz = kCompareToHz;
-    request.maxBoostDb = kMaxBoostDb;
+    // A file asks for what it asks for: as much lift as one band may give.
+    request.maxBoostDb = request.limits.maxGainDb;
     request.mode = EqFitMode::Peq;
     request.bands = bands;
     request.matchLevel = false;
     request.holdBackNarrowDips = false;
-    request.limits = amplifierFitLimits();
     return fitEq(request);
 }
 
@@ -55,7 +52,6 @@ std::optional<FilterImport> approximateFilters(const model::FilterList& list,
         if (band.eqGain == 0.0f) {
             continue;  // a band the fit did not need stays as the output has it, flat
         }
-        band.eqFactor = model::deviceQ(band.eqFactor);
         band.enable = true;
         band.type = 0;
         result.fit.bands.push_back(band);

@@ -30,9 +30,10 @@ double linearAt(double position, const std::vector<double>& values, size_t at) {
     return values[at] + position * (values[at + 1] - values[at]);
 }
 
-// What the crossover now does to the sound against what it did when the
-// file was loaded. Where the crossover then had silenced the speaker, the
-// measurement holds mostly noise: the lift is limited.
+}  // namespace
+
+// Where the crossover then had silenced the speaker, the measurement holds
+// mostly noise: the lift is limited.
 std::complex<double> crossoverChange(const model::Crossover& then, const model::Crossover& now,
                                      double hz) {
     const std::complex<double> before = crossoverAt(then, hz);
@@ -43,8 +44,6 @@ std::complex<double> crossoverChange(const model::Crossover& then, const model::
     }
     return after / before;
 }
-
-}  // namespace
 
 std::vector<double> sharedGrid(std::span<const model::Measurement* const> measurements,
                                double lowHz, double highHz) {

@@ -42,6 +42,11 @@ struct MeasuredOutput {
 inline constexpr double kMaxCrossoverLiftDb = 60.0;
 inline constexpr int kSumPointsPerOctave = 48;
 
+// What the crossover now does to the sound against what it did when the
+// file was measured; its lift limited to kMaxCrossoverLiftDb.
+std::complex<double> crossoverChange(const model::Crossover& then, const model::Crossover& now,
+                                     double hz);
+
 // Log-spaced frequencies, kSumPointsPerOctave to the octave, over the part
 // of [lowHz, highHz] that every measurement covers; empty when they share
 // less than a point's step.

@@ -8,6 +8,8 @@ namespace model {
 
 // The Q of an EQ band within 0.5..9, in the tenths the band command carries
 // (thousandths with the model's three-decimal EQ precision): 1.25 is 1.3.
+// Every Q the program chooses, shows or prints is this one
+// (formatQText).
 float deviceQ(double q);
 // A Q on that grid without the limits, to tell whether a value lies within
 // them as the amplifier would keep it; a value that is no number stays one.

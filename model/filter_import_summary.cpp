@@ -157,7 +157,7 @@ FilterImportSummary SummariseFilterImport(const std::string& fileName, int outpu
         const model::EqBand& band = fit.bands[b];
         summary.taken.push_back({"${filter_import_band}",
                                  {Number(static_cast<int>(b) + 1), Number(band.freq),
-                                  FixedText(band.eqGain, 1), FixedText(band.eqFactor, 2)}});
+                                  FixedText(band.eqGain, 1), formatQText(band.eqFactor)}});
     }
     if (!summary.NothingFits() && summary.bandsTaken + 1 == bandCount) {
         summary.taken.push_back({"${filter_import_last_flat}", {Number(bandCount)}});

@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "app/model_cfg.h"
+#include "model/device_steps.h"
+#include "model/filter_import_summary.h"
 
 namespace model {
 
@@ -253,7 +255,8 @@ std::string formatBandGainText(float gainDb) {
 }
 
 std::string formatQText(float q) {
-    return format("%.*f", 2, static_cast<double>(q));
+    const int decimals = cfg().mEQ_FACTOR_PRECISION == 3 ? 3 : 2;
+    return FixedText(deviceQ(q), decimals);
 }
 
 std::string formatTrimText(float gainDb) {

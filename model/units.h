@@ -60,7 +60,9 @@ float stepDelay(int unit, float ms, bool up);
 // Value texts of the EQ and trim controls.
 std::string formatFrequencyText(int hz);       // "%dHz"
 std::string formatBandGainText(float gainDb);  // "%.1f"
-std::string formatQText(float q);              // two decimals
+// The Q as the amplifier keeps it (deviceQ), with two decimals, or three on
+// the models that keep thousandths: what is shown is what is held.
+std::string formatQText(float q);
 // Trim text: "%.1fdB" when the model supports fractional trims, else "%ddB"
 // of the value cut to an integer.
 std::string formatTrimText(float gainDb);

@@ -47,10 +47,31 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-std::string WideToUtf8(const std::wstring& wide) {
+std::string Utf16ToUtf8(std::u16string_view text) {
+    constexpr char32_t kReplacement = 0xFFFD;
+    const auto isHigh = [](char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+    const auto isLow = [](char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t unit = text[i];
+        if (isHigh(unit) && i + 1 < text.size() && isLow(text[i + 1])) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else if (isHigh(unit) || isLow(unit)) {
+            unit = kReplacement;
+        }
+        AppendUtf8(out, unit);
+    }
+    return out;
+}
+
+std::string WideToUtf8(std::wstring_view wide) {
+    if constexpr (sizeof(wchar_t) == sizeof(char16_t)) {
+        return Utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
+    }
     std::string out;
     for (wchar_t unit : wide) {
-        AppendUtf8(out, static_cast<char32_t>(unit));
+        const auto code = static_cast<char32_t>(unit);
+        AppendUtf8(out, code >= 0xD800 && code <= 0xDFFF ? 0xFFFD : code);
     }
     return out;
 }

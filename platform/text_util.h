@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -15,7 +16,12 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b);
 // One code point as UTF-8; code points beyond Unicode become '?'.
 void AppendUtf8(std::string& out, char32_t codePoint);
 
-// Wide text (as hidapi reports it) as UTF-8.
-std::string WideToUtf8(const std::wstring& wide);
+// UTF-16 text as UTF-8: a high surrogate followed by a low one is one code
+// point; a surrogate without its other half becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+
+// Wide text (as hidapi reports it) as UTF-8: UTF-16 where wchar_t has 16
+// bits, code points elsewhere; a surrogate there becomes U+FFFD as well.
+std::string WideToUtf8(std::wstring_view wide);
 
 }  // namespace platform

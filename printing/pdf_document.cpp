@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -427,10 +426,10 @@ void PaintPageFrame(QPainter& painter, const Fonts& fonts, const PdfPageTexts& t
         painter.drawLine(QPointF(left, Mm(16.0)), QPointF(left + width, Mm(16.0)));
         painter.setPen(kMuted);
     }
-    char number[160];
-    std::snprintf(number, sizeof number, texts.pageNumber.c_str(), page, pages);
-    painter.drawText(QRectF(left, pageHeight - Mm(13.0), width, Mm(5.0)),
-                     Qt::AlignHCenter | Qt::AlignVCenter, QString::fromUtf8(number));
+    if (texts.pageNumber) {
+        painter.drawText(QRectF(left, pageHeight - Mm(13.0), width, Mm(5.0)),
+                         Qt::AlignHCenter | Qt::AlignVCenter, Q(texts.pageNumber(page, pages)));
+    }
 }
 
 }  // namespace

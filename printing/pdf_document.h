@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -74,8 +75,10 @@ using PdfItem =
 using PdfBlock = std::vector<PdfItem>;
 
 struct PdfPageTexts {
-    std::string runningTitle;   // on top of every page but the first
-    std::string pageNumber;     // "Page %d of %d"
+    std::string runningTitle;  // on top of every page but the first
+    // The footer of a page, given its number and the number of pages: the
+    // composer fills them into its translated text.
+    std::function<std::string(int page, int pages)> pageNumber;
     std::string documentTitle;  // the file's metadata
 };
 

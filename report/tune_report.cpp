@@ -10,7 +10,6 @@
 #include "model/file_bytes.h"
 #include "model/filter_import_summary.h"
 #include "model/output_type.h"
-#include "platform/text_util.h"
 #include "report/report_values.h"
 
 namespace report {
@@ -205,18 +204,6 @@ std::string FirmwareText(const model::Profile& profile) {
     return std::to_string(profile.fwMainVersion) + "." + std::to_string(profile.fwSlaveVersion);
 }
 
-std::string NameText(const std::u16string& name) {
-    std::string out;
-    for (size_t i = 0; i < name.size(); ++i) {
-        char32_t unit = name[i];
-        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < name.size()) {
-            unit = 0x10000 + ((unit - 0xD800) << 10) + (name[++i] - 0xDC00);
-        }
-        platform::AppendUtf8(out, unit);
-    }
-    return out;
-}
-
 std::string TodayText() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -228,8 +215,12 @@ std::string TodayText() {
 
 printing::PdfDocument ComposeReport(const ReportInput& input) {
     const std::string title = input.translate("${report_title}");
-    printing::PdfDocument document({title + "  ·  " + input.modelName + "  ·  " + input.date,
-                                    input.translate("${report_page}"), title});
+    const std::string pageNumber = input.translate("${report_page}");
+    const auto numbered = [pageNumber](int page, int pages) {
+        return model::FillInValues(pageNumber, {std::to_string(page), std::to_string(pages)});
+    };
+    printing::PdfDocument document(
+        {title + "  ·  " + input.modelName + "  ·  " + input.date, numbered, title});
     document.Add(TitleBlock(input));
     for (int output = 0; output < OutputCount(); ++output) {
         document.Add(OutputBlock(input, output));

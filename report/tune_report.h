@@ -37,8 +37,6 @@ struct ReportInput {
 // The firmware version as the report shows it, empty when the profile has
 // none (a profile read from a file made without an amplifier).
 std::string FirmwareText(const model::Profile& profile);
-// A stored scene's name as UTF-8.
-std::string NameText(const std::u16string& name);
 // Today's date, as "2026-12-14".
 std::string TodayText();
 

@@ -8,6 +8,7 @@
 #include "cli/tests/tool_run.h"
 #include "model/profile_file.h"
 #include "model/profile_json.h"
+#include "report/tune_report.h"
 #include "testkit/temp_dir.h"
 
 namespace cli::testing {
@@ -115,6 +116,46 @@ TEST_F(ToolReportTest, AFileThatCannotBeUsedWritesNoReport) {
     EXPECT_EQ(result.code, 2);
     EXPECT_FALSE(std::filesystem::exists(Path("a.pdf")));
     EXPECT_EQ(testkit::FilesLeftBeside(Path("a.pdf")), 0u);
+}
+
+// A Q off the amplifier's tenths, as a hand-made file holds it: the report
+// prints the Q the amplifier holds once the file is restored.
+TEST_F(ToolReportTest, AQOffTheAmplifiersGridIsPrintedAsTheAmplifierHoldsIt) {
+    ASSERT_EQ(Run({"info"}).code, 0);
+    const std::unique_ptr<WholeConfig> tune = ShopTune();
+    model::EqBand& band = tune->working.eqArray(0)[0];
+    band.eqFactor = 1.27f;
+    band.eqGain = -4.0f;
+    band.enable = true;
+    model::ProfileFile files;
+    ASSERT_TRUE(files.writeWholeConfig(tune->working, tune->scenes, tune->names, Path("q.wpf")));
+    ASSERT_EQ(Run({"--quiet", "restore", Path("q.wpf").string()}).code, 0);
+    const virtual_device::EqBandState held = Amplifier().protocol->State(0).channels[0].eq[0];
+    EXPECT_EQ(held.qInteger, 1);
+    EXPECT_EQ(held.qFraction, 3);
+
+    const ToolResult result =
+        Run({"report", Path("q.pdf").string(), "--from", Path("q.wpf").string()}, false);
+    ASSERT_EQ(result.code, 0) << result.err;
+    const std::string text = PdfText(Path("q.pdf"), true);
+    EXPECT_NE(text.find("1.30"), std::string::npos) << text;
+    EXPECT_EQ(text.find("1.27"), std::string::npos) << text;
+}
+
+// A translation is text, never a format: a page footer holding "%s" and
+// "%n" is printed as written, with only its number places filled.
+TEST_F(ToolReportTest, ATranslationWithPercentSignsIsPrintedAsText) {
+    report::ReportInput input;
+    input.modelName = "DSP 8";
+    input.date = "2026-12-14";
+    input.translate = [](const std::string& text) {
+        return text == "${report_page}" ? std::string("Seite %s von %n %d %%") : text;
+    };
+    ASSERT_EQ(report::WriteReport(input, Path("de.pdf").string()), report::WriteResult::kWritten);
+    const std::string text = PdfText(Path("de.pdf"));
+    for (const char* footer : {"Seite 1 von %n ", "Seite 2 von %n "}) {
+        EXPECT_NE(text.find(footer), std::string::npos) << footer;
+    }
 }
 
 }  // namespace

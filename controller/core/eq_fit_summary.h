@@ -11,11 +11,8 @@
 
 namespace controller {
 
-struct EqFitSettings {
-    double fromHz = 40.0;
-    double toHz = 16000.0;
-    double maxBoostDb = 6.0;
-};
+// The range and boost limit the user asked for.
+using EqFitSettings = dsp::FitRange;
 
 struct EqFitSummary {
     int output = 0;  // counted from 0

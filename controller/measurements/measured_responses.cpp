@@ -20,15 +20,6 @@ struct MeasuredResponses::Cached {
 
 namespace {
 
-// The crossover's magnitude at any frequencies, as the amplifier plays it.
-std::vector<double> crossoverDbAt(const model::Crossover& x, std::span<const double> hz) {
-    std::vector<double> db(hz.size());
-    for (size_t i = 0; i < hz.size(); ++i) {
-        db[i] = 20.0 * std::log10(std::max(std::abs(dsp::crossoverAt(x, hz[i])), 1e-20));
-    }
-    return db;
-}
-
 std::vector<double> smoothed(const model::Measurement& m, int smoothing) {
     std::vector<double> out(m.hz.size());
     dsp::smoothFractionalOctave(m.hz, m.db, smoothing, out);
@@ -74,7 +65,7 @@ model::Measurement drawnPoints(const model::Measurement& m, int smoothing) {
 // The mean level over the range the output plays, evenly over log
 // frequency (a file's points crowd at the top), within the file's range;
 // over the whole file when the two do not meet.
-double levelOver(std::span<const double> hz, std::span<const double> db, PlayedRange range) {
+double levelOver(std::span<const double> hz, std::span<const double> db, dsp::FitRange range) {
     if (hz.empty()) {
         return 0.0;
     }
@@ -106,17 +97,6 @@ std::span<const model::EqBand> bandsOf(const model::Profile& profile, int output
 }
 
 }  // namespace
-
-PlayedRange PlayedRangeOf(const model::Crossover& x) {
-    PlayedRange range;
-    if (x.hp.bypass == 0) {
-        range.fromHz = std::max(range.fromHz, static_cast<double>(x.hp.fs));
-    }
-    if (x.lp.bypass == 0) {
-        range.toHz = std::min(range.toHz, static_cast<double>(x.lp.fs));
-    }
-    return range.toHz > range.fromHz ? range : PlayedRange{};
-}
 
 std::vector<model::EqBand> PlayingBands(const model::Profile& profile, int output) {
     std::vector<model::EqBand> playing;
@@ -202,47 +182,11 @@ void MeasuredResponses::ChoicesChanged() {
     }
 }
 
-std::vector<double> MeasuredResponses::SpeakerResponseAt(int output, std::span<const double> hz,
-                                                         int smoothing) {
-    const OutputMeasurement* kept = Of(output);
-    if (kept == nullptr) {
-        return std::vector<double>(hz.size(), 0.0);
-    }
-    std::vector<double> db =
-        dsp::responseAt(kept->measurement.hz, smoothed(kept->measurement, smoothing), hz);
-    const std::vector<double> then = crossoverDbAt(kept->crossoverWhenLoaded, hz);
-    std::vector<double> eqThen(hz.size());
-    dsp::bandsMagnitudeDb(kept->eqWhenLoaded, hz, eqThen);
-    for (size_t i = 0; i < db.size(); ++i) {
-        db[i] -= then[i] + eqThen[i];
-    }
-    return db;
-}
-
 std::vector<double> MeasuredResponses::TargetAt(std::span<const double> hz) const {
     if (mChoices.targetFile) {
         return dsp::responseAt(mChoices.targetFile->hz, mChoices.targetFile->db, hz);
     }
     return dsp::houseCurveDb(mChoices.houseCurve, hz);
-}
-
-MeasuredResponses::FitInput MeasuredResponses::FitInputOf(int output, const model::Crossover& now) {
-    // A measurement program's finest usual smoothing: it keeps every band
-    // a fit can place and drops the noise between neighbouring points.
-    constexpr int kFitSmoothing = 24;
-    FitInput input;
-    const OutputMeasurement* kept = Of(output);
-    if (kept == nullptr) {
-        return input;
-    }
-    input.hz = kept->measurement.hz;
-    input.measuredDb = SpeakerResponseAt(output, input.hz, kFitSmoothing);
-    const std::vector<double> crossover = crossoverDbAt(now, input.hz);
-    for (size_t i = 0; i < input.hz.size(); ++i) {
-        input.measuredDb[i] += crossover[i];
-    }
-    input.targetDb = TargetAt(input.hz);
-    return input;
 }
 
 MeasurementLayers MeasuredResponses::Layers(const model::Profile& profile, int output) {
@@ -259,7 +203,7 @@ MeasurementLayers MeasuredResponses::Layers(const model::Profile& profile, int o
         cached.drawn = true;
     }
     const model::Measurement& points = cached.points;
-    const PlayedRange range = PlayedRangeOf(profile.channels[output].crossover);
+    const dsp::FitRange range = dsp::playedRange(profile.channels[output].crossover);
     const dsp::Response predicted =
         dsp::predictOutput(PredictionInputOf(profile, output, *cached.kept, points), points.hz);
     const std::vector<double> target = TargetAt(points.hz);

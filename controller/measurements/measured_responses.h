@@ -11,24 +11,12 @@
 
 #include "controller/core/eq_chart.h"
 #include "controller/measurements/measurement_store.h"
+#include "dsp_math/output_fit.h"
 #include "dsp_math/output_prediction.h"
 #include "dsp_math/target_curve.h"
 #include "model/profile.h"
 
 namespace controller {
-
-// The level and the house curve's fit compare over this range by default.
-inline constexpr double kFitFromHz = 40.0;
-inline constexpr double kFitToHz = 16000.0;
-
-// Where an output plays: kFitFromHz to kFitToHz within what its crossover
-// lets through (the whole default range when the crossover leaves none).
-// A fit starts from it and the chart's level is taken over it.
-struct PlayedRange {
-    double fromHz = kFitFromHz;
-    double toHz = kFitToHz;
-};
-PlayedRange PlayedRangeOf(const model::Crossover& crossover);
 
 // The output's bands that shape its sound now: none while its EQ is
 // bypassed, and neither a band switched off nor a peaking band of 0 dB.
@@ -78,20 +66,8 @@ public:
     // EQ in the profile; nothing shown without a measurement.
     MeasurementLayers Layers(const model::Profile& profile, int output);
 
-    // The output's response without the crossover and EQ it was measured
-    // through, smoothed as chosen (the fit reads 1/24 octave whatever the
-    // chart shows), at the given frequencies.
-    std::vector<double> SpeakerResponseAt(int output, std::span<const double> hz, int smoothing);
     // The target at the given frequencies, before it is moved to a level.
     std::vector<double> TargetAt(std::span<const double> hz) const;
-
-    // What a fit of the output reads: its measurement as it plays with the
-    // crossover given and its EQ flat, smoothed over 1/24 octave, and the
-    // target, both at the measurement's frequencies.
-    struct FitInput {
-        std::vector<double> hz, measuredDb, targetDb;
-    };
-    FitInput FitInputOf(int output, const model::Crossover& now);
 
 private:
     struct Cached;

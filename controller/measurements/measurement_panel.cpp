@@ -37,15 +37,6 @@ std::string RefusalText(UiServices& ui, const model::MeasurementRead& read) {
     return text;
 }
 
-// A fit starts from the range the output plays.
-EqFitSettings DefaultSettings(const model::Crossover& x) {
-    const PlayedRange range = PlayedRangeOf(x);
-    EqFitSettings settings;
-    settings.fromHz = range.fromHz;
-    settings.toHz = range.toHz;
-    return settings;
-}
-
 }  // namespace
 
 MeasurementPanel::MeasurementPanel(ControllerContext& ctx, LinkRules& linkRules,
@@ -182,21 +173,15 @@ MeasurementLayers MeasurementPanel::LayersFor(int output) {
 
 void MeasurementPanel::Fit(EqFitSummary& summary) {
     const int c = summary.output;
-    const MeasuredResponses::FitInput input =
-        mResponses.FitInputOf(c, mCtx.profile.channels[c].crossover);
-    const model::EqBand* bands = mCtx.profile.eqArray(c);
-    const std::vector<model::EqBand> given(bands, bands + mCtx.profile.bandCount(c));
-    dsp::EqFitRequest request;
-    request.hz = input.hz;
-    request.measuredDb = input.measuredDb;
-    request.targetDb = input.targetDb;
-    request.fromHz = summary.settings.fromHz;
-    request.toHz = summary.settings.toHz;
-    request.maxBoostDb = summary.settings.maxBoostDb;
-    request.mode = summary.peq ? dsp::EqFitMode::Peq : dsp::EqFitMode::Geq;
-    request.bands = given;
-    request.eqBypassed = mCtx.profile.channels[c].bypass;
-    request.limits = dsp::amplifierFitLimits();
+    const OutputMeasurement* kept = mResponses.Of(c);
+    if (kept == nullptr) {
+        return;
+    }
+    dsp::OutputFitData data;
+    const dsp::EqFitRequest request = dsp::outputFitRequest(
+        {&kept->measurement, kept->crossoverWhenLoaded, kept->eqWhenLoaded},
+        mResponses.TargetAt(kept->measurement.hz), mCtx.profile, c,
+        summary.peq ? dsp::EqFitMode::Peq : dsp::EqFitMode::Geq, summary.settings, data);
     summary.result = dsp::fitEq(request);
 }
 
@@ -230,7 +215,7 @@ void MeasurementPanel::FitCurrentOutput() {
         mCtx.ui->ShowMessage("${tips}", "${measurement_none_to_fit}");
         return;
     }
-    EqFitSummary summary = FitSummaryOf(c, DefaultSettings(mCtx.profile.channels[c].crossover));
+    EqFitSummary summary = FitSummaryOf(c, dsp::playedRange(mCtx.profile.channels[c].crossover));
     const int bandCount = mCtx.profile.bandCount(c);
     const bool apply =
         mCtx.ui->AskToApplyEqFit(summary, [this](EqFitSummary& again) { Fit(again); });
@@ -248,20 +233,12 @@ void MeasurementPanel::FitCurrentOutput() {
 // one step: only the difference is sent.
 void MeasurementPanel::ApplyFit(int output, const dsp::EqFitResult& fit) {
     model::Profile after = mCtx.profile;
-    const bool anyGain = std::any_of(fit.bands.begin(), fit.bands.end(),
-                                     [](const model::EqBand& b) { return b.eqGain != 0.0f; });
     std::vector<int> outputs = mLinkRules.EqFollowers(output);
     if (std::find(outputs.begin(), outputs.end(), output) == outputs.end()) {
         outputs.push_back(output);
     }
     for (int c : outputs) {
-        model::EqBand* bands = after.eqArray(c);
-        const int count = std::min(after.bandCount(c), static_cast<int>(fit.bands.size()));
-        if (bands == nullptr) {
-            continue;
-        }
-        std::copy(fit.bands.begin(), fit.bands.begin() + count, bands);
-        after.channels[c].bypass = !anyGain;
+        dsp::putFittedBands(after, c, fit);
     }
     app::Log("eq fit applied to output %d\n", output);
     mHistory.ReturnTo(after, "eq fit");

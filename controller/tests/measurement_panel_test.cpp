@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iomanip>
@@ -16,6 +17,8 @@
 #include "controller_fixture.h"
 #include "device/dsp_subcommands.h"
 #include "dsp_math/eq_fit.h"
+#include "testkit/build_paths.h"
+#include "virtual_device/state_file.h"
 
 namespace {
 
@@ -90,9 +93,12 @@ protected:
         }
         mPage.Get("lp_slop").SelectItem(4, false);
         mManager->Eq().SetCrossoverSlope(false);
-        mPage.Get("lp_freq").SetText("80");
+        SetLowPassTo(80);
+    }
+    void SetLowPassTo(int hz) {
+        mPage.Get("lp_freq").SetText(std::to_string(hz));
         mManager->Eq().SetCrossoverFreqEdit(false);
-        ASSERT_EQ(Profile().channels[0].crossover.lp.fs, 80);
+        ASSERT_EQ(Profile().channels[0].crossover.lp.fs, hz);
     }
 
     // Where the chart's prediction stands above the measurement, and where
@@ -223,6 +229,72 @@ TEST_F(MeasurementPanelTest, ASubwoofersMeasurementIsLevelledOnItsPassBandAndDra
     EXPECT_NEAR(Layers().hz.front(), 31.25, 1e-3);
     EXPECT_NEAR(Layers().hz.back(), 500.0, 1e-3);
     EXPECT_NEAR(MeasuredAt(500.0), Written(sub, 500.0), 1e-3);
+}
+
+// One fit whichever way it is asked for: the fit window's Apply and
+// `tq-dsp eq fit --apply`, given the same measurement of an output that
+// plays below 1 kHz, leave the amplifier holding the same bands.
+TEST_F(MeasurementPanelTest, TheToolAndTheWindowGiveTheAmplifierTheSameFit) {
+    ASSERT_TRUE(ConnectAndSync());
+    SetLowPassTo80Hz();
+    SetLowPassTo(1000);
+    ChooseMeasurement();
+    Load();
+    ASSERT_TRUE(WaitQueueIdle());
+    const std::filesystem::path state = mDir.path() / "amp.json";
+    ASSERT_TRUE(virtual_device::SaveAmplifierState(state, *mDemo.protocol));
+
+    mUi.mApplyFit = true;
+    Panel().FitCurrentOutput();
+    ASSERT_TRUE(WaitQueueIdle());
+    ASSERT_EQ(mUi.mFitSummaries.size(), 1u);
+    EXPECT_EQ(mUi.mFitSummaries[0].result.toHz, 1000.0);
+
+    // The tool runs against the amplifier as it was before the window's fit.
+    ::setenv("XDG_RUNTIME_DIR", mDir.path().c_str(), 1);
+    const std::string command = testkit::BuildPath("TOOL") + " --virtual-device=" + state.string() +
+                                " eq fit 1 " + mUi.mChosenFile + " --mode " +
+                                (Profile().peqMode ? "peq" : "geq") + " --apply > " +
+                                (mDir.path() / "tool.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    virtual_device::AmplifierProtocol byTool;
+    virtual_device::ScriptedFaults faults;
+    bool found = false;
+    std::string error;
+    ASSERT_TRUE(virtual_device::LoadAmplifierState(state, byTool, found, faults, error)) << error;
+    const virtual_device::AmplifierState window = Amp();
+    const virtual_device::AmplifierState tool = byTool.State(0);
+    int gains = 0;
+    for (int b = 0; b < Profile().bandCount(0); ++b) {
+        EXPECT_EQ(tool.channels[0].eq[b], window.channels[0].eq[b]) << "band " << b + 1;
+        gains += (window.channels[0].eq[b].gainByte & 0x1F) != 18 ? 1 : 0;
+    }
+    EXPECT_GT(gains, 0);
+}
+
+// A subwoofer measured through its 80 Hz low-pass, whose low-pass is then
+// opened to 2 kHz: above 80 Hz the file holds the microphone's noise, 60 dB
+// under the pass band. Neither the chart's prediction nor the fit's "now"
+// lifts that noise into a peak above the pass band.
+TEST_F(MeasurementPanelTest, NoiseWhereTheOldCrossoverSilencedTheSpeakerIsNoPeak) {
+    ASSERT_TRUE(ConnectAndSync());
+    SetLowPassTo80Hz();
+    const auto sub = [](double f) {
+        return std::max(30.0, 90.0 - 10.0 * std::log10(1.0 + std::pow(f / 80.0, 8.0)));
+    };
+    ChooseMeasurement(PointsText(10.0, 20000.0, 48, sub));
+    Load();
+    SetLowPassTo(2000);
+    ASSERT_FALSE(Layers().predicted.empty());
+    const double passBand = *std::max_element(Layers().measured.begin(), Layers().measured.end());
+    EXPECT_LT(*std::max_element(Layers().predicted.begin(), Layers().predicted.end()),
+              passBand + 12.0);
+
+    Panel().FitCurrentOutput();  // "Apply nothing"
+    ASSERT_EQ(mUi.mFitSummaries.size(), 1u);
+    const std::vector<double>& now = mUi.mFitSummaries[0].result.nowDb;
+    ASSERT_FALSE(now.empty());
+    EXPECT_LT(*std::max_element(now.begin(), now.end()), 90.0 + 12.0);
 }
 
 // With smoothing "None" the chart is given the file's own values at the

@@ -133,7 +133,9 @@ TEST(DelaySteps, OneWholeUnitInCentimetresAndInches) {
 TEST(ValueTexts, ControlFormats) {
     EXPECT_EQ(formatFrequencyText(1000), "1000Hz");
     EXPECT_EQ(formatBandGainText(-3.45f), "-3.5");
-    EXPECT_EQ(formatQText(1.41f), "1.41");
+    EXPECT_EQ(formatQText(1.4f), "1.40");
+    EXPECT_EQ(formatQText(1.41f), "1.40");  // the tenth the amplifier keeps
+    EXPECT_EQ(formatQText(12.0f), "9.00");
     EXPECT_EQ(formatTrimText(-12.7f), "-12dB");  // no fractional trims in this model
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/units.h"
 #include "toolkit/unit_texts.h"
 #include "ui/controls/ui_equalizer.h"
 #include "ui/controls/ui_equalizer_parts.h"
@@ -135,10 +136,8 @@ void UIEqualizer::LayoutLabel() {
     int half;
     int full;
     if (mDragAllDirection) {
-        char q[32];
-        std::snprintf(q, sizeof q, "%0.2f", static_cast<double>(band.eqFactor));
-        std::snprintf(text, sizeof text, "%d Hz %s Q %.1f dB", band.freq, q,
-                      static_cast<double>(band.eqGain));
+        std::snprintf(text, sizeof text, "%d Hz %s Q %.1f dB", band.freq,
+                      model::formatQText(band.eqFactor).c_str(), static_cast<double>(band.eqGain));
         half = scaled(75);
         full = scaled(150);
     } else {

@@ -107,11 +107,10 @@ void CEqFitWnd::ShowResult() {
             flatFrom = flatFrom == 0 ? b + 1 : flatFrom;
             continue;
         }
-        list->AddItem(
-            Filled("${filter_import_band}",
-                   {std::to_string(b + 1), std::to_string(band.freq),
-                    model::FixedText(band.eqGain, 1), model::FixedText(band.eqFactor, 2)}),
-            "");
+        list->AddItem(Filled("${filter_import_band}",
+                             {std::to_string(b + 1), std::to_string(band.freq),
+                              model::FixedText(band.eqGain, 1), model::formatQText(band.eqFactor)}),
+                      "");
     }
     if (flatFrom > 0) {
         list->AddItem(flatFrom == count

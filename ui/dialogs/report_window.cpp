@@ -7,6 +7,7 @@
 #include "app/log.h"
 #include "app/model_record.h"
 #include "model/filter_import_summary.h"
+#include "platform/text_util.h"
 #include "report/tune_report.h"
 #include "toolkit/text_resources.h"
 #include "ui/dialogs/message_box.h"
@@ -27,7 +28,7 @@ std::unique_ptr<report::ReportInput> InputOf(controller::EqualizerManager& manag
     }
     const controller::SceneStore& scenes = manager.Context().scenes;
     for (size_t s = 0; s < input->sceneNames.size() && s < scenes.names.size(); ++s) {
-        input->sceneNames[s] = report::NameText(scenes.names[s]);
+        input->sceneNames[s] = platform::Utf16ToUtf8(scenes.names[s]);
     }
     const bool connected = manager.Link().IsConnected();
     input->modelName = app::Cfg().mMODEL_NAME_SHOW;

@@ -133,7 +133,8 @@ TEST(ChartBands, SelectedBandNumberAndLabelUseTheSelectColour) {
     UIEqualizer& chart = window.Chart();
     chart.setDragAllDirection(true);
     chart.setCurEqBands(std::vector<model::EqBand>{BandAt(100, 0), BandAt(1000, -3.5f, 1.41f)}, 1);
-    EXPECT_EQ(chart.LabelText(), "1000 Hz 1.41 Q -3.5 dB");
+    // The Q as the amplifier keeps it, in tenths.
+    EXPECT_EQ(chart.LabelText(), "1000 Hz 1.40 Q -3.5 dB");
     const QColor select = QColor::fromRgba(chart.SelectTextColor());
     const QImage image = Grab(chart);
     EXPECT_GT(CountNear(image, chart.MarkerBox(1), select, 40), 3);
