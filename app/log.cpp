@@ -51,13 +51,14 @@ void WriteMessage(const char* text, size_t length) {
         std::string stamp = TimeStamp();
         std::fwrite(stamp.data(), 1, stamp.size(), gLogFile);
         if (gConsole.load()) {
-            std::fwrite(stamp.data(), 1, stamp.size(), stdout);
+            std::fwrite(stamp.data(), 1, stamp.size(), stderr);
         }
     }
     std::fwrite(text, 1, length, gLogFile);
     if (gConsole.load()) {
-        std::fwrite(text, 1, length, stdout);
-        std::fflush(stdout);
+        // Standard error: standard output is the command-line tool's answer
+        // (its --json above all), which a log line would break.
+        std::fwrite(text, 1, length, stderr);
     }
     if (++gMessagesSinceFlush > kMessagesPerFlush) {
         std::fflush(gLogFile);

@@ -32,7 +32,7 @@ void FlushLog();
 // switches them off for the continuation pieces.
 void SetLogTimeStamp(bool on);
 
-// Console echo (standard output) is on by default.
+// Console echo (standard error) is on by default.
 void SetLogConsole(bool on);
 
 // Messages counted since the program started, written or not.

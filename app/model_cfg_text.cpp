@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "app/model_cfg.h"
+#include "platform/exclusive_file.h"
 
 namespace app {
 namespace {
@@ -381,18 +383,18 @@ void WriteModelCfgText(int modelIndex) {
     std::filesystem::create_directory("./modelCfg/", ignored);
     char path[64];
     std::snprintf(path, sizeof path, "./modelCfg/%d.txt", modelIndex);
-    FILE* file = std::fopen(path, "w");
-    if (file == nullptr) {
+    const ModelCfg& cfg = CurrentModelCfg();
+    std::string text = std::string("\t// ") + cfg.mMODEL_NAME + "\n\t{\n";
+    for (const DumpLine& line : kDumpLines) {
+        text += RenderLine(cfg, line);
+    }
+    text += "\t}\n";
+    // Replaced as a whole: a link planted at the name is not written through.
+    if (!platform::ReplaceFile(
+            path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
         std::printf("Failed to open file: %s\n", path);
         return;
     }
-    const ModelCfg& cfg = CurrentModelCfg();
-    std::fprintf(file, "\t// %s\n\t{\n", cfg.mMODEL_NAME);
-    for (const DumpLine& line : kDumpLines) {
-        std::fputs(RenderLine(cfg, line).c_str(), file);
-    }
-    std::fputs("\t}\n", file);
-    std::fclose(file);
     std::printf("ModelCfg for model %d has been written to %s\n", modelIndex, path);
 }
 

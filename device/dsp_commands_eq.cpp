@@ -1,4 +1,5 @@
 // DSP setters of the crossovers, EQ bands and compressors.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -9,6 +10,11 @@
 
 namespace device {
 namespace {
+
+constexpr uint8_t kSteepestSlope = 8;  // the slope list's last entry
+// The crossover's filter families: Butterworth, Linkwitz-Riley, Bessel.
+constexpr uint8_t kFirstFilterType = 1;
+constexpr uint8_t kLastFilterType = 3;
 
 std::string HexBytes(const std::vector<uint8_t>& data) {
     std::string text;
@@ -31,20 +37,26 @@ bool DeviceLink::Filter_Ctrl(uint8_t scene, uint8_t source, uint8_t channel, uin
         "Filter_Ctrl: scene(%d), source(%d), channel(%d), filter(%d), type(%d), freq(%d), "
         "slope(%d)\n",
         scene, source, channel, filterIndex, filterType, frequency, slope);
+    if (filterType < kFirstFilterType || filterType > kLastFilterType) {
+        return false;  // no family the amplifier has: nothing it could play safely
+    }
     std::vector<uint8_t> data = {scene, source, channel, filterIndex, filterType};
-    AppendBigEndian16(data, static_cast<unsigned>(frequency));
-    data.push_back(slope);
+    AppendBigEndian16(data, LimitedFrequency(frequency, GetModelParams()));
+    data.push_back(std::min(slope, kSteepestSlope));
     return SubmitCommand(CMD_DSP, DSP_FILTER_SET, OP_SET, std::move(data), syncMode);
 }
 
 bool DeviceLink::EQ_Ctrl(uint8_t scene, uint8_t source, uint8_t channel, uint8_t band,
                          int frequency, float q, float gain, uint8_t type, bool syncMode) {
-    std::vector<uint8_t> data = EncodeEqBand(scene, source, channel, band, frequency, q, gain, type,
-                                             GetModelParams().eqPrecision);
+    std::vector<uint8_t> data =
+        EncodeEqBand(scene, source, channel, band, frequency, q, gain, type, GetModelParams());
     app::Log(
         "EQ_Ctrl: scene(%d), source(%d), channel(%d), band(%d), freq(%d), q(%g), gain(%g), "
         "type(%d): %s\n",
         scene, source, channel, band, frequency, q, gain, type, HexBytes(data).c_str());
+    if (data.empty()) {
+        return false;  // a filter type the band cannot carry
+    }
     return SubmitCommand(CMD_DSP, DSP_EQ_CH, OP_SET, std::move(data), syncMode);
 }
 
@@ -63,7 +75,7 @@ bool DeviceLink::PEQ_Reset_Ctrl(uint8_t scene, std::span<const uint8_t> channels
 bool DeviceLink::PEQ_Bypass_Ctrl(const ChannelRange& range, std::span<const uint8_t> bypasses,
                                  bool syncMode) {
     app::Log("PEQ_Bypass_Ctrl: scene(%d), ch %d~%d\n", range.scene, range.first, range.last);
-    return ByteRangeSetter(DSP_EQ_BYPASS, range, bypasses, syncMode);
+    return ByteRangeSetter(DSP_EQ_BYPASS, range, SwitchBytes(bypasses), syncMode);
 }
 
 bool DeviceLink::Compressor_Ctrl(uint8_t scene, uint8_t source, uint8_t channel, uint8_t bypass,
@@ -73,7 +85,7 @@ bool DeviceLink::Compressor_Ctrl(uint8_t scene, uint8_t source, uint8_t channel,
         "Compressor_Ctrl: scene(%d), channel(%d), bypass(%d), threshold(%g), ratio(%g), "
         "attack(%d), release(%d), knee(%g)\n",
         scene, channel, bypass, threshold, ratio, attack, release, knee);
-    std::vector<uint8_t> data = {scene, source, channel, bypass};
+    std::vector<uint8_t> data = {scene, source, channel, SwitchByte(bypass)};
     AppendCompressor(data, threshold, ratio, attack, release, knee);
     return SubmitCommand(CMD_DSP, DSP_COMPRESSOR_SETTING, OP_SET, std::move(data), syncMode);
 }
@@ -81,7 +93,7 @@ bool DeviceLink::Compressor_Ctrl(uint8_t scene, uint8_t source, uint8_t channel,
 bool DeviceLink::Compressor_Ch_Ctrl(const ChannelRange& range, std::span<const uint8_t> ons,
                                     bool syncMode) {
     app::Log("Compressor_Ch_Ctrl: scene(%d), ch %d~%d\n", range.scene, range.first, range.last);
-    return ByteRangeSetter(DSP_COMPRESSOR_ON_CH, range, ons, syncMode);
+    return ByteRangeSetter(DSP_COMPRESSOR_ON_CH, range, SwitchBytes(ons), syncMode);
 }
 
 bool DeviceLink::Compressor_Ctrl2(const ChannelRange& range,

@@ -1,5 +1,7 @@
 // DSP setters of the input side (mixer, input phases, cross-source mix,
 // threshold) and of the calibration, centre/surround and memory access.
+#include <algorithm>
+
 #include "app/log.h"
 #include "device/device_link.h"
 #include "device/dsp_encoders.h"
@@ -27,7 +29,7 @@ bool DeviceLink::Input_Phase_Ctrl(const ChannelRange& range, std::span<const uin
                                   bool syncMode) {
     app::Log("Input_Phase_Ctrl: scene(%d), source(%d), ch %d~%d\n", range.scene, range.source,
              range.first, range.last);
-    return ByteRangeSetter(DSP_INPUT_CH_PHASE, range, phases, syncMode);
+    return ByteRangeSetter(DSP_INPUT_CH_PHASE, range, SwitchBytes(phases), syncMode);
 }
 
 bool DeviceLink::Input_Mix_Trim_Ctrl(uint8_t scene, uint8_t source, uint8_t inputChannel,
@@ -48,7 +50,8 @@ bool DeviceLink::Input_Mix_Trim_Ctrl(uint8_t scene, uint8_t source, uint8_t inpu
 
 bool DeviceLink::Input_Ch_Threshold_Ctrl(int threshold, bool syncMode) {
     app::Log("Input_Ch_Threshold_Ctrl:threshold(%d)\n", threshold);
-    const auto value = static_cast<uint8_t>(static_cast<int8_t>(threshold));
+    // A signed byte: held within -128..127 rather than wrapped.
+    const auto value = static_cast<uint8_t>(static_cast<int8_t>(std::clamp(threshold, -128, 127)));
     return SubmitCommand(CMD_DSP, DSP_INPUT_THRESHOLD, OP_SET, {value}, syncMode);
 }
 

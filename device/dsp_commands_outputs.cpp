@@ -36,13 +36,12 @@ bool DeviceLink::Source_Switch_Ctrl(uint8_t source, bool syncMode) {
 
 bool DeviceLink::Main_Volume_Ctrl(float gain, bool syncMode) {
     app::Log("Main_Volume_Ctrl gain:(%.1f) \n", gain);
-    const auto volume = static_cast<int8_t>(static_cast<int>(gain));
-    return SubmitCommand(CMD_DSP, DSP_VOLUME, OP_SET, {static_cast<uint8_t>(volume)}, syncMode);
+    return SubmitCommand(CMD_DSP, DSP_VOLUME, OP_SET, {MainVolumeByte(gain)}, syncMode);
 }
 
 bool DeviceLink::Mute_Ctrl(uint8_t mute, bool syncMode) {
     app::Log("Mute_Ctrl %d\n", mute);
-    return SubmitCommand(CMD_DSP, DSP_MUTE, OP_SET, {mute}, syncMode);
+    return SubmitCommand(CMD_DSP, DSP_MUTE, OP_SET, {SwitchByte(mute)}, syncMode);
 }
 
 bool DeviceLink::Delay_Ctrl(const ChannelRange& range, std::span<const float> delaysMs,
@@ -52,9 +51,10 @@ bool DeviceLink::Delay_Ctrl(const ChannelRange& range, std::span<const float> de
         return false;
     }
     app::Log("Delay_Ctrl: scene(%d), ch %d~%d\n", range.scene, range.first, range.last);
+    const float maxDelayMs = GetModelParams().maxDelayMs;
     std::vector<uint8_t> data = RangePrefix(range);
     for (size_t i = 0; i < count; ++i) {
-        AppendDelay(data, delaysMs[i]);
+        AppendDelay(data, delaysMs[i], maxDelayMs);
     }
     return SubmitCommand(CMD_DSP, DSP_DELAY_CH, OP_SET, std::move(data), syncMode);
 }
@@ -81,7 +81,7 @@ bool DeviceLink::Trim_Ctrl(const ChannelRange& range, std::span<const float> tri
 bool DeviceLink::Mute_Ch_Ctrl(const ChannelRange& range, std::span<const uint8_t> mutes,
                               bool syncMode) {
     app::Log("Mute_Ch_Ctrl: scene(%d), ch %d~%d: \n", range.scene, range.first, range.last);
-    return ByteRangeSetter(DSP_MUTE_CH, range, mutes, syncMode);
+    return ByteRangeSetter(DSP_MUTE_CH, range, SwitchBytes(mutes), syncMode);
 }
 
 bool DeviceLink::Phase_Ctrl(const ChannelRange& range, std::span<const uint8_t> phases,
@@ -90,13 +90,13 @@ bool DeviceLink::Phase_Ctrl(const ChannelRange& range, std::span<const uint8_t> 
         app::Log("Phase_Ctrl: scene(%d), channel(%d), phase(%d)\n", range.scene,
                  static_cast<int>(range.first + i), phases[i]);
     }
-    return ByteRangeSetter(DSP_PHASE_CH, range, phases, syncMode);
+    return ByteRangeSetter(DSP_PHASE_CH, range, SwitchBytes(phases), syncMode);
 }
 
 bool DeviceLink::Solo_Ctrl(const ChannelRange& range, std::span<const uint8_t> solos,
                            bool syncMode) {
     app::Log("Solo_Ctrl: scene(%d), ch %d~%d\n", range.scene, range.first, range.last);
-    return ByteRangeSetter(DSP_CH_SOLO, range, solos, syncMode);
+    return ByteRangeSetter(DSP_CH_SOLO, range, SwitchBytes(solos), syncMode);
 }
 
 bool DeviceLink::CH_Type_Ctrl(const ChannelRange& range, std::span<const uint8_t> types,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/model_record.h"
+#include "device/dsp_encoders.h"
 #include "jobs/output_range.h"
 
 namespace jobs {
@@ -39,8 +40,10 @@ void SendPerOutput(CommandSteps& steps, const model::Profile& p, const ChannelRa
     for (int c = range.first; c <= range.last; ++c) {
         if constexpr (std::is_same_v<T, float>) {
             values.push_back(SwitchValue(p, which, c));
+        } else if (which == OutputSwitch::kType) {
+            values.push_back(device::ByteField(SwitchCode(p, which, c)));
         } else {
-            values.push_back(static_cast<T>(SwitchCode(p, which, c)));
+            values.push_back(device::SwitchByte(SwitchCode(p, which, c)));
         }
     }
     steps.Send([&](DeviceLink& l) { return (l.*command)(range, values, kAtOnce); });
@@ -64,7 +67,8 @@ void SendMainVolume(CommandSteps& steps, float attenuation) {
 }
 
 void SendMainMute(CommandSteps& steps, const model::Profile& p) {
-    steps.Send([&](DeviceLink& l) { return l.Mute_Ctrl(Byte(p.mainVolumeMute), kAtOnce); });
+    steps.Send(
+        [&](DeviceLink& l) { return l.Mute_Ctrl(device::SwitchByte(p.mainVolumeMute), kAtOnce); });
 }
 
 bool CrossoverSideDiffers(const model::Profile& a, const model::Profile& b, int output,
@@ -93,19 +97,20 @@ void SendCrossoverSide(CommandSteps& steps, const model::Profile& p, int scene, 
     const model::FilterSection& section = side == CrossoverSide::kLowPass ? x.lp : x.hp;
     steps.Send([&](DeviceLink& l) {
         return l.Filter_Ctrl(Byte(scene), 0, Byte(output), static_cast<uint8_t>(side),
-                             Byte(section.type), section.fs, Byte(section.slope), kAtOnce);
+                             device::ByteField(section.type), section.fs,
+                             device::ByteField(section.slope), kAtOnce);
     });
 }
 
-// A band switched off plays flat, so it goes out with gain 0; the device
-// takes Q 0.5..9 and gain -18..12 dB.
+// A band switched off plays flat, so it goes out with gain 0; the gain is
+// held within a band's -18..12 dB, and the link holds frequency and Q
+// within the model's ranges.
 void SendBand(CommandSteps& steps, const model::Profile& p, int scene, int output, int band) {
     const model::EqBand& b = p.eqArray(output)[band];
     steps.Send([&](DeviceLink& l) {
         const float gain = b.enable ? std::clamp(b.eqGain, -18.0f, 12.0f) : 0.0f;
-        return l.EQ_Ctrl(Byte(scene), 0, Byte(output), Byte(band),
-                         std::clamp(b.freq, Cfg().mEQ_FREQ_MIN, 20000),
-                         std::clamp(b.eqFactor, 0.5f, 9.0f), gain, b.type, kAtOnce);
+        return l.EQ_Ctrl(Byte(scene), 0, Byte(output), Byte(band), b.freq, b.eqFactor, gain,
+                         device::ByteField(b.type), kAtOnce);
     });
 }
 
@@ -187,7 +192,7 @@ bool Compressor2Differs(const model::Profile& a, const model::Profile& b, int c)
 
 void SendCompressor(CommandSteps& steps, const model::Profile& p, int scene, int c) {
     steps.Send([&, c](DeviceLink& l) {
-        return l.Compressor_Ctrl(Byte(scene), 0, Byte(c), Byte(p.compressorBypass[c]),
+        return l.Compressor_Ctrl(Byte(scene), 0, Byte(c), device::SwitchByte(p.compressorBypass[c]),
                                  p.compressorNoise[c], p.compressorRatio[c], p.compressorAttack[c],
                                  p.compressorRelease[c], p.compressorSoftKnee[c], kAtOnce);
     });
@@ -278,7 +283,7 @@ void SendInputVolumes(CommandSteps& steps, const model::Profile& p, int scene, i
                       int input, OutputSpan outputs) {
     std::vector<uint8_t> volumes;
     for (int c = outputs.first; c <= outputs.last; ++c) {
-        volumes.push_back(static_cast<uint8_t>(p.inputMixVolume[source][input][c] & 0xFF));
+        volumes.push_back(device::ByteField(p.inputMixVolume[source][input][c]));
     }
     steps.Send([&](DeviceLink& l) {
         return l.Input_Mix_Trim_Ctrl(Byte(scene), Byte(source), Byte(input), Byte(outputs.first),

@@ -66,6 +66,19 @@ std::optional<std::string> Lookup(const std::string& section, const std::string&
     return std::nullopt;
 }
 
+// Whether writing would change the file's structure rather than one value:
+// a line break anywhere starts a line of its own ("X\n[other]\nkey=1"
+// would add a section and a key), and in a section or key a bracket or '='
+// would read back as another heading or another key.
+bool BreaksTheStructure(const std::string& section, const std::string& key,
+                        const std::string& value) {
+    constexpr const char* kLineBreaks = "\r\n";
+    constexpr const char* kNameBreakers = "\r\n[]=";
+    return section.find_first_of(kNameBreakers) != std::string::npos ||
+           key.find_first_of(kNameBreakers) != std::string::npos ||
+           value.find_first_of(kLineBreaks) != std::string::npos;
+}
+
 }  // namespace
 
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int fallback,
@@ -94,6 +107,9 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& path) {
+    if (BreaksTheStructure(section, key, value)) {
+        return false;
+    }
     std::vector<std::string> lines = ReadLines(path);
     bool inSection = false;
     bool written = false;

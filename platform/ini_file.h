@@ -19,7 +19,9 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 
 // Sets section/key to value, creating the file and section when needed. The
 // file is written beside the old one and then renamed over it, so a failed
-// write never leaves a truncated settings file. Returns false on failure.
+// write never leaves a truncated settings file. A section, key or value that
+// would add lines of its own (a line break; in a section or key a bracket or
+// '=') is refused: nothing is written. Returns false on failure.
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& path);
 

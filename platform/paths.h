@@ -13,6 +13,21 @@ inline constexpr const char* kProgramFolderName = "tq-dsp-audio";
 // resolved or created.
 std::string AppConfigFolder();
 
+// A folder of the program's own in the user's data folder
+// ($XDG_DATA_HOME/tq-dsp-audio/<name>, else $HOME/.local/share/...), for
+// files the program reads back and trusts (auto-saves, a tune kept from
+// offline work). The program's folder and this one are created with mode
+// 0700 and used only when they are folders of this user, not links; one of
+// this user open to others is closed to 0700. Empty when there is no such
+// folder or it is not safe to use.
+std::string UserDataFolder(const std::string& name);
+
+// A folder of this user's own in the temporary folder
+// ($TMPDIR/tq-dsp-audio-<uid>), made with mode 0700 and used only when it is
+// a folder of this user, not a link: another user can neither take a name in
+// it nor plant one. Empty when it is not safe to use.
+std::string UserTempFolder();
+
 // The current directory ("." when it cannot be read).
 std::string CurrentDirectory();
 

@@ -10,7 +10,8 @@ namespace platform {
 class SingleInstanceLock {
 public:
     // Takes the lock named `name` (for example "MARAVO4TO8_VTA3300.4-KM")
-    // in the runtime or temporary folder.
+    // in the user's runtime folder, else in a folder of the user's own
+    // (platform::UserTempFolder, else the data folder's "run").
     explicit SingleInstanceLock(const std::string& name);
     ~SingleInstanceLock();
     SingleInstanceLock(const SingleInstanceLock&) = delete;

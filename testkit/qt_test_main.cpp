@@ -1,5 +1,5 @@
 // The one main of every Qt test program: a QApplication on the offscreen
-// platform and a settings folder of the program's own. What a program needs
+// platform and a settings and data folder of the program's own. What a program needs
 // beyond that (the skin, the languages) it registers as a GoogleTest
 // environment.
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     // single-instance lock.
     testkit::TempDir settings;
     setenv("XDG_CONFIG_HOME", settings.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", settings.path().c_str(), 1);
     setenv("XDG_RUNTIME_DIR", settings.path().c_str(), 1);
     // Test discovery runs the program without the tests' environment.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -281,6 +281,18 @@ TEST_F(ModelCfgDumpTest, WritingTwiceReplacesTheFile) {
     EXPECT_EQ(first.find('x' + std::string(10, 'x')), std::string::npos);
 }
 
+// The dump goes to a folder of the current one, which another user may be
+// able to write: a link planted at its name is replaced, not written through.
+TEST_F(ModelCfgDumpTest, ALinkPlantedAtTheDumpsNameIsNotFollowed) {
+    std::filesystem::create_directory("modelCfg");
+    std::ofstream("victim") << "keep";
+    std::filesystem::create_symlink("../victim", "modelCfg/5.txt");
+    app::WriteModelCfgText(5);
+    EXPECT_EQ(ReadFile("victim"), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink("modelCfg/5.txt"));
+    EXPECT_NE(ReadFile("modelCfg/5.txt").find("VTA3300.4-KM"), std::string::npos);
+}
+
 TEST_F(ModelCfgDumpTest, UnwritableFolderIsReported) {
     std::ofstream("modelCfg") << "a file where the folder should be";
     testing::internal::CaptureStdout();

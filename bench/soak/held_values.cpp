@@ -18,16 +18,17 @@ bool TrimHeld(const ChannelState& amp, float gain, bool hundredths) {
     return amp.trimAttenuation == bytes[0] && (!hundredths || amp.trimHundredths == bytes[1]);
 }
 
-bool DelayHeld(const ChannelState& amp, float delayMs) {
+bool DelayHeld(const ChannelState& amp, float delayMs, float maxDelayMs) {
     std::vector<uint8_t> bytes;
-    device::AppendDelay(bytes, delayMs);
+    device::AppendDelay(bytes, delayMs, maxDelayMs);
     return amp.delayMs == bytes[0] && amp.delayThousandths == (bytes[1] << 8 | bytes[2]);
 }
 
 // Frequency and gain: what the drags move.
-bool BandHeld(const virtual_device::EqBandState& amp, const model::EqBand& band, bool eqPrecision) {
-    const std::vector<uint8_t> bytes = device::EncodeEqBand(0, 0, 0, 0, band.freq, band.eqFactor,
-                                                            band.eqGain, band.type, eqPrecision);
+bool BandHeld(const virtual_device::EqBandState& amp, const model::EqBand& band,
+              const device::ModelParams& params) {
+    const std::vector<uint8_t> bytes =
+        device::EncodeEqBand(0, 0, 0, 0, band.freq, band.eqFactor, band.eqGain, band.type, params);
     return amp.frequency == band.freq && amp.gainByte == bytes[bytes.size() - 2] &&
            amp.gainTenths == bytes.back();
 }
@@ -43,12 +44,15 @@ int ValuesNotHeld(const virtual_device::AmplifierState& amp, const model::Profil
                    : 1;
     }
     for (int c : targets.delayChannels) {
-        off += DelayHeld(amp.channels[static_cast<size_t>(c)], p.channels[c].delay) ? 0 : 1;
+        off +=
+            DelayHeld(amp.channels[static_cast<size_t>(c)], p.channels[c].delay, params.maxDelayMs)
+                ? 0
+                : 1;
     }
     for (int c : targets.eqChannels) {
         for (int band : kEqBands) {
-            const bool held = BandHeld(amp.channels[static_cast<size_t>(c)].eq[band],
-                                       p.eqArray(c)[band], params.eqPrecision);
+            const bool held =
+                BandHeld(amp.channels[static_cast<size_t>(c)].eq[band], p.eqArray(c)[band], params);
             off += held ? 0 : 1;
         }
     }

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "app/model_record.h"
+#include "platform/paths.h"
 
 namespace controller {
 
@@ -31,6 +32,13 @@ bool ControllerContext::AskToConfirm(const std::string& text) {
 device::ChannelRange ControllerContext::RangeOf(int channel) const {
     const uint8_t c = static_cast<uint8_t>(channel);
     return {static_cast<uint8_t>(profile.scene), 0, c, c};
+}
+std::string ControllerContext::AutoSaveFolder() {
+    if (autoSaveFolder.empty()) {
+        const std::string own = platform::UserDataFolder("autoSave");
+        autoSaveFolder = own.empty() ? own : own + "/";
+    }
+    return autoSaveFolder;
 }
 model::ProfileFile ControllerContext::ProfileFiles() {
     model::ProfileFile files([this](const char* key) {

@@ -72,8 +72,9 @@ struct ControllerContext {
     bool forceUpdatePending = false;
     bool forceUpdateWindowClosed = false;
     bool plugOutMsgSuppressed = false;
-    // The folder of the automatic saves and of a tune kept from offline work.
-    std::string autoSaveFolder = "./autoSave/";
+    // The folder of the automatic saves and of a tune kept from offline work
+    // as a test set it; empty: the user's own (AutoSaveFolder).
+    std::string autoSaveFolder;
 
     // The page-wide views, provided by the page view.
     std::function<void(int)> selectOutput;
@@ -98,6 +99,12 @@ struct ControllerContext {
     // The profile file reader and writer, its messages shown to the user;
     // the files it writes keep the outputs' names.
     model::ProfileFile ProfileFiles();
+    // The folder of the automatic saves and of a tune kept from offline
+    // work, ending in '/': "autoSave" in the user's own data folder (never
+    // the current one, where anyone may have planted a file to be loaded and
+    // sent with one click), unless a test moved it. Empty when there is no
+    // safe one.
+    std::string AutoSaveFolder();
     // The working profile for scene 0, a stored scene's for 1 to 10.
     model::Profile* ProfileOfScene(int scene);
     // The working profile and the stored scenes' as the shared reply

@@ -42,7 +42,8 @@ void TuningHistory::KeepOfflineTune() {
     }
 }
 std::string TuningHistory::OfflineTuneFile() const {
-    return mCtx.autoSaveFolder + "offline.spf";
+    const std::string folder = mCtx.AutoSaveFolder();
+    return folder.empty() ? folder : folder + "offline.spf";
 }
 void TuningHistory::OfferOfflineTune() {
     std::unique_ptr<model::Profile> offline = std::move(mOfflineProfile);
@@ -97,9 +98,9 @@ std::string TuningHistory::OfflineTuneFileShown() const {
 }
 bool TuningHistory::KeepOfflineTuneInFile(const model::Profile& offline) {
     std::error_code error;
-    std::filesystem::create_directories(mCtx.autoSaveFolder, error);
+    std::filesystem::create_directories(mCtx.AutoSaveFolder(), error);
     const std::string path = OfflineTuneFile();
-    const bool kept = mCtx.ProfileFiles().writeSceneProfile(offline, path, false);
+    const bool kept = !path.empty() && mCtx.ProfileFiles().writeSceneProfile(offline, path, false);
     app::Log("the amplifier's tune is kept; the offline tune %s %s\n",
              kept ? "is in" : "could not be written to", path.c_str());
     return kept;

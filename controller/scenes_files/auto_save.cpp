@@ -67,13 +67,14 @@ void AutoSave::AutoSaveScene() {
     const int slot = mAutoSaveIndex;
     char button[32];
     std::snprintf(button, sizeof button, "autoSave%d", slot);
-    if (mCtx.controls.Exists(button)) {
+    const std::string folder = mCtx.AutoSaveFolder();
+    if (mCtx.controls.Exists(button) && !folder.empty()) {
         const LocalTime time = mLocalTime ? mLocalTime() : SystemLocalTime();
         std::error_code ignored;  // an existing folder is no error
-        std::filesystem::create_directories(mCtx.autoSaveFolder, ignored);
+        std::filesystem::create_directories(folder, ignored);
         char stamp[16];
         std::snprintf(stamp, sizeof stamp, "%02d%02d", time.hour % 100, time.minute % 100);
-        const std::string path = mCtx.autoSaveFolder + stamp + ".spf";
+        const std::string path = folder + stamp + ".spf";
         // The writer writes beside the file and renames over it: a save cut
         // short never leaves half a file in place of the last good one.
         if (mCtx.ProfileFiles().writeSceneProfile(mCtx.profile, path, false)) {
@@ -94,8 +95,9 @@ void AutoSave::LoadAutoSavedScene(const std::string& label) {
     }
     std::string stamp = label;
     std::erase(stamp, ':');
-    const std::string path = mCtx.autoSaveFolder + stamp + ".spf";
-    if (!mTuneFiles.ReadSceneFileInto(path, true)) {
+    const std::string folder = mCtx.AutoSaveFolder();
+    const std::string path = folder + stamp + ".spf";
+    if (folder.empty() || !mTuneFiles.ReadSceneFileInto(path, true)) {
         app::Log("load scene from %s failed", path.c_str());
         return;
     }

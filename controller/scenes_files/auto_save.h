@@ -38,7 +38,8 @@ public:
         int minute = 0;
     };
     void SetLocalClock(std::function<LocalTime()> now) { mLocalTime = std::move(now); }
-    // The folder of the automatic saves, "./autoSave/" unless a test moves it.
+    // Moves the folder of the automatic saves (ControllerContext::AutoSaveFolder)
+    // for a test.
     void SetAutoSaveFolder(std::string folder) { mCtx.autoSaveFolder = std::move(folder); }
 
 private:

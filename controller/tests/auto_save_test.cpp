@@ -1,6 +1,8 @@
 // Auto save: the minute timer writes "HHMM.spf" of the local time, the ten
 // slot buttons take the times in turn, and a slot's button loads its file
 // into the working profile, and into the amplifier when one is connected.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -120,6 +122,31 @@ TEST_F(AutoSaveTest, AnUnusedOrMissingSlotLoadsNothing) {
     EXPECT_EQ(mUi.mMessages, std::vector<std::string>{"${tips}|${profile_open_error}"});
     EXPECT_TRUE(mManager->WorkingProfile() == before);
     EXPECT_EQ(mUi.mLoadingShown, 0);
+}
+
+// Saves go to a folder of the user's own that no one else can enter; a file
+// planted in the current folder's "autoSave", where older builds saved, is
+// never loaded and sent. (The program's own folder: no test folder set.)
+using OwnFolderAutoSaveTest = ControllerTest;
+
+TEST_F(OwnFolderAutoSaveTest, SavesGoToTheUsersOwnFolderAndNothingPlantedHereIsLoaded) {
+    model::Profile planted = mManager->WorkingProfile();
+    planted.channels[2].gain = -33.0f;
+    std::filesystem::create_directory(mDir.path() / "autoSave");
+    ASSERT_TRUE(model::ProfileFile().writeSceneProfile(planted, Saved(mDir.path(), "0906"), false));
+    const model::Profile before = mManager->WorkingProfile();
+    mManager->AutoSaves().LoadAutoSavedScene("09:06");
+    EXPECT_TRUE(mManager->WorkingProfile() == before) << "the planted file was loaded";
+
+    mManager->AutoSaves().SetAutoSave(true);
+    const std::filesystem::path own = mDir.path() / "data" / "tq-dsp-audio" / "autoSave";
+    EXPECT_TRUE(std::filesystem::exists(own) && !std::filesystem::is_empty(own))
+        << "saved in the user's own folder";
+    struct stat status {};
+    ASSERT_EQ(::stat(own.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(own.parent_path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ class ControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("XDG_CONFIG_HOME", (mDir.path() / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (mDir.path() / "data").c_str(), 1);
         platform::SetMessageSink(mSink);
         mPath = mBackend->Add(mDemo.amplifier);
         mManager = std::make_unique<controller::EqualizerManager>(mBackend);

@@ -159,27 +159,28 @@ TEST_F(DspRoundTripTest, ChannelSwitches) {
         bool (device::DeviceLink::*set)(const ChannelRange&, std::span<const uint8_t>, bool);
         bool (device::DeviceLink::*get)(const ChannelRange&);
         uint8_t virtual_device::ChannelState::*field;
+        uint8_t heldForSeven;  // a switch is on or off: anything but 0 goes out as 1
     };
     const Family families[] = {
         {DSP_MUTE_CH, &DeviceLink::Mute_Ch_Ctrl, &DeviceLink::Get_Mute_Ch,
-         &virtual_device::ChannelState::mute},
+         &virtual_device::ChannelState::mute, 1},
         {DSP_PHASE_CH, &DeviceLink::Phase_Ctrl, &DeviceLink::Get_Phase,
-         &virtual_device::ChannelState::phase},
+         &virtual_device::ChannelState::phase, 1},
         {DSP_CH_SOLO, &DeviceLink::Solo_Ctrl, &DeviceLink::Get_Ch_Solo,
-         &virtual_device::ChannelState::solo},
+         &virtual_device::ChannelState::solo, 1},
         {DSP_CH_TYPE, &DeviceLink::CH_Type_Ctrl, &DeviceLink::Get_CH_Type,
-         &virtual_device::ChannelState::type},
+         &virtual_device::ChannelState::type, 7},
         {DSP_EQ_BYPASS, &DeviceLink::PEQ_Bypass_Ctrl, &DeviceLink::Get_PEQ_Bypass,
-         &virtual_device::ChannelState::eqBypass},
+         &virtual_device::ChannelState::eqBypass, 1},
         {DSP_COMPRESSOR_ON_CH, &DeviceLink::Compressor_Ch_Ctrl, &DeviceLink::Get_Compressor_Ch_On,
-         &virtual_device::ChannelState::compressorOn},
+         &virtual_device::ChannelState::compressorOn, 1},
     };
     const std::array<uint8_t, 3> values = {1, 0, 7};
     for (const Family& family : families) {
         SCOPED_TRACE(DspSubCommandLogName(family.sub));
         ASSERT_TRUE((mLink.*family.set)({5, 0, 1, 3}, std::span<const uint8_t>(values), true));
-        EXPECT_EQ(LastSentData(), Bytes({5, 0, 1, 3, 1, 0, 7}));
-        EXPECT_EQ(Channel(5, 3).*family.field, 7);
+        EXPECT_EQ(LastSentData(), Bytes({5, 0, 1, 3, 1, 0, family.heldForSeven}));
+        EXPECT_EQ(Channel(5, 3).*family.field, family.heldForSeven);
         mMessages->Take();
         ASSERT_TRUE((mLink.*family.get)({5, 0, 1, 3}));
         auto reports = Reports(family.sub);
@@ -189,7 +190,7 @@ TEST_F(DspRoundTripTest, ChannelSwitches) {
             ASSERT_NE(record, nullptr);
             EXPECT_EQ(record->scene, 5);
             EXPECT_EQ(record->channel, 1 + i);
-            EXPECT_EQ(record->value, values[i]);
+            EXPECT_EQ(record->value, i == 2 ? family.heldForSeven : values[i]);
         }
     }
 }

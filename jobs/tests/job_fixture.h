@@ -70,7 +70,7 @@ inline model::Profile DistinctProfile(int seed) {
     for (int c = 0; c < 10; ++c) {
         model::Channel& ch = p.channels[c];
         ch.gain = -static_cast<float>((c + seed) % 20 + 1);
-        ch.delay = 0.5f * static_cast<float>(c + seed);
+        ch.delay = 0.5f * static_cast<float>((c + seed) % 30);  // within 0..15 ms
         ch.mute = (c + seed) % 2;
         ch.phase = (c + seed + 1) % 2;
         ch.bypass = c % 3 == 0;

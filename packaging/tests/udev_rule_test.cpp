@@ -46,12 +46,13 @@ TEST(UdevRule, EveryRuleGivesTheLoggedInUserTheAmplifierOnly) {
     }
 }
 
-TEST(UdevRule, TheHidrawNodeThatHidapiOpensIsCovered) {
-    int hidraw = 0;
-    for (const std::string& rule : Rules()) {
-        hidraw += rule.rfind("KERNEL==\"hidraw*\"", 0) == 0 ? 1 : 0;
-    }
-    EXPECT_EQ(hidraw, 1);
+// The hidraw backend opens the hidraw node only: the raw USB device stays
+// closed to the user.
+TEST(UdevRule, OnlyTheHidrawNodeThatHidapiOpensIsCovered) {
+    const std::vector<std::string> rules = Rules();
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_EQ(rules[0].rfind("KERNEL==\"hidraw*\"", 0), 0u) << rules[0];
+    EXPECT_EQ(rules[0].find("SUBSYSTEM==\"usb\""), std::string::npos) << rules[0];
 }
 
 }  // namespace

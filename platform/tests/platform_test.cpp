@@ -1,5 +1,10 @@
 // The platform stand-ins: message posting and record ownership, the single
 // instance guard.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +14,9 @@
 #include <vector>
 
 #include "platform/message_post.h"
+#include "platform/paths.h"
 #include "platform/single_instance.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 
@@ -134,6 +141,52 @@ TEST(SingleInstanceTest, AWaitingHolderGetsTheLockWhenTheFirstLetsGo) {
     // Now it is the holder: a newcomer is refused.
     platform::SingleInstanceLock late(name);
     EXPECT_FALSE(late.IsFirstInstance());
+}
+
+// Without a runtime folder the lock lives in a folder of the user's own in
+// the temporary folder: another user holding the name in the shared folder,
+// or planting a link where the own folder goes, keeps no one out.
+TEST(SingleInstanceTest, WithoutARuntimeFolderTheLockIsTheUsersOwn) {
+    testkit::TempDir shared;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = runtime != nullptr ? runtime : "";
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("TMPDIR", shared.path().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (shared.path() / "data").c_str(), 1);
+    const std::string name = "TQ_TEST_SHARED_" + std::to_string(::getpid());
+
+    const int other = ::open((shared.path() / (name + ".lock")).c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "the other user's hold";
+    {
+        platform::SingleInstanceLock mine(name);
+        EXPECT_TRUE(mine.IsFirstInstance());
+        const std::string own = platform::UserTempFolder();
+        ASSERT_FALSE(own.empty());
+        EXPECT_TRUE(std::filesystem::exists(own + "/" + name + ".lock"));
+        struct stat status {};
+        ASSERT_EQ(::stat(own.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+        platform::SingleInstanceLock second(name);
+        EXPECT_FALSE(second.IsFirstInstance());
+    }
+    // A link planted where the own folder goes is not used.
+    std::filesystem::remove_all(platform::UserTempFolder());
+    const std::filesystem::path own =
+        shared.path() / ("tq-dsp-audio-" + std::to_string(::geteuid()));
+    std::filesystem::create_directory(shared.path() / "planted");
+    std::filesystem::create_directory_symlink(shared.path() / "planted", own);
+    EXPECT_EQ(platform::UserTempFolder(), "");
+    {
+        platform::SingleInstanceLock mine(name);
+        EXPECT_TRUE(mine.IsFirstInstance());
+        EXPECT_TRUE(std::filesystem::is_empty(shared.path() / "planted"));
+    }
+    ::close(other);
+    ::unsetenv("TMPDIR");
+    ::unsetenv("XDG_DATA_HOME");
+    if (!savedRuntime.empty()) {
+        ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    }
 }
 
 }  // namespace

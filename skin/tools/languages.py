@@ -475,13 +475,13 @@ TEXTS = {
                 "Повторить (Ctrl+Shift+Z, Ctrl+Y)", "Wiederholen (Strg+Umschalt+Z, Strg+Y)"),
     "offline_tune_question": (
         "The tune was changed with no amplifier connected. Send your tune (only what differs), "
-        "or keep the amplifier's? A tune not sent is kept in autoSave/offline.spf.",
+        "or keep the amplifier's? A tune not sent is kept as offline.spf in the program's data folder.",
         "未连接功放时修改了调音。发送您的调音（只发送不同之处），还是保留功放的？"
-        "未发送的调音保存在 autoSave/offline.spf。",
+        "未发送的调音保存为程序数据文件夹中的 offline.spf。",
         "Настройка изменена без усилителя. Отправить вашу (только отличия) или оставить "
-        "настройку усилителя? Неотправленная сохранится в autoSave/offline.spf.",
+        "настройку усилителя? Неотправленная сохранится как offline.spf в папке данных программы.",
         "Die Abstimmung wurde ohne Verstärker geändert. Ihre senden (nur Unterschiede) oder die "
-        "des Verstärkers behalten? Nicht gesendet bleibt sie in autoSave/offline.spf."),
+        "des Verstärkers behalten? Nicht gesendet bleibt sie als offline.spf im Datenordner des Programms."),
     "offline_send_mine": ("Send my tune", "发送我的调音", "Отправить мою", "Meine senden"),
     "offline_keep_amp": ("Keep the amplifier's", "保留功放的", "Оставить усилителя", "Verstärker behalten"),
 }

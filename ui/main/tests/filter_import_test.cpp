@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -525,6 +526,9 @@ TEST_F(FilterImportTest, AnExportedOutputImportedIntoAnotherGivesTheSameBands) {
     Import(Write("room.txt", kMixedFile), "apply_btn");
     TypeBandGain(7, "1.5");
     const std::string exported = (mDir.path() / "front left").string();
+    // A link planted at the old temporary name redirects nothing.
+    std::ofstream(mDir.path() / "victim") << "keep";
+    std::filesystem::create_symlink(mDir.path() / "victim", exported + ".txt.tmp");
     {
         BoxAnswerer boxes(mWindow.get());
         boxes.Expect(1);
@@ -537,7 +541,9 @@ TEST_F(FilterImportTest, AnExportedOutputImportedIntoAnotherGivesTheSameBands) {
     EXPECT_TRUE(mRequests[1].save);
     EXPECT_EQ(mRequests[1].defaultExtension, "txt");
     ASSERT_TRUE(std::filesystem::exists(exported + ".txt"));
-    EXPECT_EQ(testkit::FilesLeftBeside(exported + ".txt"), 0u) << "no half-written file left";
+    EXPECT_EQ(testkit::FilesLeftBeside(exported + ".txt"), 1u) << "the planted link only";
+    std::ifstream victim(mDir.path() / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep");
 
     qobject_cast<QAbstractButton*>(Control("ch_enable_2").Widget())->click();
     Idle();
