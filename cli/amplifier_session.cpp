@@ -85,6 +85,9 @@ std::optional<Failure> AmplifierSession::Start() {
     for (const auto& [type, subCommand] : faults.unansweredRequests) {
         mDemo.protocol->LeaveUnanswered(type, subCommand);
     }
+    for (const auto& [type, subCommand] : faults.bareAnswers) {
+        mDemo.protocol->AnswerBare(type, subCommand);
+    }
     return std::nullopt;
 }
 

@@ -306,9 +306,15 @@ void AmplifierProtocol::LeaveUnanswered(uint8_t type, uint8_t subCommand) {
     mUnanswered.emplace(type, subCommand);
 }
 
-bool AmplifierProtocol::IsLeftUnanswered(uint8_t type, uint8_t subCommand) const {
+void AmplifierProtocol::AnswerBare(uint8_t type, uint8_t subCommand) {
     std::lock_guard<std::mutex> hold(mUnansweredLock);
-    return mUnanswered.contains({type, subCommand});
+    mBare.emplace(type, subCommand);
+}
+
+bool AmplifierProtocol::IsIn(const std::set<std::pair<uint8_t, uint8_t>>& requests,
+                             const HostFrame& frame) const {
+    std::lock_guard<std::mutex> hold(mUnansweredLock);
+    return frame.operation == kGet && requests.contains({frame.type, frame.subCommand});
 }
 
 void AmplifierProtocol::Handle(const HostFrame& frame, Replies& replies) {
@@ -323,7 +329,11 @@ void AmplifierProtocol::Handle(const HostFrame& frame, Replies& replies) {
         mUnlistedIgnored.fetch_add(1);
         return;
     }
-    if (frame.operation == kGet && IsLeftUnanswered(frame.type, frame.subCommand)) {
+    if (IsIn(mUnanswered, frame)) {
+        return;
+    }
+    if (IsIn(mBare, frame)) {
+        replies.Frame(frame.type, frame.subCommand, kUpdate);
         return;
     }
     switch (frame.type) {

@@ -195,6 +195,9 @@ public:
     // Leaves this request of the catalogue unanswered from now on, as an
     // amplifier whose firmware predates it would.
     void LeaveUnanswered(uint8_t type, uint8_t subCommand);
+    // Answers this request from now on with its sub-command alone and no
+    // values, as a firmware that acknowledges what it cannot tell would.
+    void AnswerBare(uint8_t type, uint8_t subCommand);
 
 private:
     // The handlers of the DSP sub-commands reach the states and the parts
@@ -228,7 +231,7 @@ private:
     // Off the bus shortly after the answer, back after the upgrade's reboot time.
     void ScheduleUpgradeReboot();
     float InputNoiseLocked(int input) const;  // mLock held
-    bool IsLeftUnanswered(uint8_t type, uint8_t subCommand) const;
+    bool IsIn(const std::set<std::pair<uint8_t, uint8_t>>& requests, const HostFrame& frame) const;
 
     // The state a scene byte names, or nullptr for a scene beyond the slots.
     AmplifierState* StateOf(uint8_t scene);
@@ -239,6 +242,7 @@ private:
     std::atomic<int> mUnlistedIgnored{0};
     mutable std::mutex mUnansweredLock;
     std::set<std::pair<uint8_t, uint8_t>> mUnanswered;  // guarded by mUnansweredLock
+    std::set<std::pair<uint8_t, uint8_t>> mBare;        // guarded by mUnansweredLock
     const AmplifierState mDefaults;                     // what a scene beyond the slots reports
     std::weak_ptr<VirtualAmplifier> mAmplifier;
 

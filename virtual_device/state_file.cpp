@@ -212,8 +212,8 @@ std::string AmplifierStateText(const AmplifierProtocol& protocol) {
 namespace {
 
 // Absent, or pairs of a packet type and a sub-command.
-bool ReadUnansweredRequests(const cJSON* root, ScriptedFaults& faults) {
-    const cJSON* list = cJSON_GetObjectItemCaseSensitive(root, "unansweredRequests");
+bool ReadRequestList(const cJSON* root, const char* key, RequestList& requests) {
+    const cJSON* list = cJSON_GetObjectItemCaseSensitive(root, key);
     if (list == nullptr) {
         return true;
     }
@@ -229,8 +229,7 @@ bool ReadUnansweredRequests(const cJSON* root, ScriptedFaults& faults) {
             !IntItem(cJSON_GetArrayItem(pair, 1), subCommand)) {
             return false;
         }
-        faults.unansweredRequests.emplace_back(static_cast<uint8_t>(type),
-                                               static_cast<uint8_t>(subCommand));
+        requests.emplace_back(static_cast<uint8_t>(type), static_cast<uint8_t>(subCommand));
     }
     return true;
 }
@@ -253,8 +252,9 @@ bool ApplyAmplifierStateText(const std::string& text, AmplifierProtocol& protoco
         error = "the virtual amplifier state file has a bad unplugAtReport";
         return false;
     }
-    if (!ReadUnansweredRequests(root.get(), faults)) {
-        error = "the virtual amplifier state file has a bad unansweredRequests";
+    if (!ReadRequestList(root.get(), "unansweredRequests", faults.unansweredRequests) ||
+        !ReadRequestList(root.get(), "bareAnswers", faults.bareAnswers)) {
+        error = "the virtual amplifier state file has a bad list of requests";
         return false;
     }
     for (int i = 0; i < kStateCount; ++i) {

@@ -23,10 +23,13 @@ std::string AmplifierStateText(const AmplifierProtocol& protocol);
 // the cable when the N-th report from the host arrives). It is not written
 // back, so it happens once.
 // "unansweredRequests": [[TYPE, SUB-COMMAND], ...] leaves those requests
-// unanswered, as an amplifier whose firmware predates them would.
+// unanswered, as an amplifier whose firmware predates them would;
+// "bareAnswers" answers them with no values.
+using RequestList = std::vector<std::pair<uint8_t, uint8_t>>;
 struct ScriptedFaults {
     int unplugAtReport = 0;
-    std::vector<std::pair<uint8_t, uint8_t>> unansweredRequests;
+    RequestList unansweredRequests;
+    RequestList bareAnswers;
 };
 
 // Fills the protocol from text written by AmplifierStateText; on failure

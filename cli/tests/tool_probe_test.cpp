@@ -43,13 +43,17 @@ TEST_F(ToolProbeTest, EveryRequestIsAnsweredAsExpectedAndNothingIsSet) {
     EXPECT_EQ(FileText(Path("amp.json")), before);
 }
 
-TEST_F(ToolProbeTest, RequestsAnAmplifierLeavesUnansweredAreNamedAndTheProbeEnds) {
+// An amplifier whose firmware predates two requests and answers a third
+// without its values.
+TEST_F(ToolProbeTest, RequestsNotAnsweredOrNotReadableAreNamedAndTheProbeEnds) {
+    const auto dsp = [](uint8_t subCommand) {
+        return "[" + std::to_string(device::CMD_DSP) + ", " + std::to_string(subCommand) + "]";
+    };
     std::string state = FileText(Path("amp.json"));
-    const std::string unanswered = "\"unansweredRequests\": [[" + std::to_string(device::CMD_DSP) +
-                                   ", " + std::to_string(device::DSP_NOISE_GATE) + "], [" +
-                                   std::to_string(device::CMD_DSP) + ", " +
-                                   std::to_string(device::DSP_SPK_OHM13_21) + "]],";
-    state.insert(state.find('{') + 1, unanswered);
+    state.insert(state.find('{') + 1, "\"unansweredRequests\": [" + dsp(device::DSP_NOISE_GATE) +
+                                          ", " + dsp(device::DSP_SPK_OHM13_21) +
+                                          "], \"bareAnswers\": [" + dsp(device::DSP_TRIM_CH) +
+                                          "],");
     std::ofstream(Path("amp.json"), std::ios::binary) << state;
 
     const ToolResult result = Run({"--json", "probe"});
@@ -71,8 +75,9 @@ TEST_F(ToolProbeTest, RequestsAnAmplifierLeavesUnansweredAreNamedAndTheProbeEnds
                                : " otherwise;";
         }
     }
-    EXPECT_EQ(notAnswered, "Get_Noise_Gate unanswered;Get_Spk_Ohm13_21 unanswered;");
-    EXPECT_EQ(asExpected, static_cast<int>(device::CatalogueRequests().size()) - 2);
+    EXPECT_EQ(notAnswered,
+              "Get_Trim otherwise;Get_Noise_Gate unanswered;Get_Spk_Ohm13_21 unanswered;");
+    EXPECT_EQ(asExpected, static_cast<int>(device::CatalogueRequests().size()) - 3);
 }
 
 }  // namespace
