@@ -39,6 +39,12 @@ std::string PointsText(double fromHz, double toHz, int perOctave,
     return out.str();
 }
 
+// A subwoofer measured through an 80 Hz low-pass of 24 dB/oct: 90 dB in its
+// pass band, down to the microphone's noise at 30 dB.
+double SubwooferThrough80HzLowPassDb(double hz) {
+    return std::max(30.0, 90.0 - 10.0 * std::log10(1.0 + std::pow(hz / 80.0, 8.0)));
+}
+
 // The level a file holds at a frequency, as written there.
 double Written(const std::function<double(double)>& db, double hz) {
     return std::round(db(hz) * 1000.0) / 1000.0;
@@ -209,10 +215,7 @@ TEST_F(MeasurementPanelTest, AFitIsAppliedAsOneStepOrNotAtAll) {
 TEST_F(MeasurementPanelTest, ASubwoofersMeasurementIsLevelledOnItsPassBandAndDrawnWhereItHasData) {
     ASSERT_TRUE(ConnectAndSync());
     SetLowPassTo80Hz();
-    const auto sub = [](double f) {
-        return std::max(30.0, 90.0 - 10.0 * std::log10(1.0 + std::pow(f / 80.0, 8.0)));
-    };
-    ChooseMeasurement(PointsText(10.0, 20000.0, 48, sub));
+    ChooseMeasurement(PointsText(10.0, 20000.0, 48, SubwooferThrough80HzLowPassDb));
     Load();
     ASSERT_TRUE(Layers().measuredShown && Layers().predictedShown);
     EXPECT_NEAR(Layers().levelDb, 89.3, 0.3);
@@ -223,12 +226,12 @@ TEST_F(MeasurementPanelTest, ASubwoofersMeasurementIsLevelledOnItsPassBandAndDra
     }
     ExpectPredictionIsMeasurementPlusBands();
 
-    ChooseMeasurement(PointsText(500.0 / 16.0, 500.0, 24, sub));
+    ChooseMeasurement(PointsText(500.0 / 16.0, 500.0, 24, SubwooferThrough80HzLowPassDb));
     Load();
     ASSERT_FALSE(Layers().hz.empty());
     EXPECT_NEAR(Layers().hz.front(), 31.25, 1e-3);
     EXPECT_NEAR(Layers().hz.back(), 500.0, 1e-3);
-    EXPECT_NEAR(MeasuredAt(500.0), Written(sub, 500.0), 1e-3);
+    EXPECT_NEAR(MeasuredAt(500.0), Written(SubwooferThrough80HzLowPassDb, 500.0), 1e-3);
 }
 
 // One fit whichever way it is asked for: the fit window's Apply and
@@ -279,10 +282,7 @@ TEST_F(MeasurementPanelTest, TheToolAndTheWindowGiveTheAmplifierTheSameFit) {
 TEST_F(MeasurementPanelTest, NoiseWhereTheOldCrossoverSilencedTheSpeakerIsNoPeak) {
     ASSERT_TRUE(ConnectAndSync());
     SetLowPassTo80Hz();
-    const auto sub = [](double f) {
-        return std::max(30.0, 90.0 - 10.0 * std::log10(1.0 + std::pow(f / 80.0, 8.0)));
-    };
-    ChooseMeasurement(PointsText(10.0, 20000.0, 48, sub));
+    ChooseMeasurement(PointsText(10.0, 20000.0, 48, SubwooferThrough80HzLowPassDb));
     Load();
     SetLowPassTo(2000);
     ASSERT_FALSE(Layers().predicted.empty());
