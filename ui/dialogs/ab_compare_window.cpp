@@ -103,6 +103,7 @@ void CAbCompareWnd::OnSceneRead(controller::AbCompare::SceneRead read) {
     if (QWidget* widget = Widget()) {
         widget->activateWindow();
     }
+    mTakeActivation = true;
     if (read == controller::AbCompare::SceneRead::kRead && mCompare.Active()) {
         mSource = BSource::kScene;
         ShowState();
@@ -146,6 +147,10 @@ void CAbCompareWnd::Notify(const toolkit::Notification& notification) {
 void CAbCompareWnd::OnTimer(int id) {
     if (id != kLinkWatchTimer) {
         return;
+    }
+    if (QWidget* widget = Widget(); mTakeActivation && widget != nullptr) {
+        widget->activateWindow();
+        mTakeActivation = !widget->isActiveWindow();
     }
     if (!mCompare.LinkLost()) {
         return;

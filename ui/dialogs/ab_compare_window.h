@@ -41,6 +41,9 @@ private:
 
     controller::AbCompare& mCompare;
     BSource mSource = BSource::kSnapshot;
+    // The loading window of a scene read hands the activation to another
+    // window as it closes: this one takes it back on its timer's next ticks.
+    bool mTakeActivation = false;
 };
 
 // Runs the window over the owner until it closes; the comparison is left

@@ -58,7 +58,10 @@ protected:
         return sets;
     }
     // Presses the window's switch key and waits until what it sent arrived.
+    // Space as the user presses it: once the window is active again after
+    // the loading window that a scene read shows.
     void PressSwitchKey(toolkit::Window& window) {
+        ASSERT_TRUE(WaitFor([&] { return window.Widget()->isActiveWindow(); }, 5000));
         mDemo.amplifier->ClearReceived();
         QTest::keyClick(window.Widget(), Qt::Key_Space);
         Idle();
