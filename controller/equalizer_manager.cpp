@@ -155,6 +155,11 @@ void EqualizerManager::OnControllerStep(uintptr_t step) {
                 mCtx.ui->ShowMessage("${tips}", "${undo_cleared_tips}");
             }
             break;
+        case SyncStep::kTellFactoryReset:
+            if (mCtx.ui != nullptr) {
+                mCtx.ui->ShowMessage("${tips}", "${factory_reset_done}");
+            }
+            break;
         case SyncStep::kShowUnplugNotice: {
             if (mCtx.ui != nullptr) {
                 std::string format = mCtx.ui->Translate("${device_plugout}");

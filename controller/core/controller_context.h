@@ -66,6 +66,10 @@ struct ControllerContext {
     // so its departure from the bus is no unplugged cable. Cleared when it is
     // connected again.
     std::atomic<bool> rebootExpected{false};
+    // Set with rebootExpected by a factory default; the next read of the
+    // amplifier takes it: the tune it finds is the factory's, not another
+    // one the user should wonder about.
+    std::atomic<bool> factoryResetDone{false};
     // The forced update's state, as the connection must know it: offered and
     // not yet run, its window closed (until the next connection), and the
     // unplug notice held back while its transfer reboots the device.

@@ -42,6 +42,7 @@ enum class SyncStep : uintptr_t {
     kTellUndoCleared = 9,      // the amplifier held another tune: the undo history went
     kSceneStored = 10,         // the amplifier confirmed a scene store: the tune is kept
     kAbSceneRead = 11,         // the A/B compare's scene read ended: begin with the slot
+    kTellFactoryReset = 12,    // the amplifier is back at its factory settings: say so
 };
 
 // How far the job behind the loading window is. wParam: steps done, lParam:

@@ -63,6 +63,14 @@ void TuningHistory::SettleHistoryAfterReplacement() {
         return;
     }
     if (kind == TuneReplacement::kRead) {
+        if (mCtx.factoryResetDone.exchange(false)) {
+            // The user asked for the factory's tune; nothing before it
+            // can be undone into an amplifier that forgot it.
+            mSavedTune.MarkSaved();
+            ForgetHistory();
+            mCtx.jobs.PostStep(SyncStep::kTellFactoryReset);
+            return;
+        }
         if (!TuningDiffers(*before, mCtx.profile)) {
             mHistory->Rebase();  // the amplifier holds the tune the steps refer to
             return;

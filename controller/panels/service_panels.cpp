@@ -44,6 +44,7 @@ void ServicePanels::ResetMcuFactoryDefault() {
 void ServicePanels::FactoryDefaultThread() {
     app::Log("Factory default thread start!\n");
     if (mCtx.link.MCU_Factory_Default_Ctrl()) {
+        mCtx.factoryResetDone.store(true);
         mCtx.rebootExpected.store(true);
         mCtx.jobs.Post(WM_DEVICE_REBOOT);
     } else {

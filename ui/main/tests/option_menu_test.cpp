@@ -241,6 +241,8 @@ TEST_F(OptionMenuTest, TheFactoryDefaultRestartsTheAmplifierAndShowsItsDefaults)
                         Control("btnConnect").Text() == "${btn_disconnected}";
         return awayWhileTold;
     });
+    mBoxes->Expect(0, {"confirm_btn"});  // what the reset did
+    ASSERT_TRUE(mWindow->Manager().Tuning().CanUndo());
     ChooseOption("option_item_reset_default");
     ASSERT_TRUE(WaitFor([&] { return mBoxes->Answered(2); }, 15000));
     EXPECT_TRUE(mBoxes->SawLoading());
@@ -253,6 +255,11 @@ TEST_F(OptionMenuTest, TheFactoryDefaultRestartsTheAmplifierAndShowsItsDefaults)
     EXPECT_EQ(Control("edit_ch_volume_4").Text(), "0dB");
     EXPECT_EQ(Control("btnConnect").Text(), "${btn_connected}");
     EXPECT_FALSE(SawUnplugNotice()) << "an expected restart is no unplugged cable";
+    // Said as what the user asked for, not as a tune found by surprise.
+    ASSERT_TRUE(WaitFor([&] { return mBoxes->Answered(3); }, 5000));
+    EXPECT_EQ(mBoxes->Texts()[2], toolkit::Translate("${factory_reset_done}"));
+    EXPECT_FALSE(mWindow->Manager().Tuning().CanUndo());
+    EXPECT_FALSE(Control("unsaved_mark").Visible());
 }
 
 // The option menu pulls the virtual amplifier's cable and plugs it back in:
