@@ -13,7 +13,7 @@ namespace {
 
 // The same English the program shows for these keys: the filter import's,
 // why a firmware file or a measurement file was refused.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 49> kTexts{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 50> kTexts{{
     {"filter_file_open_error", "The filter file cannot be opened."},
     {"filter_file_empty", "The filter file is empty."},
     {"filter_file_too_large", "The file is larger than 1 MB and is not a filter file."},
@@ -59,7 +59,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 49> kTexts{{
     {"ui_filter_import_unread", "Lines that could not be read (%d):"},
     {"fw_refused_unreadable", "The file cannot be opened."},
     {"fw_refused_size", "The file is too small or too large for a firmware image."},
-    {"fw_refused_part", "The file is not a microcontroller image (it may be a DSP flash image)."},
+    {"fw_refused_part", "The file is a DSP flash image, not a microcontroller image."},
+    {"fw_refused_not_image", "The file is not a firmware image at all."},
     {"fw_refused_model", "The file is for model %s (%s); this amplifier is model %s (%s)."},
     {"fw_refused_checksum", "The file is damaged: its checksum does not match."},
     {"fw_refused_stand_in", "The file is a test image for the virtual amplifier only."},

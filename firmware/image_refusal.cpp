@@ -25,6 +25,8 @@ const char* KeyOf(ImageFault fault) {
             return "${fw_refused_size}";
         case ImageFault::kNotMicrocontroller:
             return "${fw_refused_part}";
+        case ImageFault::kNotFirmware:
+            return "${fw_refused_not_image}";
         case ImageFault::kOtherModel:
             return "${fw_refused_model}";
         case ImageFault::kBadChecksum:

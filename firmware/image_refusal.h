@@ -13,7 +13,8 @@ enum class ImageFault : uint8_t {
     kNone = 0,
     kCannotOpen,           // missing, unreadable, not a regular file, or a link where none may be
     kBadSize,              // too short to hold an image, or larger than any image may be
-    kNotMicrocontroller,   // a microcontroller or bootloader file whose part byte says otherwise
+    kNotMicrocontroller,   // a microcontroller or bootloader file holding a DSP flash image
+    kNotFirmware,          // refused, and its part byte is no image's: a file of another kind
     kOtherModel,           // built for another model
     kBadChecksum,          // the bytes do not add up to the stored checksum
     kStandIn,              // the build's stand-in, which only the virtual amplifier takes

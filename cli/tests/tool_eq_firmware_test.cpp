@@ -482,5 +482,27 @@ TEST_F(ToolFirmwareTest, AnImageForAnotherModelIsRefusedNamingBothModels) {
     EXPECT_EQ(InfoMember("firmware"), "1.32");
 }
 
+// A file given an image's name is told apart from an image of the other part.
+TEST_F(ToolFirmwareTest, AFileThatIsNoImageIsCalledSo) {
+    ASSERT_EQ(Run({"info"}).code, 0);
+    const std::string notes(2000, 'x');
+    const std::vector<uint8_t> text(notes.begin(), notes.end());
+    const std::string refused =
+        "' is not a firmware image for this amplifier; use the image "
+        "made for it. ";
+    const std::string mcu = WriteBytes("notes_MCU_UPG.bin", text);
+    ExpectRefused({"firmware", "update", "--mcu", mcu}, 4,
+                  "'" + mcu + refused + "The file is not a firmware image at all.");
+    const std::string flash = WriteBytes("notes_FLASH_UPG.bin", text);
+    ExpectRefused({"firmware", "update", "--flash", flash}, 4,
+                  "'" + flash + refused + "The file is not a firmware image at all.");
+    const std::string dspAsMcu = WriteBytes(
+        "dsp_MCU_UPG.bin",
+        firmware::MakeTestImage({firmware::FW_PART_FLASH, 94, firmware::kMcuImageFileSize}));
+    ExpectRefused(
+        {"firmware", "update", "--mcu", dspAsMcu}, 4,
+        "'" + dspAsMcu + refused + "The file is a DSP flash image, not a microcontroller image.");
+}
+
 }  // namespace
 }  // namespace cli::testing

@@ -252,6 +252,7 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
                                             "${empty}",
                                             "${exit}",
                                             "${factory_default_tips}",
+                                            "${factory_reset_done}",
                                             "${front_center_all}",
                                             "${front_left_full}",
                                             "${front_left_mid_twee}",
@@ -271,6 +272,7 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
                                             "${fw_refused_checksum}",
                                             "${fw_refused_model}",
                                             "${fw_refused_name}",
+                                            "${fw_refused_not_image}",
                                             "${fw_refused_part}",
                                             "${fw_refused_size}",
                                             "${fw_refused_stand_in}",
@@ -400,7 +402,7 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
                                             "${update_tips}",
                                             "${version}",
                                             "${woofer}"};
-    ASSERT_EQ(programKeys.size(), 190u);
+    ASSERT_EQ(programKeys.size(), 192u);
     const toolkit::Skin& skin = toolkit::Skin::Instance();
     std::set<std::string> layoutKeys;
     for (const std::string& name : skin.Archive().Names()) {
