@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -233,10 +234,43 @@ void Window::OnWidgetCloseRequest() {
     OnCloseRequest();
 }
 
+namespace {
+
+// A modal window's answer that its layout marks as the one to give (class
+// "primary"): when it is the only one shown, Enter gives it and it has the
+// focus when the window opens, as a question box does everywhere else.
+QPushButton* DefaultButtonOf(QWidget* window) {
+    QPushButton* found = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->property("class").toString() != "primary" || !button->isVisible() ||
+            !button->isEnabled()) {
+            continue;
+        }
+        if (found != nullptr) {
+            return nullptr;  // two answers are offered alike: neither is the default
+        }
+        found = button;
+    }
+    return found;
+}
+
+}  // namespace
+
 void Window::OnWidgetKeyPress(int key) {
     if (key == Qt::Key_Escape && ClosesOnEscape()) {
         OnCloseRequest();
         return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mModalLoop != nullptr) {
+        // The button with the focus answers, else the default one.
+        auto* focused = qobject_cast<QPushButton*>(mWidget->focusWidget());
+        QPushButton* answer = focused != nullptr && focused->isVisible() && focused->isEnabled()
+                                  ? focused
+                                  : DefaultButtonOf(mWidget.data());
+        if (answer != nullptr) {
+            answer->click();
+            return;
+        }
     }
     OnKeyDown(key);
 }
@@ -282,6 +316,14 @@ int Window::RunModal() {
     mWidget->show();
     mWidget->raise();
     mWidget->activateWindow();
+    // An edit the window focused keeps the focus; otherwise the default
+    // answer has it, so Space gives what the window offers first.
+    QWidget* focused = mWidget->focusWidget();
+    if (focused == nullptr || qobject_cast<QPushButton*>(focused) != nullptr) {
+        if (QPushButton* answer = DefaultButtonOf(mWidget.data())) {
+            answer->setFocus(Qt::OtherFocusReason);
+        }
+    }
     QEventLoop loop;
     mModalLoop = &loop;
     loop.exec(QEventLoop::DialogExec);

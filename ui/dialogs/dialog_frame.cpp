@@ -1,6 +1,7 @@
 #include "ui/dialogs/dialog_frame.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
@@ -24,6 +25,28 @@ void DialogFrame::CreateOver(toolkit::Window* owner, const std::string& layoutId
     CenterOver(owner);
 }
 
+namespace {
+
+// The heading a dialog draws: its message title, else the first text of its
+// caption bar.
+QString HeadingOf(const DialogFrame& frame) {
+    if (const toolkit::Control* heading = frame.Find("MessageTitle")) {
+        return QString::fromStdString(toolkit::Translate(heading->Text()));
+    }
+    const QWidget* caption = frame.Widget()->findChild<QWidget*>("caption");
+    if (caption == nullptr) {
+        return {};
+    }
+    for (const QLabel* label : caption->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) {
+            return label->text();
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 // The system shows a window's title in the task switcher and to screen
 // readers: the program's name, and the dialog's heading when it has one.
 void DialogFrame::ShowSystemTitle(toolkit::Window* owner) {
@@ -34,11 +57,9 @@ void DialogFrame::ShowSystemTitle(toolkit::Window* owner) {
     QString title = owner != nullptr && owner->Widget() != nullptr
                         ? owner->Widget()->windowTitle()
                         : QApplication::applicationDisplayName();
-    if (const toolkit::Control* heading = Find("MessageTitle")) {
-        const QString text = QString::fromStdString(toolkit::Translate(heading->Text()));
-        if (!text.isEmpty() && !text.startsWith("${")) {
-            title = title.isEmpty() ? text : title + " - " + text;
-        }
+    const QString text = HeadingOf(*this);
+    if (!text.isEmpty() && !text.startsWith("${")) {
+        title = title.isEmpty() ? text : title + " - " + text;
     }
     widget->setWindowTitle(title);
 }

@@ -25,8 +25,8 @@ protected:
     // Whether the notification is a click on the control of this name
     // (compared without regard to case).
     static bool IsClickOn(const toolkit::Notification& notification, const char* name);
-
-private:
+    // The title the system shows: the owner's, and the heading as it stands
+    // (again after a window changed its heading).
     void ShowSystemTitle(toolkit::Window* owner);
 };
 

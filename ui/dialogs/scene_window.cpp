@@ -158,6 +158,7 @@ void CSceneWnd::Prepare(toolkit::Window* owner) {
     if (toolkit::Control* title = Find("MessageTitle")) {
         title->SetText(kTitles[mode]);
     }
+    ShowSystemTitle(owner);
     if (toolkit::Control* confirm = Find("confirm_btn")) {
         confirm->SetText(kConfirms[mode]);
     }

@@ -2,6 +2,8 @@
 // the about window, driven through their buttons.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -102,6 +104,37 @@ TEST_F(DialogsTest, EscClosesADialogAndItsTitleNamesItsHeading) {
     loading.Show();
     QTest::keyClick(loading.Widget(), Qt::Key_Escape);
     EXPECT_TRUE(loading.Widget()->isVisible()) << "a job's loading window stays";
+}
+
+// The answer drawn as the default is the one Enter and Space give; a button
+// the user moved to with Tab answers Enter itself.
+TEST_F(DialogsTest, EnterAndSpaceGiveTheDefaultAnswer) {
+    const auto answer = [](const std::function<void(CMsgWnd&)>& keys) {
+        CMsgWnd box;
+        box.CreateOver(nullptr, "XML_MSG");
+        box.SetTexts("${tips}", "${factory_default_tips}");
+        WhenModal([&] {
+            keys(box);
+            if (box.Widget()->isVisible()) {
+                box.Close(-1);
+            }
+        });
+        return box.RunModal();
+    };
+    EXPECT_EQ(answer([](CMsgWnd& box) {
+                  EXPECT_EQ(box.Widget()->focusWidget(), box.Find("confirm_btn")->Widget());
+                  QTest::keyClick(box.Widget()->focusWidget(), Qt::Key_Return);
+              }),
+              1);
+    EXPECT_EQ(answer([](CMsgWnd& box) { QTest::keyClick(box.Widget(), Qt::Key_Enter); }), 1);
+    EXPECT_EQ(
+        answer([](CMsgWnd& box) { QTest::keyClick(box.Widget()->focusWidget(), Qt::Key_Space); }),
+        1);
+    EXPECT_EQ(answer([](CMsgWnd& box) {
+                  box.Find("cancel_btn")->Widget()->setFocus();
+                  QTest::keyClick(box.Widget()->focusWidget(), Qt::Key_Return);
+              }),
+              0);
 }
 
 TEST_F(DialogsTest, ChoiceBoxWaitsForAChoice) {

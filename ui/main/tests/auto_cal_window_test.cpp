@@ -224,6 +224,10 @@ TEST_F(AutoCalWindowTest, DiscardLeavesTheAmplifierAsItWas) {
     const virtual_device::AmplifierState before = Amp();
     BoxAnswerer boxes(mWindow.get());
     ASSERT_TRUE(InCalibrationWindow([&](CAutoCalWnd& window) {
+        // The system's title names the window, not only the program.
+        EXPECT_TRUE(window.Widget()->windowTitle().endsWith(
+            QString::fromStdString(Text("${ui_autocal_title}"))))
+            << window.Widget()->windowTitle().toStdString();
         ChooseChannels(window, 0x0001);
         RunToItsEnd(window, boxes);
         Click(window, "irc_cancel_data");

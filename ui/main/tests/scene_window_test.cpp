@@ -10,12 +10,14 @@
 #include <QPointer>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "device/dsp_subcommands.h"
 #include "device/mcu_subcommands.h"
 #include "device/packet.h"
 #include "main_window_fixture.h"
 #include "modal_script.h"
+#include "toolkit/text_resources.h"
 #include "ui/dialogs/scene_window.h"
 
 namespace ui {
@@ -308,6 +310,22 @@ TEST_F(SceneWindowTest, DecliningOrConfirmingNothingLeavesEverythingAsItWas) {
     ASSERT_TRUE(PlayedAll());
     EXPECT_TRUE(FlashCommands().empty());
     EXPECT_EQ(mDemo.protocol->CurrentSceneId(), 0);
+}
+
+// The system's title (task switcher, screen readers) names what the window
+// does, as its heading does.
+TEST_F(SceneWindowTest, EachSceneWindowIsTitledByWhatItDoes) {
+    for (const auto& [item, heading] : {std::pair{"scene_item_saveas_scene", "${save_as_scene}"},
+                                        std::pair{"scene_item_delete_scene", "${delete_scene}"}}) {
+        const std::string expected = toolkit::Translate(heading);
+        Play({InScene([&](CSceneWnd& scene) {
+            EXPECT_TRUE(scene.Widget()->windowTitle().endsWith(QString::fromStdString(expected)))
+                << scene.Widget()->windowTitle().toStdString();
+            Press(scene, "closebtn");
+        })});
+        ChooseSceneItem(item);
+        ASSERT_TRUE(PlayedAll()) << item;
+    }
 }
 
 TEST_F(SceneWindowTest, TheCurrentSceneIsHighlightedInTheGivenColour) {
