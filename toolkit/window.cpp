@@ -1,5 +1,7 @@
 #include "toolkit/window.h"
 
+#include <algorithm>
+
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -281,6 +283,18 @@ void Window::Show() {
     }
 }
 
+namespace {
+
+// The top-left corner that keeps a frame on the screen's free area: a frame
+// larger than the area keeps its title bar and left edge there.
+QPoint OnScreen(QRect frame, const QRect& area) {
+    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width())));
+    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height())));
+    return frame.topLeft();
+}
+
+}  // namespace
+
 void Window::CenterOver(const Window* owner) {
     if (!mWidget) {
         return;
@@ -292,7 +306,12 @@ void Window::CenterOver(const Window* owner) {
     QRect area = owner->Widget()->frameGeometry();
     QRect frame = mWidget->frameGeometry();
     frame.moveCenter(area.center());
-    mWidget->move(frame.topLeft());
+    QScreen* screen = QGuiApplication::screenAt(area.center());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    mWidget->move(screen != nullptr ? OnScreen(frame, screen->availableGeometry())
+                                    : frame.topLeft());
 }
 
 void Window::CenterOnScreen() {
@@ -305,7 +324,7 @@ void Window::CenterOnScreen() {
     }
     QRect frame = mWidget->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
-    mWidget->move(frame.topLeft());
+    mWidget->move(OnScreen(frame, screen->availableGeometry()));
 }
 
 int Window::RunModal() {

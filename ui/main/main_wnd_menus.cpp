@@ -104,6 +104,8 @@ void CMainWnd::OpenOptionMenu(const toolkit::Control& button) {
         if (toolkit::ControlHandle* item =
                 mMenu->FindItem("option_item_scale_" + std::to_string(offered))) {
             item->SetSelected(chosen == offered, false);
+            // A scale whose windows would not fit this screen is not offered.
+            item->SetEnabled(ui::ScaleFitsScreen(offered));
         }
     }
     OpenMenuBelow(button);
@@ -169,7 +171,7 @@ void CMainWnd::SwitchLanguageTo(const std::string& language, const std::string& 
 // program (after the amplifier's job ends), which reads the amplifier again.
 void CMainWnd::ChooseDisplayScaleFromOptions(int percent) {
     const int before = ui::ChosenDisplayScale();
-    if (percent == before) {
+    if (percent == before || !ui::ScaleFitsScreen(percent)) {
         return;
     }
     ui::StoreChosenDisplayScale(percent);

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,11 +12,14 @@
 #include "app/model_cfg.h"
 #include "app/settings.h"
 #include "toolkit/layout_spec.h"
+#include "toolkit/skin.h"
+#include "toolkit/xml_document.h"
 
 namespace ui {
 
 namespace {
 int gScale = 0;
+QSize gScreenArea;
 constexpr const char* kSettingsSection = "config";
 constexpr const char* kScaleKey = "displayScale";
 }  // namespace
@@ -47,15 +52,73 @@ int ChooseScreenDpi() {
     return dpi;
 }
 
+namespace {
+
+// The widest and the tallest window of the skin at 100 %, read once the
+// skin is there.
+toolkit::LayoutRect LargestWindow() {
+    static toolkit::LayoutRect largest{};
+    if (largest.width > 0) {
+        return largest;
+    }
+    const toolkit::Skin& skin = toolkit::Skin::Instance();
+    for (const auto& entry : skin.Index().Entries()) {
+        const std::optional<std::string> path = skin.ResolveLayout(entry.first);
+        const std::optional<std::string> text = path ? skin.ReadFile(*path) : std::nullopt;
+        const std::optional<toolkit::XmlElement> root =
+            text ? toolkit::ParseLayout(*text) : std::nullopt;
+        const std::string* attribute = root ? root->Attribute("size") : nullptr;
+        if (const auto window = attribute ? toolkit::ParseSize(*attribute) : std::nullopt) {
+            largest.width = std::max(largest.width, window->width);
+            largest.height = std::max(largest.height, window->height);
+        }
+    }
+    return largest;
+}
+
+// A chosen scale the screen cannot hold (the laptop left its large monitor)
+// gives way to the largest offered one it holds.
+int FittingScale(int percent) {
+    if (percent <= kOfferedScales[0]) {
+        return percent;  // a small screen's own reduced scale
+    }
+    for (auto offered = std::rbegin(kOfferedScales); offered != std::rend(kOfferedScales);
+         ++offered) {
+        if (*offered <= percent && ScaleFitsScreen(*offered)) {
+            return *offered;
+        }
+    }
+    return kOfferedScales[0];
+}
+
+}  // namespace
+
+bool ScaleFitsScreen(int percent) {
+    if (percent <= kOfferedScales[0]) {
+        return true;
+    }
+    QSize area = gScreenArea;
+    if (area.isEmpty()) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr) {
+            return true;
+        }
+        area = screen->availableGeometry().size();
+    }
+    const toolkit::LayoutRect largest = LargestWindow();
+    return toolkit::Scaled(largest.width, percent) <= area.width() &&
+           toolkit::Scaled(largest.height, percent) <= area.height();
+}
+
 int ChooseDisplayScale() {
     const int chosen = ChosenDisplayScale();
-    return chosen > 0 ? chosen : 100 * ChooseScreenDpi() / 96;
+    return FittingScale(chosen > 0 ? chosen : 100 * ChooseScreenDpi() / 96);
 }
 
 int DisplayScale() {
     if (gScale <= 0) {
         const int chosen = ChosenDisplayScale();
-        gScale = chosen > 0 ? chosen : toolkit::ScaleForDpi(ChooseScreenDpi());
+        gScale = FittingScale(chosen > 0 ? chosen : toolkit::ScaleForDpi(ChooseScreenDpi()));
     }
     return gScale;
 }
@@ -72,6 +135,10 @@ int ChosenDisplayScale() {
 
 void StoreChosenDisplayScale(int percent) {
     app::WriteSetting(kSettingsSection, kScaleKey, std::to_string(percent));
+}
+
+void SetScreenAreaForScales(int width, int height) {
+    gScreenArea = QSize(width, height);
 }
 
 void SetDisplayScale(int percent) {

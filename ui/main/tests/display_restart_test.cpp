@@ -144,6 +144,7 @@ TEST_F(DisplayRestartTest, AScaleChosenInTheOptionsIsKeptAndRestartsTheProgram) 
                               platform::MakeRecord(toolkit::MenuClick{item, "", ""}));
         QApplication::processEvents();
     };
+    SetScreenAreaForScales(2560, 1560);  // where every scale fits
     BoxAnswerer boxes(mWindow.get());
     boxes.Expect(0);  // refused
     boxes.Expect(1);
@@ -163,6 +164,7 @@ TEST_F(DisplayRestartTest, AScaleChosenInTheOptionsIsKeptAndRestartsTheProgram) 
     EXPECT_EQ(ChosenDisplayScale(), 150);
     EXPECT_EQ(ChooseDisplayScale(), 150) << "the new copy starts at 150 %";
     StoreChosenDisplayScale(0);
+    SetScreenAreaForScales(0, 0);
 }
 
 TEST(ProgramStarter, AProgramThatIsNotThereIsAFailureWithItsReason) {

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScreen>
 #include <string>
 
 #include "app/settings.h"
@@ -17,6 +18,7 @@
 #include "main_window_fixture.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/text_resources.h"
+#include "ui/skin/display_scale.h"
 
 namespace ui {
 namespace {
@@ -216,6 +218,34 @@ TEST_F(OptionMenuTest, AValueTypedWithTheLanguagesUnitIsTaken) {
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[4].trimAttenuation, 6);
     ChooseOption("option_item_language_en");
+}
+
+// A scale is offered only when every window fits the screen at it, a kept
+// scale the screen cannot hold gives way, and no window starts off the screen.
+TEST_F(OptionMenuTest, OnlyTheScalesWhoseWindowsFitTheScreenAreOffered) {
+    const auto offered = [&](int scale) {
+        QAction* item = OptionItem("option_item_scale_" + std::to_string(scale));
+        const bool enabled = item != nullptr && item->isEnabled();
+        mWindow->OpenMenu()->CloseMenu();
+        return enabled;
+    };
+    ui::SetScreenAreaForScales(1920, 1160);  // 1920x1200 with a task bar
+    EXPECT_TRUE(offered(100));
+    EXPECT_TRUE(offered(150));
+    EXPECT_FALSE(offered(175));
+    EXPECT_FALSE(offered(200));
+    ui::StoreChosenDisplayScale(200);
+    EXPECT_EQ(ui::ChooseDisplayScale(), 150) << "the largest scale that fits";
+    ui::SetScreenAreaForScales(2560, 1560);
+    EXPECT_TRUE(offered(200));
+    EXPECT_EQ(ui::ChooseDisplayScale(), 200);
+    ui::StoreChosenDisplayScale(0);
+    ui::SetScreenAreaForScales(0, 0);
+
+    // This screen is smaller than the main window: its title bar stays on it.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(mWindow->Widget()->frameGeometry().left(), area.left());
+    EXPECT_GE(mWindow->Widget()->frameGeometry().top(), area.top());
 }
 
 TEST_F(OptionMenuTest, RefusingTheFactoryDefaultKeepsTheTune) {
