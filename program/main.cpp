@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
         options.virtualFirmwareMinor = line.virtualFirmware->minor;
     }
     options.firstInstance = instance.IsFirstInstance();
+    options.restarted = line.restarted;
     // A restart after a display change starts the program as it was started.
     options.arguments = arguments;
     // Qt sees only the program's name: the options above are ours.

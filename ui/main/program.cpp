@@ -19,6 +19,7 @@
 #include "ui/main/display_restart.h"
 #include "ui/main/display_watch.h"
 #include "ui/main/main_wnd.h"
+#include "ui/main/virtual_handover.h"
 #include "ui/main/virtual_plugging.h"
 #include "ui/skin/display_scale.h"
 #include "ui/skin/languages.h"
@@ -92,6 +93,9 @@ int RunProgram(int argc, char** argv, const ProgramOptions& options) {
                                               static_cast<uint8_t>(options.virtualFirmwareMinor)};
         }
         demo = virtual_device::MakeDemoAmplifier(L"VTA3300-DEMO", firmware);
+        if (options.restarted) {
+            TakeVirtualState(*demo.protocol);  // the tune it played before the restart
+        }
         demoPath = virtualBackend->Add(demo.amplifier);
         backends->Add(virtualBackend);
     }
@@ -104,7 +108,8 @@ int RunProgram(int argc, char** argv, const ProgramOptions& options) {
             window.SetVirtualAmplifier(demo.amplifier);
         }
         window.SetOnClosed([] { QApplication::exit(0); });
-        window.SetRestartStarter(ProgramStarter(RestartArguments(options.arguments)));
+        window.SetRestartStarter(KeepingVirtualState(
+            ProgramStarter(RestartArguments(options.arguments)), demo.protocol));
         auto signalWatch = WatchSignals(window);
         // A monitor plugged in fires several signals: one decision for all.
         DisplayWatch displayWatch(std::chrono::milliseconds(500),

@@ -14,6 +14,9 @@ struct ProgramOptions {
     int virtualFirmwareMinor = -1;
     // False when another copy of the program runs: this one only says so.
     bool firstInstance = true;
+    // Started by the program itself for a new display scale: the virtual
+    // amplifier takes the state it had.
+    bool restarted = false;
     // The options the program was started with, given again when it
     // restarts itself.
     std::vector<std::string> arguments;

@@ -14,10 +14,12 @@
 
 #include "app/log.h"
 #include "main_window_fixture.h"
+#include "testkit/temp_dir.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/text_resources.h"
 #include "ui/main/display_restart.h"
 #include "ui/main/display_watch.h"
+#include "ui/main/virtual_handover.h"
 #include "ui/skin/display_scale.h"
 
 namespace ui {
@@ -134,6 +136,34 @@ TEST_F(DisplayRestartTest, ANewCopyThatCannotStartLeavesThisOneOpenAndSaysSo) {
     mWindow->OnDisplayChanged(150);
     EXPECT_EQ(mEvents,
               (std::vector<std::string>{"start, window open", "start, window open", "closed"}));
+}
+
+// The virtual amplifier plays on through the restart as a real one would:
+// the new copy's amplifier holds the tune the user made, and takes it once.
+TEST_F(DisplayRestartTest, TheVirtualAmplifierKeepsItsTuneAcrossTheRestart) {
+    mWindow->Manager().View().SetCurChannelChange(4);
+    TypeAndEnter("edit_ch_volume_4", "-7");
+    ASSERT_TRUE(WaitQueueIdle());
+    ASSERT_EQ(Amp().channels[4].trimAttenuation, 7);
+    const testkit::TempDir folder;
+    const std::filesystem::path file = folder / "state.json";
+    mWindow->SetRestartStarter(KeepingVirtualState(Recording(true), mDemo.protocol, file));
+    mWindow->OnDisplayChanged(150);
+    ASSERT_EQ(mEvents, (std::vector<std::string>{"start, window open", "closed"}));
+
+    const virtual_device::DemoAmplifier next = virtual_device::MakeDemoAmplifier();
+    ASSERT_NE(next.protocol->State(0).channels[4].trimAttenuation, 7);
+    ASSERT_TRUE(TakeVirtualState(*next.protocol, file));
+    EXPECT_TRUE(next.protocol->State(0) == Amp());
+    EXPECT_FALSE(std::filesystem::exists(file)) << "taken once";
+    EXPECT_FALSE(TakeVirtualState(*next.protocol, file));
+
+    // A copy that did not start leaves nothing for a later one to take.
+    mEvents.clear();
+    mWindow->SetRestartStarter(KeepingVirtualState(Recording(false), mDemo.protocol, file));
+    BoxAnswerer boxes(mWindow.get());
+    mWindow->OnDisplayChanged(125);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 // The options offer the scale: a choice is asked about (the program
