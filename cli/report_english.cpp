@@ -9,7 +9,7 @@
 namespace cli {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 92> kTexts{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 95> kTexts{{
     {"report_title", "Tune report"},
     {"report_amplifier", "Amplifier"},
     {"report_model", "Model"},
@@ -20,6 +20,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 92> kTexts{{
     {"report_not_known", "not known"},
     {"report_note", "Installer's note"},
     {"report_output", "Output %d"},
+    {"report_outputs_bridged", "Outputs %d and %d, bridged"},
     {"report_type", "Speaker"},
     {"report_high_pass", "High-pass"},
     {"report_low_pass", "Low-pass"},
@@ -51,6 +52,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 92> kTexts{{
     {"unit_hz", "Hz"},
     {"unit_db", "dB"},
     {"unit_db_oct", "dB/oct"},
+    {"unit_ms", "ms"},
+    {"unit_cm", "cm"},
     {"ui_bw", "Butterworth"},
     {"ui_lr", "Linkwitz-Riley"},
     {"ui_bessel", "Bessel"},

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -31,6 +32,8 @@ constexpr double kMarginBottomMm = 20.0;
 constexpr double kBlockGapMm = 6.0;
 constexpr double kItemGapMm = 2.5;
 constexpr double kCellPadMm = 1.0;
+// The smallest a cell's text is made to fit its column, against the table's font.
+constexpr double kSmallestCellFont = 0.6;
 constexpr double kChartGapMm = 6.0;
 
 const QColor kInk(0x1A, 0x1D, 0x21);
@@ -232,12 +235,53 @@ private:
         return weights;
     }
 
-    double RowHeight(const std::vector<std::string>& row, const std::vector<double>& widths,
-                     const QFont& font) const {
-        double height = TextHeight(font, 1.0, "X");
+    // How a cell's text is set: in the row's font, made smaller (to 60 % at
+    // most) when a word is wider than the cell, so that a long name or a long
+    // word of another language is not cut; what is still too wide breaks
+    // anywhere.
+    struct CellLook {
+        QFont font;
+        int wrap = Qt::TextWordWrap;
+    };
+
+    CellLook LookOf(const QFont& font, double width, const QString& text) const {
+        const QFontMetricsF metrics(font, &mDevice);
+        double widest = 0.0;
+        for (const QString& word : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)) {
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        }
+        if (widest <= width || widest <= 0.0) {
+            return {font};
+        }
+        CellLook look{font};
+        const double share = width / widest;
+        look.font.setPointSizeF(font.pointSizeF() * std::max(kSmallestCellFont, share));
+        if (share < kSmallestCellFont) {
+            look.wrap = Qt::TextWrapAnywhere;
+        }
+        return look;
+    }
+
+    std::vector<CellLook> CellLooks(const std::vector<std::string>& row,
+                                    const std::vector<double>& widths, bool header,
+                                    bool firstBold) const {
+        std::vector<CellLook> looks;
         for (size_t c = 0; c < row.size() && c < widths.size(); ++c) {
+            const bool bold = header || (c == 0 && firstBold);
+            looks.push_back(LookOf(bold ? mFonts.cellBold : mFonts.cell,
+                                   widths[c] - 2.0 * Mm(kCellPadMm), Q(row[c])));
+        }
+        return looks;
+    }
+
+    double RowHeight(const std::vector<std::string>& row, const std::vector<double>& widths,
+                     const std::vector<CellLook>& looks) const {
+        double height = TextHeight(mFonts.cell, 1.0, "X");
+        for (size_t c = 0; c < looks.size(); ++c) {
+            const QFontMetricsF metrics(looks[c].font, &mDevice);
+            const QRectF room(0, 0, widths[c] - 2.0 * Mm(kCellPadMm), 1e7);
             height =
-                std::max(height, TextHeight(font, widths[c] - 2.0 * Mm(kCellPadMm), Q(row[c])));
+                std::max(height, metrics.boundingRect(room, looks[c].wrap, Q(row[c])).height());
         }
         return height + 2.0 * Mm(kCellPadMm);
     }
@@ -247,27 +291,26 @@ private:
     std::vector<Slice> TableSlices(const PdfTable& table, double left, double width) const {
         std::vector<Slice> slices;
         const std::vector<double> widths = ColumnWidths(table, width);
-        const Fonts& fonts = mFonts;
         const std::vector<bool> rightAligned = table.rightAligned;
         const bool firstBold = table.firstColumnBold;
         const auto rowSlice = [&](const std::vector<std::string>& row, bool header, bool stripe) {
-            const double height = RowHeight(row, widths, header ? mFonts.cellBold : mFonts.cell);
-            return Slice{0.0, height, [=, &fonts](QPainter& painter, double top) {
+            const std::vector<CellLook> looks = CellLooks(row, widths, header, firstBold);
+            const double height = RowHeight(row, widths, looks);
+            return Slice{0.0, height, [=](QPainter& painter, double top) {
                              if (header || stripe) {
                                  painter.fillRect(QRectF(left, top, width, height),
                                                   header ? kHeaderFill : kStripeFill);
                              }
                              double x = left;
-                             for (size_t c = 0; c < row.size() && c < widths.size(); ++c) {
-                                 const bool bold = header || (c == 0 && firstBold);
-                                 painter.setFont(bold ? fonts.cellBold : fonts.cell);
+                             for (size_t c = 0; c < looks.size(); ++c) {
+                                 painter.setFont(looks[c].font);
                                  painter.setPen(header ? kAccent : kInk);
                                  const bool right = c < rightAligned.size() && rightAligned[c];
                                  const QRectF cell(x + Mm(kCellPadMm), top + Mm(kCellPadMm),
                                                    widths[c] - 2.0 * Mm(kCellPadMm),
                                                    height - 2.0 * Mm(kCellPadMm));
                                  painter.drawText(cell,
-                                                  Qt::TextWordWrap | Qt::AlignVCenter |
+                                                  looks[c].wrap | Qt::AlignVCenter |
                                                       (right ? Qt::AlignRight : Qt::AlignLeft),
                                                   Q(row[c]));
                                  x += widths[c];

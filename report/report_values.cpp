@@ -1,5 +1,6 @@
 #include "report/report_values.h"
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 
@@ -36,6 +37,16 @@ std::string BandTypeKey(int type) {
     return "${ui_type_" + std::to_string(type) + "}";
 }
 
+// The program's value text ("1.250ms", "-4dB") with the unit of the
+// report's language after a space.
+std::string InLanguage(std::string text, const std::string& unitKey, const Translate& translate) {
+    while (!text.empty() &&
+           (std::isalpha(static_cast<unsigned char>(text.back())) != 0 || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text + " " + translate(unitKey);
+}
+
 }  // namespace
 
 std::string CrossoverSideText(const model::FilterSection& side, const Translate& translate) {
@@ -47,18 +58,15 @@ std::string CrossoverSideText(const model::FilterSection& side, const Translate&
            translate("${unit_db_oct}");
 }
 
-std::string DelayText(float ms) {
-    return model::formatDelayText(model::kDelayUnitMs, ms) + " (" +
-           model::formatDelayText(model::kDelayUnitCm, ms) + ")";
+std::string DelayText(float ms, const Translate& translate) {
+    return InLanguage(model::formatDelayText(model::kDelayUnitMs, ms), "${unit_ms}", translate) +
+           " (" +
+           InLanguage(model::formatDelayText(model::kDelayUnitCm, ms), "${unit_cm}", translate) +
+           ")";
 }
 
-std::string TrimText(float gainDb) {
-    std::string text = model::formatTrimText(gainDb);
-    const size_t unit = text.find("dB");
-    if (unit != std::string::npos) {
-        text.insert(unit, " ");
-    }
-    return text;
+std::string TrimText(float gainDb, const Translate& translate) {
+    return InLanguage(model::formatTrimText(gainDb), "${unit_db}", translate);
 }
 
 std::vector<int> SetBands(const model::Profile& profile, int output) {

@@ -15,10 +15,10 @@ namespace report {
 
 // "80 Hz, Linkwitz-Riley, 24 dB/oct", or "Off".
 std::string CrossoverSideText(const model::FilterSection& side, const Translate& translate);
-// "1.250 ms (43 cm)".
-std::string DelayText(float ms);
+// "1.250 ms (43 cm)", the units in the report's language.
+std::string DelayText(float ms, const Translate& translate);
 // "-3.5 dB" or "-3 dB", as the trim's edit shows it.
-std::string TrimText(float gainDb);
+std::string TrimText(float gainDb, const Translate& translate);
 
 // The bands of an output that are not flat: enabled with a gain, or of a
 // type other than peaking (an all-pass band turns the phase without gain).

@@ -42,6 +42,12 @@ std::string OutputName(const ReportInput& input, int output) {
     return "CH" + std::to_string(output + 1);
 }
 
+// The second output of a bridged pair plays nothing of its own: the pair is
+// one speaker, set on the first output.
+bool BridgedAway(const model::Profile& profile, int output) {
+    return output % 2 == 1 && profile.bridgeOutputs[static_cast<size_t>(output / 2)] != 0;
+}
+
 std::string OrNotKnown(const ReportInput& input, const std::string& text) {
     return text.empty() ? input.translate(kNotKnown) : text;
 }
@@ -113,14 +119,18 @@ PdfBlock OutputBlock(const ReportInput& input, int output) {
     settings.table.rows = {{t("${report_type}"), t(model::outputTypeText(profile.outputs[output]))},
                            {t("${report_high_pass}"), CrossoverSideText(channel.crossover.hp, t)},
                            {t("${report_low_pass}"), CrossoverSideText(channel.crossover.lp, t)},
-                           {t("${report_delay}"), DelayText(channel.delay)},
-                           {t("${report_trim}"), TrimText(channel.gain)},
+                           {t("${report_delay}"), DelayText(channel.delay, t)},
+                           {t("${report_trim}"), TrimText(channel.gain, t)},
                            {t("${report_phase}"), channel.phase != 0 ? "180°" : "0°"},
                            {t("${report_mute}"), t(channel.mute != 0 ? "${yes}" : "${no}")},
                            {t("${report_eq}"), EqSummary(input, output, set.size())}};
     settings.chart = ResponseChart(input, output);
-    const std::string title = Filled(input, "${report_output}", {std::to_string(output + 1)}) +
-                              "  " + OutputName(input, output);
+    const bool bridged = output + 1 < OutputCount() && BridgedAway(profile, output + 1);
+    const std::string title =
+        (bridged ? Filled(input, "${report_outputs_bridged}",
+                          {std::to_string(output + 1), std::to_string(output + 2)})
+                 : Filled(input, "${report_output}", {std::to_string(output + 1)})) +
+        "  " + OutputName(input, output);
     PdfBlock block{printing::PdfHeading{title, t(model::outputTypeText(profile.outputs[output]))},
                    settings};
     if (!set.empty()) {
@@ -160,7 +170,12 @@ PdfBlock MixerBlock(const ReportInput& input) {
     table.rightAligned = {false};
     const int outputs = std::min(
         OutputCount(), std::clamp(app::Cfg().mMIXER_MAX_OUTPUT_CH, 0, model::kOutputSlots));
+    std::vector<int> columns;
     for (int o = 0; o < outputs; ++o) {
+        if (BridgedAway(profile, o)) {
+            continue;
+        }
+        columns.push_back(o);
         table.header.push_back(OutputName(input, o));
         table.weights.push_back(1.0);
         table.rightAligned.push_back(true);
@@ -170,7 +185,7 @@ PdfBlock MixerBlock(const ReportInput& input) {
             std::string("${") + kSourceKeys[source] +
             (inputs == 2 ? (row == 0 ? "_l}" : "_r}") : "_" + std::to_string(row) + "}");
         std::vector<std::string> cells{t(key)};
-        for (int o = 0; o < outputs; ++o) {
+        for (int o : columns) {
             const uint32_t mask = static_cast<uint32_t>(profile.inputs[source][o]);
             const bool feeds = (mask >> row & 1u) != 0;
             cells.push_back(feeds ? std::to_string(profile.inputMixVolume[source][row][o]) : "–");
@@ -223,7 +238,9 @@ printing::PdfDocument ComposeReport(const ReportInput& input) {
         {title + "  ·  " + input.modelName + "  ·  " + input.date, numbered, title});
     document.Add(TitleBlock(input));
     for (int output = 0; output < OutputCount(); ++output) {
-        document.Add(OutputBlock(input, output));
+        if (!BridgedAway(input.profile, output)) {
+            document.Add(OutputBlock(input, output));
+        }
     }
     if (app::Cfg().mENABLE_INPUT_MIXER) {
         document.Add(MixerBlock(input));

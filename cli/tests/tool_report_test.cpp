@@ -104,6 +104,24 @@ TEST_F(ToolReportTest, AWholeConfigurationFileIsReportedWithEveryOutputsValues) 
     }
 }
 
+// A bridged pair is one speaker: one block for both outputs and no mixer
+// column for the second, which plays nothing of its own.
+TEST_F(ToolReportTest, ABridgedPairIsReportedAsOneOutput) {
+    const std::unique_ptr<WholeConfig> tune = ShopTune();
+    tune->working.bridgeOutputs[3] = 1;  // outputs 7 and 8
+    model::ProfileFile files;
+    files.setOutputNames({"", "", "", "", "", "", "Sub bridged"});
+    ASSERT_TRUE(files.writeSceneProfile(tune->working, Path("b.spf"), false));
+    const ToolResult result =
+        Run({"report", Path("b.pdf").string(), "--from", Path("b.spf").string()}, false);
+    ASSERT_EQ(result.code, 0) << result.err;
+    const std::string text = PdfText(Path("b.pdf"));
+    EXPECT_NE(text.find("Outputs 7 and 8, bridged Sub bridged"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Output 8 "), std::string::npos);
+    EXPECT_NE(text.find("Output 9 CH9"), std::string::npos);
+    EXPECT_EQ(text.find("CH8"), std::string::npos) << "no mixer column of its own";
+}
+
 TEST_F(ToolReportTest, AFileThatCannotBeUsedWritesNoReport) {
     std::ofstream(Path("cut.wpf")) << "{\"model\":94,\"channels\":[";
     ToolResult result =

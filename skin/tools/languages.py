@@ -899,6 +899,8 @@ TEXTS.update({
     "report_not_known": ("not known", "未知", "неизвестно", "unbekannt"),
     "report_note": ("Installer's note", "安装人员备注", "Примечание установщика", "Notiz des Einbauers"),
     "report_output": ("Output %d", "输出 %d", "Выход %d", "Ausgang %d"),
+    "report_outputs_bridged": ("Outputs %d and %d, bridged", "输出 %d 和 %d（桥接）", "Выходы %d и %d, мост", "Ausgänge %d und %d, gebrückt"),
+    "report_saved": ("The report was saved as %s.", "报告已保存为 %s。", "Отчёт сохранён как %s.", "Der Bericht wurde als %s gespeichert."),
     "report_type": ("Speaker", "扬声器", "Динамик", "Lautsprecher"),
     "report_high_pass": ("High-pass", "高通", "ФВЧ", "Hochpass"),
     "report_low_pass": ("Low-pass", "低通", "ФНЧ", "Tiefpass"),

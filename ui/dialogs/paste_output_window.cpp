@@ -41,10 +41,6 @@ std::string SideText(const model::FilterSection& side) {
     return report::CrossoverSideText(side, toolkit::Translate);
 }
 
-std::string DelayText(float ms) {
-    return model::formatDelayText(model::kDelayUnitMs, ms);
-}
-
 std::string PhaseText(int phase) {
     return phase != 0 ? "180°" : "0°";
 }
@@ -168,8 +164,10 @@ std::vector<std::string> CPasteOutputWnd::PreviewOf(const controller::PastedOutp
     }
     add(parts.eq && a.bypass != b.bypass, "${ui_paste_eq_bypass}", OnOff(a.bypass),
         OnOff(b.bypass));
-    add(parts.delay, "${ui_paste_delay}", DelayText(a.delay), DelayText(b.delay));
-    add(parts.trim, "${ui_paste_trim}", report::TrimText(a.gain), report::TrimText(b.gain));
+    add(parts.delay, "${ui_paste_delay}", report::DelayText(a.delay, toolkit::Translate),
+        report::DelayText(b.delay, toolkit::Translate));
+    add(parts.trim, "${ui_paste_trim}", report::TrimText(a.gain, toolkit::Translate),
+        report::TrimText(b.gain, toolkit::Translate));
     add(parts.phase, "${ui_paste_phase}", PhaseText(a.phase), PhaseText(b.phase));
     if (!unchanged.empty()) {
         lines.push_back(kIndent + Filled("${ui_paste_unchanged}", {unchanged}));

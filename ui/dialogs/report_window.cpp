@@ -81,6 +81,9 @@ bool CReportWnd::SaveReport() {
     const report::WriteResult result = report::WriteReport(*input, path);
     app::Log("tune report %s: %d\n", path.c_str(), static_cast<int>(result));
     if (result == report::WriteResult::kWritten) {
+        // Said where it went, so that the installer finds it to hand over.
+        ShowMessage(this, "${tips}",
+                    model::FillInValues(toolkit::Translate("${report_saved}"), {path}));
         return true;
     }
     const std::string why = result == report::WriteResult::kNotRendered

@@ -194,7 +194,7 @@ TEST_F(OutputPasteTest, ThePreviewSaysWhatChangesBeforeAnythingIsSentAndCancelSe
     };
     EXPECT_TRUE(has("CH3 \u00B7 Door woofer L:"));
     EXPECT_TRUE(has("80 Hz, Linkwitz-Riley, 24 dB/oct"));
-    EXPECT_TRUE(has("Delay: 0.000 ms \u2192 3.500 ms"));
+    EXPECT_TRUE(has("Delay: 0.000 ms (0 cm) \u2192 3.500 ms ("));
     EXPECT_TRUE(has("Phase: 0\u00B0 \u2192 180\u00B0"));
     EXPECT_TRUE(has("CH4 follows CH3 \u00B7 Door woofer L (linked):"));
     EXPECT_FALSE(has("Trim")) << "a part not chosen is not shown";

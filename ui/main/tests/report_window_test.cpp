@@ -14,6 +14,7 @@
 
 #include "dialog_driving.h"
 #include "main_window_fixture.h"
+#include "model/filter_import_summary.h"
 #include "testkit/temp_dir.h"
 #include "toolkit/popup_menu.h"
 
@@ -49,6 +50,15 @@ protected:
             "reportwnd", [&] { ChooseFromMenu("btn_scene", "scene_item_tune_report"); }, act));
         Idle();
     }
+    // Saves, and answers the box that says where the report went.
+    void Save(toolkit::Window& window) {
+        EXPECT_TRUE(testing::InModalWindow(
+            "msgwnd", [&] { Click(window, "save_btn"); },
+            [&](toolkit::Window& box) {
+                mSaidSaved = toolkit::Translate(Text(box, "MessageText"));
+                box.Close(1);
+            }));
+    }
     static void TypeNote(toolkit::Window& window, const QString& text) {
         auto* box = qobject_cast<QPlainTextEdit*>(Widget(window, "report_note"));
         ASSERT_NE(box, nullptr);
@@ -70,6 +80,7 @@ protected:
     testkit::TempDir mDir;
     std::filesystem::path mChosen = mDir.path() / "customer.pdf";
     int mAsked = 0;
+    std::string mSaidSaved;
 };
 
 TEST_F(ReportWindowTest, TheNoteTypedAndTheAmplifiersValuesAreInTheReport) {
@@ -79,9 +90,11 @@ TEST_F(ReportWindowTest, TheNoteTypedAndTheAmplifiersValuesAreInTheReport) {
         TypeNote(window, "Doors damped");
         QTest::keyClick(Widget(window, "report_note"), Qt::Key_Return);
         TypeNote(window, "Sub phase set by ear");
-        Click(window, "save_btn");
+        Save(window);
     });
     EXPECT_EQ(mAsked, 1);
+    EXPECT_EQ(mSaidSaved,
+              model::FillInValues(toolkit::Translate("${report_saved}"), {mChosen.string()}));
     ASSERT_TRUE(std::filesystem::exists(mChosen));
     const std::string text = ReportText();
     EXPECT_NE(text.find("Installer's note Doors damped Sub phase set by ear"), std::string::npos)
@@ -109,12 +122,22 @@ TEST_F(ReportWindowTest, CancelWritesNothingAndSendsNothing) {
 
 TEST_F(ReportWindowTest, TheReportIsInTheProgramsLanguage) {
     ChooseFromMenu("btn_option", "option_item_language_de");
-    InReportWindow([&](toolkit::Window& window) { Click(window, "save_btn"); });
-    const std::string text = ReportText();
+    InReportWindow([&](toolkit::Window& window) { Save(window); });
+    std::string text = ReportText();
     EXPECT_NE(text.find("Abstimmungsbericht"), std::string::npos) << text;
     EXPECT_NE(text.find("Ausgang 1 CH1"), std::string::npos);
     EXPECT_NE(text.find("Seite 1 von"), std::string::npos);
     EXPECT_EQ(text.find("Output"), std::string::npos);
+
+    // The units too: a Russian report says "мс", "см" and "дБ".
+    ChooseFromMenu("btn_option", "option_item_language_ru");
+    InReportWindow([&](toolkit::Window& window) { Save(window); });
+    text = ReportText();
+    EXPECT_NE(text.find(" мс ("), std::string::npos) << text;
+    EXPECT_NE(text.find(" см)"), std::string::npos);
+    EXPECT_NE(text.find(" дБ"), std::string::npos);
+    EXPECT_EQ(text.find(" ms"), std::string::npos);
+    EXPECT_EQ(text.find(" dB "), std::string::npos);
 }
 
 TEST_F(ReportWindowTest, AReportThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
