@@ -9,7 +9,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libhidapi-dev libcjson-dev libzip-dev libudev-dev
     qt6-base-dev libgl-dev
-    fonts-noto-cjk fonts-dejavu-core
+    fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n
     xvfb xauth
     dpkg-dev file desktop-file-utils appstream groff-base man-db
     poppler-utils

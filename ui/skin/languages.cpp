@@ -1,6 +1,9 @@
 #include "ui/skin/languages.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QString>
+#include <QTranslator>
 
 #include "app/log.h"
 #include "app/settings.h"
@@ -17,6 +20,33 @@ void Register(const char* path, const char* name) {
     auto text = toolkit::Skin::Instance().ReadFile(path);
     if (!text || !toolkit::Texts().RegisterLanguage(*text, name)) {
         app::Log("language file %s cannot be loaded\n", path);
+    }
+}
+
+// Qt's own texts (the file dialogs, the edits' menus) in the language shown:
+// Debian's translations of Qt, where they are installed; English otherwise.
+void ShowQtTextsIn(const std::string& language) {
+    static QTranslator* installed = nullptr;
+    if (installed != nullptr) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const char* locale = language == kLanguageChinese   ? "zh_CN"
+                         : language == kLanguageRussian ? "ru"
+                         : language == kLanguageGerman  ? "de"
+                                                        : nullptr;
+    if (locale == nullptr || QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    auto* translator = new QTranslator;
+    if (translator->load(QString("qtbase_") + locale,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator)) {
+        installed = translator;
+    } else {
+        app::Log("Qt's own texts stay English: no qtbase_%s translation\n", locale);
+        delete translator;
     }
 }
 
@@ -52,6 +82,7 @@ void SetUpLanguages(const app::ModelCfg& model) {
     if (!name.empty()) {
         texts.SetLanguage(name);
     }
+    ShowQtTextsIn(texts.CurrentLanguage());
 }
 
 bool SwitchLanguage(const std::string& name, const std::string& storedValue) {
@@ -62,6 +93,7 @@ bool SwitchLanguage(const std::string& name, const std::string& storedValue) {
     }
     app::Log("change language to %s - %s\n", name.c_str(), storedValue.c_str());
     texts.SetLanguage(name);
+    ShowQtTextsIn(name);
     app::WriteSetting("config", "lan", storedValue);
     for (toolkit::Window* window : toolkit::window_registry::All()) {
         window->Retranslate();

@@ -170,6 +170,8 @@ TEST_F(OptionMenuTest, ChoosingALanguageRedrawsTheWindowsAndIsKept) {
     EXPECT_EQ(app::ReadSettingString("config", "lan", ""), "2");
     EXPECT_NE(connect->text(), english);
     EXPECT_EQ(connect->text().toStdString(), toolkit::Translate("${btn_connected}"));
+    // Qt's own dialogs and buttons speak it too.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("Отмена"));
 
     // The menu ticks the language shown, and only that one.
     ASSERT_NE(OptionItem("option_item_language_ru"), nullptr);
@@ -202,6 +204,7 @@ TEST_F(OptionMenuTest, ChoosingALanguageRedrawsTheWindowsAndIsKept) {
     EXPECT_EQ(toolkit::Texts().CurrentLanguage(), "en");
     EXPECT_EQ(app::ReadSettingString("config", "lan", ""), "0");
     EXPECT_EQ(connect->text(), english);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
 }
 
 // A value typed with the unit the window shows reads as that value.
