@@ -133,6 +133,11 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
+    // A click beside an edit leaves it, as everywhere else: its value is
+    // taken as on Tab.
+    if (auto* edit = qobject_cast<QLineEdit*>(focusWidget())) {
+        edit->clearFocus();
+    }
     if (event->button() == Qt::LeftButton && event->position().y() < mCaptionHeight) {
         mDragging = true;
         mDragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();

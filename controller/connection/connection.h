@@ -33,6 +33,8 @@ public:
     void UpdateSelectDeviceIndex();
     void EditDeviceName();
     void CommitDeviceName();
+    // Esc: the name stays as it was.
+    void CancelDeviceName();
     void EndNameEdit();
     void ConnectDevice(bool showFailure);
     void DisconnectDevice();

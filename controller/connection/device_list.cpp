@@ -175,6 +175,16 @@ void Connection::CommitDeviceName() {
     list.SetVisible(true);
     mCtx.jobs.Post(WM_END_NAME_EDIT);
 }
+void Connection::CancelDeviceName() {
+    if (mEditingName.empty()) {
+        return;
+    }
+    app::Log("device name edit cancelled\n");
+    // Cleared first: the edit's focus loss as it hides commits nothing.
+    mEditingName.clear();
+    mCtx.controls("btn_devices").SetVisible(true);
+    EndNameEdit();
+}
 void Connection::EndNameEdit() {
     mCtx.controls("edit_device_name").SetVisible(false);
 }

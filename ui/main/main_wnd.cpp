@@ -415,6 +415,12 @@ void CMainWnd::CloseProgram() {
     }
 }
 
+void CMainWnd::OnKeyDown(int key) {
+    if (key == Qt::Key_Escape) {
+        mManager->Device().CancelDeviceName();
+    }
+}
+
 void CMainWnd::OnDisplayChanged(int newScale) {
     if (!mClosing) {
         mDisplayRestart.OnDisplayChanged(newScale);

@@ -120,6 +120,8 @@ public:
                          const controller::EqFitRefit& refit) override;
 
 protected:
+    // Esc leaves the device name's edit as it was.
+    void OnKeyDown(int key) override;
     void OnCreate() override;
     void Notify(const toolkit::Notification& notification) override;
     void OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam,

@@ -2,6 +2,7 @@
 // user sees before and after connecting, and user actions on the real
 // widgets down to the amplifier's state.
 #include <QLineEdit>
+#include <QTest>
 #include <cstdio>
 
 #include "main_window_fixture.h"
@@ -37,6 +38,23 @@ TEST_F(MainWindowTest, ShowsTheAmplifiersStateAfterConnecting) {
     static_cast<QAbstractButton*>(Control("btn_rename_device").Widget())->click();
     EXPECT_TRUE(Control("edit_device_name").Visible());
     EXPECT_FALSE(Control("btn_devices").Visible());
+    auto* edit = qobject_cast<QLineEdit*>(Control("edit_device_name").Widget());
+    ASSERT_NE(edit, nullptr);
+    const std::string before = Control("btn_devices").ItemText(0);
+    // Esc leaves the name as it was.
+    edit->setText("Blue van");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    Idle();
+    EXPECT_FALSE(Control("edit_device_name").Visible());
+    EXPECT_TRUE(Control("btn_devices").Visible());
+    EXPECT_EQ(Control("btn_devices").ItemText(0), before);
+    // A click beside the edit takes the name typed, as Enter does.
+    static_cast<QAbstractButton*>(Control("btn_rename_device").Widget())->click();
+    edit->setText("Blue van");
+    QTest::mouseClick(mWindow->Widget(), Qt::LeftButton, {}, QPoint(400, 400));
+    Idle();
+    EXPECT_FALSE(Control("edit_device_name").Visible());
+    EXPECT_EQ(Control("btn_devices").ItemText(0), "Blue van");
 }
 
 TEST_F(MainWindowTest, UserActionsOnTheOutputStripReachTheAmplifier) {
