@@ -204,8 +204,12 @@ void Mixer::OnBridge(int pair) {
     if (mControls.Exists(name)) {
         mControls(name).SetSelected(bridged, false);
     }
-    for (int row = 0; row < kMixerRows; ++row) {
-        ShowCell(row, 2 * pair + 1);
+    // Bridging copies the left output's mix into the right one; un-bridging
+    // may clear the mix of both: both columns show what the profile holds.
+    for (int output : {2 * pair, 2 * pair + 1}) {
+        for (int row = 0; row < kMixerRows; ++row) {
+            ShowCell(row, output);
+        }
     }
 }
 

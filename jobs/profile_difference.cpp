@@ -86,9 +86,8 @@ void SendCompressorDifference(CommandSteps& steps, const Profile& a, const Profi
 void SendSwitchDifference(CommandSteps& steps, const Profile& a, const Profile& b) {
     for (int w = 0; w < kOutputSwitchCount; ++w) {
         const auto which = static_cast<OutputSwitch>(w);
-        const auto span = ChangedSpan(EveryOutput(), [&](int c) {
-            return SwitchValue(a, which, c) != SwitchValue(b, which, c);
-        });
+        const auto span =
+            ChangedSpan(EveryOutput(), [&](int c) { return SwitchDiffers(a, b, which, c); });
         if (span) {
             SendOutputSwitch(steps, b, 0, which, *span);
         }

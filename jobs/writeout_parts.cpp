@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "app/model_record.h"
@@ -24,6 +25,37 @@ constexpr int kWideInputs = 17;
 constexpr int kGainCodeOffset = 32;
 
 using app::Cfg;
+
+// A band switched off plays flat.
+float SentGain(const model::EqBand& band) {
+    return band.enable ? std::clamp(band.eqGain, -18.0f, 12.0f) : 0.0f;
+}
+
+// What the amplifier stores of a value is the bytes it is sent: two values
+// that encode alike are one value to it (a gain of 0.3 dB set and the
+// 0.29999924 dB its answer decodes to). A band's type beyond the type bits
+// has no bytes, so it counts on its own.
+std::pair<std::vector<uint8_t>, int> StoredBand(const model::Profile& p, int output, int band) {
+    const model::EqBand& b = p.eqArray(output)[band];
+    return {device::EncodeEqBand(0, 0, 0, 0, b.freq, b.eqFactor, SentGain(b),
+                                 device::ByteField(b.type), device::ModelParamsOf(Cfg())),
+            b.type};
+}
+
+// The trim with the hundredths its entry carries on models with fine trims:
+// the program keeps every trim on its model's own steps (device_steps.h).
+std::vector<uint8_t> StoredTrim(const model::Profile& p, int c) {
+    constexpr bool kWithHundredths = true;
+    std::vector<uint8_t> bytes;
+    device::AppendTrim(bytes, p.channels[c].gain, kWithHundredths);
+    return bytes;
+}
+
+std::vector<uint8_t> StoredDelay(const model::Profile& p, int c) {
+    std::vector<uint8_t> bytes;
+    device::AppendDelay(bytes, p.channels[c].delay, Cfg().mMAX_DELAY_MS);
+    return bytes;
+}
 
 ChannelRange RangeOf(int scene, int source, OutputSpan outputs) {
     return {Byte(scene), Byte(source), Byte(outputs.first), Byte(outputs.last)};
@@ -82,13 +114,7 @@ bool CrossoverSideDiffers(const model::Profile& a, const model::Profile& b, int 
 }
 
 bool BandDiffers(const model::Profile& a, const model::Profile& b, int output, int band) {
-    const auto sent = [&](const model::Profile& p) {
-        const model::EqBand& e = p.eqArray(output)[band];
-        return std::tuple(e.enable ? std::clamp(e.eqGain, -18.0f, 12.0f) : 0.0f,
-                          std::clamp(e.freq, Cfg().mEQ_FREQ_MIN, 20000),
-                          std::clamp(e.eqFactor, 0.5f, 9.0f), e.type);
-    };
-    return sent(a) != sent(b);
+    return StoredBand(a, output, band) != StoredBand(b, output, band);
 }
 
 void SendCrossoverSide(CommandSteps& steps, const model::Profile& p, int scene, int output,
@@ -108,8 +134,7 @@ void SendCrossoverSide(CommandSteps& steps, const model::Profile& p, int scene, 
 void SendBand(CommandSteps& steps, const model::Profile& p, int scene, int output, int band) {
     const model::EqBand& b = p.eqArray(output)[band];
     steps.Send([&](DeviceLink& l) {
-        const float gain = b.enable ? std::clamp(b.eqGain, -18.0f, 12.0f) : 0.0f;
-        return l.EQ_Ctrl(Byte(scene), 0, Byte(output), Byte(band), b.freq, b.eqFactor, gain,
+        return l.EQ_Ctrl(Byte(scene), 0, Byte(output), Byte(band), b.freq, b.eqFactor, SentGain(b),
                          device::ByteField(b.type), kAtOnce);
     });
 }
@@ -150,6 +175,17 @@ float SwitchValue(const model::Profile& p, OutputSwitch which, int c) {
             return p.channels[c].delay;
         default:
             return static_cast<float>(SwitchCode(p, which, c));
+    }
+}
+
+bool SwitchDiffers(const model::Profile& a, const model::Profile& b, OutputSwitch which, int c) {
+    switch (which) {
+        case OutputSwitch::kTrim:
+            return StoredTrim(a, c) != StoredTrim(b, c);
+        case OutputSwitch::kDelay:
+            return StoredDelay(a, c) != StoredDelay(b, c);
+        default:
+            return SwitchCode(a, which, c) != SwitchCode(b, which, c);
     }
 }
 

@@ -43,7 +43,8 @@ void SendSourceSwitch(CommandSteps& steps, const model::Profile& p);
 void SendMainVolume(CommandSteps& steps, float attenuation);
 void SendMainMute(CommandSteps& steps, const model::Profile& p);
 
-// Whether the two profiles send different values for this part of output c.
+// Whether the two profiles send different values for this part of output c:
+// values compared as the amplifier stores them, on its own steps.
 bool CrossoverSideDiffers(const model::Profile& a, const model::Profile& b, int output,
                           CrossoverSide side);
 bool BandDiffers(const model::Profile& a, const model::Profile& b, int output, int band);
@@ -58,6 +59,9 @@ void SendCrossoverAndBands(CommandSteps& steps, const model::Profile& p, int sce
 // ms of a trim or delay.
 int SwitchCode(const model::Profile& p, OutputSwitch which, int c);
 float SwitchValue(const model::Profile& p, OutputSwitch which, int c);
+// Whether the switch carries different values for output c (on the
+// amplifier's steps).
+bool SwitchDiffers(const model::Profile& a, const model::Profile& b, OutputSwitch which, int c);
 void SendOutputSwitch(CommandSteps& steps, const model::Profile& p, int scene, OutputSwitch which,
                       OutputSpan outputs);
 

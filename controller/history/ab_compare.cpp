@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "app/log.h"
+#include "app/model_cfg.h"
 #include "controller/core/controller_messages.h"
 #include "controller/core/tuning_parts.h"
 #include "controller/device_jobs/device_jobs.h"
 #include "controller/history/tuning_history.h"
+#include "controller/outputs/bridges.h"
 
 namespace controller {
 namespace {
@@ -94,16 +98,36 @@ void AbCompare::OnSceneReadEnded() {
     slot->peqMode = mCtx.profile.peqMode;
     slot->bridgeOutputs = mCtx.profile.bridgeOutputs;
     slot->showOutChEqualizer = mCtx.profile.showOutChEqualizer;
+    std::vector<int> following = BridgeWhatStaysBridged(*slot);
     Begin(*slot);
+    mFollowingHalves = std::move(following);
     if (mSceneReadListener) {
         mSceneReadListener(SceneRead::kRead);
     }
+}
+// A scene stored with a pair unbridged that is bridged now: in B the pair
+// plays as one output, as the amplifier's bridge makes it, its right half
+// following the left. The right halves that changed so.
+std::vector<int> AbCompare::BridgeWhatStaysBridged(model::Profile& scene) const {
+    std::vector<int> following;
+    for (int pair = 0; pair < app::CurrentModelCfg().mOUT_CHANNEL_NUMBER / 2; ++pair) {
+        if (scene.bridgeOutputs[static_cast<size_t>(pair)] == 0) {
+            continue;
+        }
+        const auto asStored = std::make_unique<model::Profile>(scene);
+        MakeBridgedHalvesAlike(scene, pair);
+        if (TuningDiffers(*asStored, scene)) {
+            following.push_back(2 * pair + 1);
+        }
+    }
+    return following;
 }
 void AbCompare::Begin(const model::Profile& b) {
     if (Active()) {
         Play(false);
         Leave();
     }
+    mFollowingHalves.clear();
     mA = std::make_unique<model::Profile>(mCtx.profile);
     // Only B's tuning counts: the source and the main volume stay as they are.
     mB = std::make_unique<model::Profile>(mCtx.profile);
@@ -144,6 +168,7 @@ void AbCompare::Leave() {
     mA.reset();
     mB.reset();
     mPlaysB = false;
+    mFollowingHalves.clear();
 }
 
 }  // namespace controller

@@ -6,13 +6,16 @@
 // no step of the history. Leaving keeps the one playing: leaving on B is one
 // step, and undo brings A back. With no amplifier connected the switches
 // change the page's tune and send nothing; when the amplifier the comparison
-// began with is gone, it ends keeping what the amplifier last received.
+// began with is gone, it ends keeping what the amplifier last received. A
+// stored scene is read without its bridges: they stay as the amplifier holds
+// them, and a pair bridged now plays as one output in B too.
 #pragma once
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controller/core/controller_context.h"
 
@@ -64,6 +67,11 @@ public:
     // The stored scenes' names and which slots hold one, as last read.
     const SceneStore& Scenes() const { return mCtx.scenes; }
 
+    // The outputs that B, read from a scene that splits a pair bridged now,
+    // plays as the left half of their pair: the bridges stay as the
+    // amplifier holds them (outputs from 0).
+    const std::vector<int>& FollowingHalves() const { return mFollowingHalves; }
+
     bool Active() const { return mA != nullptr; }
     bool PlaysB() const { return mPlaysB; }
     // A and B differ in nothing the amplifier is sent.
@@ -82,6 +90,7 @@ public:
 
 private:
     void Begin(const model::Profile& b);
+    std::vector<int> BridgeWhatStaysBridged(model::Profile& scene) const;
 
     ControllerContext& mCtx;
     TuningHistory& mTuningHistory;
@@ -94,6 +103,7 @@ private:
     std::unique_ptr<model::Profile> mB;
     bool mPlaysB = false;
     bool mBeganConnected = false;
+    std::vector<int> mFollowingHalves;
     // The scene read: under way from its start to its step; its job sets
     // whether the slot was read before it posts the step.
     int mScene = 0;

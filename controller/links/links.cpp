@@ -14,11 +14,14 @@
 #include "app/model_record.h"
 #include "controller/core/controller_messages.h"
 #include "controller/core/output_type_buttons.h"
+#include "controller/core/sentences.h"
+#include "controller/core/ui_services.h"
 #include "controller/eq/eq_editing.h"
 #include "controller/eq/response_chart.h"
 #include "controller/links/links.h"
 #include "controller/outputs/output_delays.h"
 #include "controller/outputs/output_strips.h"
+#include "model/filter_import_summary.h"
 #include "model/output_type.h"
 #include "model/profile_defaults.h"
 
@@ -45,6 +48,19 @@ constexpr int kDelayLinkGroups = static_cast<int>(sizeof kDelayLinkColours / siz
 constexpr int kCopyLeftToRight = 1;
 
 constexpr int kCopyRightToLeft = 2;
+
+// Whether the delay and the trim are copied with the rest (the profile's
+// copy of an output's configuration leaves them where the model links them
+// with their difference), said in one sentence where both go alike.
+std::string WhatTheCopyLeaves(UiServices& ui) {
+    const bool keepsDelay = Cfg().mLINK_CH_DELAY_WITH_DELTA;
+    const bool keepsTrim = Cfg().mLINK_CH_VOL_WITH_DELTA;
+    if (keepsDelay == keepsTrim) {
+        return ui.Translate(keepsDelay ? "${link_keeps_delay_trim}" : "${link_copies_delay_trim}");
+    }
+    return JoinSentences(ui.Translate(keepsDelay ? "${link_keeps_delay}" : "${link_copies_delay}"),
+                         ui.Translate(keepsTrim ? "${link_keeps_trim}" : "${link_copies_trim}"));
+}
 
 }  // namespace
 
@@ -103,7 +119,7 @@ void Links::SetOutputLink() {
 }
 // The link question names every pair and, for each answer, the outputs
 // whose settings are copied onto their partners (the left ones, of the
-// lower type, or the right ones).
+// lower type, or the right ones), and what the copy leaves alone.
 int Links::AskLinkDirection() {
     if (mCtx.ui == nullptr) {
         return 0;
@@ -125,14 +141,13 @@ int Links::AskLinkDirection() {
         append(left, "CH" + std::to_string((lowerIsLeft ? c : p) + 1));
         append(right, "CH" + std::to_string((lowerIsLeft ? p : c) + 1));
     }
-    const auto format = [this](const char* key, const std::string& list) {
-        char text[512];
-        std::snprintf(text, sizeof text, mCtx.ui->Translate(key).c_str(), list.c_str());
-        return std::string(text);
-    };
-    return mCtx.ui->AskTwoChoices("${tips}", format("${link_pairs_tips}", pairs),
-                                  format("${link_copy_from}", left),
-                                  format("${link_copy_from}", right));
+    UiServices& ui = *mCtx.ui;
+    std::string question = model::FillInValues(ui.Translate("${link_pairs_tips}"), {pairs});
+    question = JoinSentences(question, WhatTheCopyLeaves(ui));
+    question = JoinSentences(question, ui.Translate("${link_copy_which}"));
+    const std::string from = ui.Translate("${link_copy_from}");
+    return ui.AskTwoChoices("${tips}", question, model::FillInValues(from, {left}),
+                            model::FillInValues(from, {right}));
 }
 // In the link mode each strip names its partner ("CH1/2", as the link
 // question names the pairs). An output the installer named shows its number

@@ -44,6 +44,24 @@ constexpr bool kQueued = false;
 
 }  // namespace
 
+void MakeBridgedHalvesAlike(model::Profile& profile, int pair) {
+    const int left = 2 * pair;
+    const int right = left + 1;
+    profile.copyOutConfig(left, right, true);
+    // The two halves of a bridged output drive one speaker: whatever the
+    // link settings say about deltas, they play with the same trim and delay.
+    profile.channels[right].gain = profile.channels[left].gain;
+    profile.channels[right].delay = profile.channels[left].delay;
+    profile.copyMixConfig(left, right);
+    profile.outputs[right] = profile.outputs[left];
+    if (!Cfg().mNO_BRIDGE_PHASE) {
+        profile.channels[right].phase = profile.channels[left].phase;
+    }
+    profile.channels[right].solo = profile.channels[left].solo;
+    profile.channels[right].mute = profile.channels[left].mute;
+    profile.linkGroup[static_cast<size_t>(right)] = profile.linkGroup[static_cast<size_t>(left)];
+}
+
 Bridges::Bridges(ControllerContext& ctx, ResponseChart& responseChart, EqEditing& eqEditing,
                  OutputDelays& outputDelays, OutputStrips& outputStrips, Sources& sources)
     : mCtx(ctx),
@@ -104,13 +122,8 @@ void Bridges::BridgeWaitThread() {
     mCtx.jobs.Post(WM_HIDE_LOADING);
 }
 void Bridges::BridgePairOn(int pair) {
-    const int left = 2 * pair;
-    const int right = left + 1;
-    mCtx.profile.copyOutConfig(left, right, true);
-    // The two halves of a bridged output drive one speaker: whatever the
-    // link settings say about deltas, they play with the same trim and delay.
-    mCtx.profile.channels[right].gain = mCtx.profile.channels[left].gain;
-    mCtx.profile.channels[right].delay = mCtx.profile.channels[left].delay;
+    const int right = 2 * pair + 1;
+    MakeBridgedHalvesAlike(mCtx.profile, pair);
     mEqEditing.SendEqBands(right);
     mEqEditing.SendFilters(right);
     mEqEditing.SendBypass(right);
@@ -123,24 +136,17 @@ void Bridges::BridgePairOn(int pair) {
     }
     mOutputStrips.SendTrim(right);
     mOutputDelays.SendDelay(right);
-    mCtx.profile.copyMixConfig(left, right);
     mSources.SendMixer(right);
-    mCtx.profile.outputs[right] = mCtx.profile.outputs[left];
     mOutputStrips.ShowOutputType(right);
     mOutputStrips.SendType(right);
     if (!Cfg().mNO_BRIDGE_PHASE) {
-        mCtx.profile.channels[right].phase = mCtx.profile.channels[left].phase;
         mOutputStrips.ShowPhase(right);
         mOutputStrips.SendPhase(right);
     }
-    mCtx.profile.channels[right].solo = mCtx.profile.channels[left].solo;
     mOutputStrips.ShowSolo(right);
     mOutputStrips.SendSolos();
-    mCtx.profile.channels[right].mute = mCtx.profile.channels[left].mute;
     mOutputStrips.ShowMute(right);
     mOutputStrips.SendMute(right);
-    mCtx.profile.linkGroup[static_cast<size_t>(right)] =
-        mCtx.profile.linkGroup[static_cast<size_t>(left)];
     mOutputDelays.ShowSpeakerPositions();
     mResponseChart.UpdateCurveOf(right);
 }

@@ -13,6 +13,11 @@ class OutputDelays;
 class OutputStrips;
 class Sources;
 
+// The right half of bridged pair `pair` takes the left half's settings, as
+// bridging gives them: both halves drive one speaker. The profile only;
+// nothing is sent or shown.
+void MakeBridgedHalvesAlike(model::Profile& profile, int pair);
+
 class Bridges {
 public:
     Bridges(ControllerContext& ctx, ResponseChart& responseChart, EqEditing& eqEditing,

@@ -138,7 +138,8 @@ TEST_F(Links, CopyLeftToRightCopiesEveryLeftOutputAndSendsOnePairList) {
     Drain();
     ASSERT_EQ(mUi.mAsked.size(), 1u);
     EXPECT_EQ(mUi.mAsked[0],
-              "${tips}|link CH1/CH2, CH3/CH4, CH7/CH8, CH9/CH10?|from CH1, CH3, CH7, CH9|"
+              "${tips}|link CH1/CH2, CH3/CH4, CH7/CH8, CH9/CH10? ${link_keeps_delay_trim} "
+              "${link_copy_which}|from CH1, CH3, CH7, CH9|"
               "from CH2, CH4, CH8, CH10");
     EXPECT_EQ(mPage.Get("ch_enable_0").Text(), "CH1/2") << "the strips name their partners";
     EXPECT_EQ(mPage.Get("ch_enable_9").Text(), "CH10/9");

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/log.h"
 #include "model/filter_import_summary.h"
@@ -30,6 +31,15 @@ std::string ShortName(const std::string& name) {
 
 std::string Utf8(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+}
+
+// Outputs as the user counts them: "CH8, CH10".
+std::string OutputList(const std::vector<int>& outputs) {
+    std::string list;
+    for (int output : outputs) {
+        list += (list.empty() ? "CH" : ", CH") + std::to_string(output + 1);
+    }
+    return list;
 }
 
 }  // namespace
@@ -229,6 +239,8 @@ void CAbCompareWnd::ShowState() {
             text = "${ui_ab_same}";
         } else if (!mCompare.Connected()) {
             text = "${ui_ab_offline}";
+        } else if (active && !mCompare.FollowingHalves().empty()) {
+            text = Filled("${ui_ab_bridges_kept}", OutputList(mCompare.FollowingHalves()));
         }
         status->SetText(text);
     }

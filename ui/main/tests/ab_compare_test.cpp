@@ -12,6 +12,7 @@
 #include "device/packet.h"
 #include "dialog_driving.h"
 #include "main_window_fixture.h"
+#include "model/filter_import_summary.h"
 #include "model/profile_file.h"
 #include "toolkit/popup_menu.h"
 
@@ -180,6 +181,54 @@ TEST_F(AbCompareSceneTest, AStoredSceneAsBIsReadAndSendsOnlyItsDifference) {
         EXPECT_TRUE(Amp() == before);
         Click(window, "ab_keep_a");
     });
+}
+
+// Outputs 7 and 8 are bridged on the amplifier; in scene 2 they are not, and
+// output 8 has a type and a trim of its own.
+class AbCompareBridgedSceneTest : public AbCompareTest {
+protected:
+    void SetUp() override {
+        virtual_device::AmplifierState working = Amp();
+        virtual_device::AmplifierState slot = working;
+        slot.channels[7].type = static_cast<uint8_t>(working.channels[6].type == 9 ? 12 : 9);
+        slot.channels[7].trimAttenuation = 7;
+        mDemo.protocol->SetState(2, slot);
+        mDemo.protocol->SetName(2, "Split");
+        mDemo.protocol->SetValidMask(1u << 1);
+        working.bridgeCount = 5;
+        working.bridges[3] = 1;
+        working.channels[7] = working.channels[6];
+        mDemo.protocol->SetState(0, working);
+        AbCompareTest::SetUp();
+        mWindow->Manager().Jobs().SetJobWaits({0, 0, 20});
+    }
+};
+
+// The bridges stay as the amplifier holds them: in B the bridged pair plays
+// as one output, as the page shows it, and no bridge frame goes.
+TEST_F(AbCompareBridgedSceneTest, ABridgedPairStaysOneOutputInASceneThatSplitsIt) {
+    const model::Profile& profile = mWindow->Manager().WorkingProfile();
+    ASSERT_EQ(profile.bridgeOutputs[3], 1);
+    InAbWindow([&](toolkit::Window& window) {
+        window.Find("ab_b_scene")->SelectItem(1, true);
+        ASSERT_TRUE(WaitFor([&] { return window.Find("ab_switch")->Enabled(); }, 5000));
+        Idle();
+        EXPECT_EQ(toolkit::Translate(window.Find("ab_status")->Text()),
+                  model::FillInValues(toolkit::Translate("${ui_ab_bridges_kept}"), {"CH8"}))
+            << "the window says the pair stays bridged";
+        testing::ExpectEverythingFits(window, "A/B compare, a bridged pair kept");
+        testing::SaveScreenshot(window, "ab_compare_bridges_kept");
+        PressSwitchKey(window);
+        EXPECT_EQ(SetsOf(device::DSP_OUPUT_BRIDGE), 0u);
+        EXPECT_EQ(Amp().bridges[3], 1);
+        EXPECT_EQ(Amp().channels[7].type, Amp().channels[6].type);
+        EXPECT_EQ(Amp().channels[7].trimAttenuation, Amp().channels[6].trimAttenuation);
+        EXPECT_EQ(profile.outputs[7], profile.outputs[6]);
+        EXPECT_TRUE(Control("ch_bridge_3").Selected());
+        Click(window, "ab_keep_b");
+    });
+    EXPECT_EQ(Amp().channels[7].type, Amp().channels[6].type);
+    EXPECT_EQ(profile.outputs[7], profile.outputs[6]);
 }
 
 class AbCompareFileTest : public AbCompareTest {

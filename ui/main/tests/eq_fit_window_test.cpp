@@ -171,6 +171,36 @@ TEST_F(EqFitWindowTest, TheFitShownIsWhatTheAmplifierGetsAndOneUndoTakesItBack) 
     }
 }
 
+// A fit applied and the amplifier connected again with nothing else changed:
+// the amplifier holds the fitted tune on its own steps, so the history and
+// the unsaved mark stay, and undo still takes the fit back on the amplifier.
+TEST_F(EqFitWindowTest, AReconnectAfterAFitKeepsItsUndoAndTheUnsavedMark) {
+    LoadMeasuredWithTheEqFlat();
+    Idle();
+    const model::Profile before = Profile();
+    EXPECT_TRUE(testing::InModalWindow(
+        "msgwnd", [&] { ChooseFromMenu("btn_measurement", "measure_item_fit"); },
+        [&](toolkit::Window& window) { Click(window, "apply_btn"); }));
+    Idle();
+    ASSERT_NE(Profile().eqBands, before.eqBands);
+    ASSERT_TRUE(Control("unsaved_mark").Visible());
+
+    testing::BoxAnswerer boxes(mWindow.get());
+    boxes.Expect(1);  // a notice that the history went, answered
+    ASSERT_TRUE(Reconnect());
+    Idle();
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+    EXPECT_TRUE(Control("btn_undo").Enabled()) << "the steps refer to what the amplifier holds";
+    EXPECT_TRUE(Control("unsaved_mark").Visible()) << "the fitted tune is kept nowhere yet";
+
+    Click(*mWindow, "btn_undo");
+    Idle();
+    for (int b = 0; b < before.bandCount(0); ++b) {
+        EXPECT_EQ(Amp().channels[0].eq[b].frequency, before.eqArray(0)[b].freq) << b;
+        EXPECT_NEAR(AmpGain(Amp().channels[0].eq[b]), before.eqArray(0)[b].eqGain, 0.001) << b;
+    }
+}
+
 // The range is typed as every frequency field of the program reads it.
 TEST_F(EqFitWindowTest, TheRangeReadsThousandsAsTheCrossoverFieldsDo) {
     LoadMeasuredWithTheEqFlat();

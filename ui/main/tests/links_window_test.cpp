@@ -53,6 +53,9 @@ protected:
                 }
                 mAsked = true;
                 mCloser.stop();
+                if (toolkit::Control* text = window->Find("MessageText")) {
+                    mAskedText = text->Text();
+                }
                 if (mButtons.empty()) {
                     window->Close(mAnswer);
                     return;
@@ -93,6 +96,7 @@ protected:
     int mAnswer = 1;
     std::vector<std::string> mButtons;
     bool mAsked = false;
+    std::string mAskedText;
 };
 
 TEST_F(LinksWindowTest, TheLinkButtonPairsOutputsAndTheLockButtonUnpairsThem) {
@@ -133,6 +137,23 @@ TEST_F(LinksWindowTest, TheLinkButtonPairsOutputsAndTheLockButtonUnpairsThem) {
     EXPECT_FALSE(Control("btn_lock_output").Selected());
     EXPECT_FALSE(Control("ch_enable_1").Selected()) << "no partner any more";
     EXPECT_TRUE(Control("ch_output_btn_0").Enabled());
+}
+
+// Linking copies a side's crossover and EQ; each output keeps its own trim
+// and delay, and the question says so before anything is copied.
+TEST_F(LinksWindowTest, TheLinkQuestionSaysWhatIsCopiedAndWhatEachOutputKeeps) {
+    TypeTrim(2, "-4");
+    ASSERT_TRUE(WaitQueueIdle());
+    AnswerNextBox(1, {"check_box_0", "confirm_btn"});  // from CH3's side
+    Click("btn_link_output");
+    ASSERT_TRUE(WaitFor([&] { return mAsked; }, 5000));
+    ASSERT_TRUE(WaitQueueIdle());
+    ASSERT_EQ(Profile().linkOutputs[2], 3) << "CH3 and CH4 are a mirrored pair";
+    EXPECT_NEAR(AmpTrim(2), -4.0f, 0.006);
+    EXPECT_NEAR(AmpTrim(3), 0.0f, 0.006) << "CH4 keeps its own trim";
+    EXPECT_EQ(Amp().channels[3].highPass.frequency, Amp().channels[2].highPass.frequency);
+    EXPECT_NE(mAskedText.find(toolkit::Translate("${link_keeps_delay_trim}")), std::string::npos)
+        << mAskedText;
 }
 
 TEST_F(LinksWindowTest, ChoosingLinkPartnersByHandIsNotOffered) {

@@ -379,6 +379,32 @@ TEST_F(MixerWindowTest, ABridgedPairCopiesAndTheResetClearsTheSource) {
     }));
 }
 
+// Un-bridging clears the routing of both outputs of the pair: both columns
+// show what the amplifier then holds.
+TEST_F(MixerWindowTest, UnbridgingShowsBothOutputsWithTheRoutingTheAmplifierKeeps) {
+    ASSERT_TRUE(Routed(kLow, 0, 4)) << "the demo routes low-level input 1 to CH5";
+    ASSERT_TRUE(InMixer([&](CMixerWnd& mixer) {
+        Click(mixer, "ch_bridge_2");  // outputs 5 and 6
+        ASSERT_TRUE(
+            WaitFor([&] { return Amp().bridges[2] != 0 && !mWindow->IsLoadingShown(); }, 10000));
+        mBoxes->Expect(1, {"confirm_btn"});
+        Click(mixer, "ch_bridge_2");
+        EXPECT_TRUE(mBoxes->Saw(toolkit::Translate("${unbridge_routing_tips}")));
+        ASSERT_TRUE(AmpHas([](const auto& a) {
+            return a.bridges[2] == 0 && a.sources[kLow].mixMask[4] == 0 &&
+                   a.sources[kLow].mixMask[5] == 0;
+        }));
+        ASSERT_TRUE(WaitFor([&] { return !mWindow->IsLoadingShown(); }, 10000));
+        for (int output : {4, 5}) {
+            EXPECT_FALSE(Find<QAbstractButton>(mixer, CellName("enable_", output, 0))->isChecked())
+                << "CH" << output + 1;
+            EXPECT_EQ(Find<QLineEdit>(mixer, CellName("edit_", output, 0))->text(), "0")
+                << "CH" << output + 1;
+        }
+        Click(mixer, "confirm_btn");
+    }));
+}
+
 TEST_F(MixerWindowTest, ClipLampsFollowTheAmplifiersReports) {
     ASSERT_TRUE(InMixer([&](CMixerWnd& mixer) {
         // The demo feeds low-level input 1 hot; it reaches outputs 1, 5, 6, 7 and 9.
