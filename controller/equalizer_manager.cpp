@@ -46,7 +46,11 @@ void EqualizerManager::RenameOutput(int output, const std::string& name) {
     if (!mCtx.IsOutput(output)) {
         return;
     }
+    const std::string before = mCtx.outputNames.Name(output);
     mCtx.outputNames.SetName(output, name);
+    if (mCtx.outputNames.Name(output) != before) {
+        mTuningHistory.Saved().NoteRenamed();
+    }
     mPageView.ShowOutputNames();
 }
 bool EqualizerManager::PasteOutputSettings(const PasteParts& parts,

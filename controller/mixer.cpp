@@ -179,12 +179,12 @@ void Mixer::ShowRow(int row) {
     }
 }
 
-// An output the installer named shows its name; the tooltip names the channel too.
+// "CH5 · Door woofer L", cut to the column; whole in the tooltip.
 void Mixer::ShowColumnTitle(int output) {
-    const std::string& name = mCtx.outputNames.Name(output);
+    const std::string label = mCtx.outputNames.Label(output);
     toolkit::ControlHandle& title = mControls.Indexed("column_title_%d", output);
-    title.SetText(name.empty() ? "CH" + std::to_string(output + 1) : name);
-    title.SetToolTip(name.empty() ? "" : mCtx.outputNames.Label(output));
+    title.SetText(label);
+    title.SetToolTip(mCtx.outputNames.Name(output).empty() ? "" : label);
 }
 
 void Mixer::ShowRowTitle(int row) {

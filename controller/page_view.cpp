@@ -86,6 +86,7 @@ void PageView::ShowOutputNames() {
     if (mCtx.IsOutput(mCtx.profile.currOutChannel)) {
         ShowCurrentOutputLabel(mCtx.profile.currOutChannel);
     }
+    mResponseChart.UpdateEqualizer(-1);  // the legend names the output
 }
 // "CH3 · Door woofer L": cut to fit when long, whole in the tooltip.
 void PageView::ShowCurrentOutputLabel(int channel) {

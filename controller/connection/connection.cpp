@@ -42,8 +42,12 @@ Connection::Connection(ControllerContext& ctx, DeviceJobs& deviceJobs, TuningHis
       mBackend(std::move(backend)) {}
 void Connection::SetConnectLook(ConnectLook look) {
     mCtx.look = look;
-    // The names are those kept for the amplifier the link is open to.
-    mCtx.outputNames.UseAmplifier(mCtx.link.IsConnected() ? mSelectedName : std::string());
+    // The names are those kept for the amplifier the link is open to; while
+    // the cable is out the tune shown is still that amplifier's, and so are
+    // its names.
+    if (mCtx.link.IsConnected()) {
+        mCtx.outputNames.UseAmplifier(mSelectedName);
+    }
     mCtx.ShowOutputNames();
     Ctl& button = mCtx.controls("btnConnect");
     switch (look) {

@@ -13,10 +13,15 @@ void SavedTune::MarkSaved() {
 }
 void SavedTune::MarkSavedAs(const model::Profile& kept) {
     *mKept = kept;
+    mRenamed = false;
+    ShowMark();
+}
+void SavedTune::NoteRenamed() {
+    mRenamed = true;
     ShowMark();
 }
 bool SavedTune::HasUnsavedChanges() const {
-    return TuningDiffers(*mKept, mCtx.profile);
+    return mRenamed || TuningDiffers(*mKept, mCtx.profile);
 }
 void SavedTune::ShowMark() {
     const bool unsaved = HasUnsavedChanges();

@@ -22,6 +22,8 @@ public:
     // `kept` was kept (a scene stored from the tune as it was when the
     // store began).
     void MarkSavedAs(const model::Profile& kept);
+    // An output was named since: the files carry the names.
+    void NoteRenamed();
     // The working tune differs from the one last kept.
     bool HasUnsavedChanges() const;
     // The top bar's mark and the window's title follow the working tune;
@@ -32,6 +34,7 @@ private:
     ControllerContext& mCtx;
     std::unique_ptr<model::Profile> mKept;
     bool mMarkShown = false;
+    bool mRenamed = false;
 };
 
 }  // namespace controller

@@ -211,7 +211,8 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
              EXPECT_TRUE(testing::InModalWindow(
                  "MixerWnd", [&] { t.Choose("btn_advance", "advance_item_mixer"); },
                  [&](toolkit::Window& mixer) {
-                     EXPECT_EQ(mixer.Find("column_title_2")->Text(), manager.OutputName(2));
+                     EXPECT_EQ(mixer.Find("column_title_2")->Text(),
+                               "CH3 \u00B7 " + manager.OutputName(2));
                      t.Look(mixer, "mixer_names_" + t.Full());
                      Click(mixer, "closebtn");
                  }));

@@ -117,6 +117,22 @@ TEST_F(OutputNamesTest, AnOutputNamedThroughItsMenuShowsTheNameAndTheAmplifierHe
     EXPECT_EQ(mDemo.amplifier->ReceivedCount(), before) << "naming sent something";
 }
 
+// The files carry the names: a new name is something to save. The names
+// are the amplifier's, and stay with its tune while the cable is out.
+TEST_F(OutputNamesTest, ANameIsSomethingToSaveAndStaysWhileTheCableIsOut) {
+    ASSERT_FALSE(Control("unsaved_mark").Visible());
+    Name(2, "Door woofer L");
+    EXPECT_TRUE(Control("unsaved_mark").Visible());
+    EXPECT_TRUE(mWindow->Manager().Tuning().Saved().HasUnsavedChanges());
+
+    testing::BoxAnswerer boxes(mWindow.get());
+    boxes.Expect(0);  // the unplug notice
+    mDemo.amplifier->Unplug();
+    ASSERT_TRUE(WaitFor([&] { return !mWindow->Manager().Link().IsConnected(); }, 10000));
+    Idle();
+    EXPECT_EQ(Control("ch_enable_2").Text(), "3 Door woofer L");
+}
+
 TEST_F(OutputNamesTest, ANameLongerThan24CharactersIsRefusedInTheBoxWithTheReason) {
     Name(5, "Sub");
     const QString tooLong = QString::fromStdString("Сабвуфер в багажнике левый");  // 26
