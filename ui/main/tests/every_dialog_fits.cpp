@@ -348,14 +348,17 @@ std::vector<Row> EveryTextFits::DialogRows() {
              // Read again, the correction's bands go to PEQ mode, which the
              // user is told.
              bool told = false;
-             EXPECT_TRUE(testing::InModalWindow(
-                 "msgwnd", [&] { WaitFor([&] { return told; }); },
-                 [&](toolkit::Window& box) {
-                     t.Look(box, "auto_cal_peq_mode_" + t.Full());
+             QTimer watch;  // the loading window comes first
+             QObject::connect(&watch, &QTimer::timeout, [&] {
+                 toolkit::Window* top = testing::TopModalWindow();
+                 if (!told && top != nullptr && top->Title() == "msgwnd") {
                      told = true;
-                     box.Close(1);
-                 },
-                 30000));
+                     t.Look(*top, "auto_cal_peq_mode_" + t.Full());
+                     top->Close(1);
+                 }
+             });
+             watch.start(15);
+             EXPECT_TRUE(WaitFor([&] { return told; }));
              ASSERT_TRUE(t.Synchronised());
          }},
         {"CompressorWindows",
