@@ -154,6 +154,12 @@ void EqualizerManager::OnControllerStep(uintptr_t step) {
             }
             mCtx.jobs.Post(WM_HIDE_LOADING);
             break;
+        case SyncStep::kTellCalibrationInPeqMode:
+            mPageView.SetCurChannelChange(mCtx.profile.currOutChannel);
+            if (mCtx.ui != nullptr) {
+                mCtx.ui->ShowMessage("${tips}", "${irc_peq_mode_tips}");
+            }
+            break;
         case SyncStep::kTellUndoCleared:
             if (mCtx.ui != nullptr) {
                 mCtx.ui->ShowMessage("${tips}", "${undo_cleared_tips}");

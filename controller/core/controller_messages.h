@@ -31,18 +31,19 @@ inline constexpr uint32_t WM_UPG_START_FLASH = 1260;
 // wParam: one of the SyncStep values.
 inline constexpr uint32_t WM_CONTROLLER_STEP = 1290;
 enum class SyncStep : uintptr_t {
-    kProfileToView = 1,        // push the working profile into the view
-    kCheckFirmware = 2,        // compare the device's model and versions
-    kShowUnplugNotice = 3,     // tell the user the connected device was pulled out
-    kSceneLoaded = 4,          // a loaded scene's replies are in: redraw what depends on them
-    kWriteWholeConfig = 5,     // the read-back is whole: write the whole-configuration file
-    kWholeConfigUnread = 6,    // the read-back failed: no file, tell the user
-    kLoadedProfileToView = 7,  // a loaded profile into the view, the device onto its source
-    kOfferOfflineTune = 8,     // a tune made offline: ask whether to send it
-    kTellUndoCleared = 9,      // the amplifier held another tune: the undo history went
-    kSceneStored = 10,         // the amplifier confirmed a scene store: the tune is kept
-    kAbSceneRead = 11,         // the A/B compare's scene read ended: begin with the slot
-    kTellFactoryReset = 12,    // the amplifier is back at its factory settings: say so
+    kProfileToView = 1,              // push the working profile into the view
+    kCheckFirmware = 2,              // compare the device's model and versions
+    kShowUnplugNotice = 3,           // tell the user the connected device was pulled out
+    kSceneLoaded = 4,                // a loaded scene's replies are in: redraw what depends on them
+    kWriteWholeConfig = 5,           // the read-back is whole: write the whole-configuration file
+    kWholeConfigUnread = 6,          // the read-back failed: no file, tell the user
+    kLoadedProfileToView = 7,        // a loaded profile into the view, the device onto its source
+    kOfferOfflineTune = 8,           // a tune made offline: ask whether to send it
+    kTellUndoCleared = 9,            // the amplifier held another tune: the undo history went
+    kSceneStored = 10,               // the amplifier confirmed a scene store: the tune is kept
+    kAbSceneRead = 11,               // the A/B compare's scene read ended: begin with the slot
+    kTellFactoryReset = 12,          // the amplifier is back at its factory settings: say so
+    kTellCalibrationInPeqMode = 13,  // a calibration's bands off the grid: PEQ mode, say why
 };
 
 // How far the job behind the loading window is. wParam: steps done, lParam:

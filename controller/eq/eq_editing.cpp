@@ -108,7 +108,7 @@ void EqEditing::SetChEqEdit(int band) {
         BandFromEdits(mCtx.controls, inUse ? bands[band] : model::EqBand{}, band, std::nullopt);
     app::Log("freqValue(%d) ,qValue(%f) ,gainValue(%.1f)\n", value.freq,
              static_cast<double>(value.eqFactor), static_cast<double>(value.eqGain));
-    if (!inUse) {
+    if (!inUse || !MayEditBypassed(c, band, value)) {
         return;
     }
     ApplyBand(c, band, value, true);
@@ -121,7 +121,10 @@ void EqEditing::SetEqSlider(int band) {
     }
     const float gain =
         static_cast<float>(mCtx.controls.Indexed("eq_slider_%d", band).Value()) / 10.0f;
-    ApplyBand(c, band, BandFromEdits(mCtx.controls, bands[band], band, gain), true);
+    const model::EqBand value = BandFromEdits(mCtx.controls, bands[band], band, gain);
+    if (MayEditBypassed(c, band, value)) {
+        ApplyBand(c, band, value, true);
+    }
 }
 void EqEditing::SetEqFreqUp(int band, bool up) {
     app::Log("SetEqFreqUp index(%d) up(%d)\n", band, up ? 1 : 0);
@@ -175,38 +178,102 @@ void EqEditing::SetEqGainUp(int band, bool up) {
     edit.SetFocus();
 }
 // The band's new value for the channel, its link group (same stage) and its
-// link partner, with the bypass rules; sendNow sends every changed band.
+// link partner, with the bypass rules; sendNow sends every changed band. A
+// bypass is sent only where the amplifier's ends up other than it was.
 void EqEditing::ApplyBand(int channel, int band, const model::EqBand& value, bool sendNow) {
     model::EqBand* bands = mCtx.profile.eqArray(channel);
-    if (mCtx.profile.channels[channel].bypass) {
-        // The view showed this channel flat: editing starts from there.
-        UnbypassByZeroing(channel, band);
+    const std::vector<int> followers = mLinkRules.EqFollowers(channel);
+    std::vector<bool> bypassedBefore;
+    for (int c : followers) {
+        bypassedBefore.push_back(mCtx.profile.channels[c].bypass);
     }
-    if (SameBand(bands[band], value)) {
+    const bool wasBypassed = mCtx.profile.channels[channel].bypass;
+    if (wasBypassed) {
+        // The view showed this channel flat: editing starts from there.
+        ZeroGainsOfBypassed(followers, band);
+    }
+    const bool changed = !SameBand(bands[band], value);
+    if (!changed && !wasBypassed) {
         return;
     }
-    bands[band] = value;
-    mCtx.controls.Indexed("pt_enable_%d", band).SetSelected(value.eqGain != 0.0f, false);
-    for (int follower : mLinkRules.EqFollowers(channel)) {
-        if (follower == channel || band >= mCtx.profile.bandCount(follower)) {
-            continue;
-        }
-        mCtx.profile.eqArray(follower)[band] = value;
-        if (sendNow) {
-            SendEqBand(follower, band);
+    if (changed) {
+        bands[band] = value;
+        mCtx.controls.Indexed("pt_enable_%d", band).SetSelected(value.eqGain != 0.0f, false);
+        for (int follower : followers) {
+            if (follower == channel || band >= mCtx.profile.bandCount(follower)) {
+                continue;
+            }
+            mCtx.profile.eqArray(follower)[band] = value;
+            if (sendNow) {
+                SendEqBand(follower, band);
+            }
         }
     }
     UpdateAutoBypass(channel, band);
+    for (size_t i = 0; i < followers.size(); ++i) {
+        if (mCtx.profile.channels[followers[i]].bypass != bypassedBefore[i]) {
+            SendBypass(followers[i]);
+        }
+    }
+    if (wasBypassed) {
+        ShowEqBands(channel);  // the other bands' true 0 dB, and this band as stored
+    }
     mResponseChart.UpdateEqualizer(band);
-    if (sendNow) {
+    if (changed && sendNow) {
         SendEqBand(channel, band);
     }
 }
-// A bypassed channel shows every band flat; the first edit makes that true:
-// every band with a gain goes to 0 (and on), on the channel, its bypassed
-// link group members of the same stage and its partner.
-void EqEditing::UnbypassByZeroing(int channel, int keepBand) {
+// Whether editing a band of the bypassed channel would take stored gains
+// away: the channel's or a bypassed follower's, which the view shows as 0.
+bool EqEditing::EditLosesStoredGains(int channel) const {
+    if (!mCtx.profile.channels[channel].bypass) {
+        return false;
+    }
     for (int c : mLinkRules.EqFollowers(channel)) {
+        const model::EqBand* bands = mCtx.profile.eqArray(c);
+        for (int b = 0; mCtx.profile.channels[c].bypass && b < mCtx.profile.bandCount(c); ++b) {
+            if (bands[b].eqGain != 0.0f) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+// The band as the view shows it: flat when disabled or when the channel is
+// bypassed.
+model::EqBand EqEditing::ShownBand(int channel, int band) const {
+    model::EqBand shown = mCtx.profile.eqArray(channel)[band];
+    if (!shown.enable || mCtx.profile.channels[channel].bypass) {
+        shown.eqGain = 0.0f;
+    }
+    shown.enable = true;
+    return shown;
+}
+// Whether an edit of a band may go on. On a bypassed channel an edit that
+// changes nothing shown (an edit left, a click) does nothing, and "Restore
+// EQ" brings the gains back only while they are stored: the user agrees
+// before an edit takes them. Declined, the view goes back to the flat bands
+// the amplifier plays.
+bool EqEditing::MayEditBypassed(int channel, int band, const model::EqBand& value) {
+    if (!mCtx.profile.channels[channel].bypass) {
+        return true;
+    }
+    if (SameBand(ShownBand(channel, band), value)) {
+        return false;
+    }
+    if (!EditLosesStoredGains(channel) || mCtx.AskToConfirm("${eq_edit_bypassed_tips}")) {
+        return true;
+    }
+    app::Log("edit of bypassed output %d declined\n", channel);
+    ShowEqBands(channel);
+    mResponseChart.UpdateEqualizer(band);
+    return false;
+}
+// A bypassed channel shows every band flat; the first edit makes that true:
+// every band with a gain goes to 0 (and on), on the channel and its bypassed
+// followers, whose bypass ends (sent by the caller once the band decides).
+void EqEditing::ZeroGainsOfBypassed(const std::vector<int>& followers, int keepBand) {
+    for (int c : followers) {
         if (!mCtx.profile.channels[c].bypass) {
             continue;
         }
@@ -218,9 +285,8 @@ void EqEditing::UnbypassByZeroing(int channel, int keepBand) {
                 SendEqBand(c, b);
             }
         }
-        SetBypassOf(c, false);
+        mCtx.profile.channels[c].bypass = false;
     }
-    ShowEqBands(channel);
 }
 // The channel counts as flat when no band has a gain left; its EQ is then
 // bypassed, and un-bypassed when a gain comes back.
@@ -235,16 +301,9 @@ void EqEditing::UpdateAutoBypass(int channel, int band) {
     ShowBypassButton(flat);
     if (flat != mCtx.profile.channels[channel].bypass) {
         for (int c : mLinkRules.EqFollowers(channel)) {
-            SetBypassOf(c, flat);
+            mCtx.profile.channels[c].bypass = flat;
         }
     }
-}
-void EqEditing::SetBypassOf(int channel, bool bypassed) {
-    if (mCtx.profile.channels[channel].bypass == bypassed) {
-        return;
-    }
-    mCtx.profile.channels[channel].bypass = bypassed;
-    SendBypass(channel);
 }
 void EqEditing::ToggleEqEnable(int band) {
     app::Log("OnEqEnable mEqIndex %d\n", band);
@@ -500,15 +559,14 @@ void EqEditing::EqualizerCallback(int index, int kind, bool released) {
     value.eqFactor = model::deviceQ(value.eqFactor);
     value.eqGain = std::clamp(std::round(value.eqGain * 10.0f) / 10.0f, -18.0f, 12.0f);
     value.enable = true;
-    // The chart was given a disabled band (and every band of a bypassed
-    // channel) flat: only a point the user moved away from that is a change.
-    // Hovering onto such a band must neither switch it on nor lose its gain.
-    model::EqBand shown = bands[index];
-    if (!shown.enable || mCtx.profile.channels[c].bypass) {
-        shown.eqGain = 0.0f;
+    // Hovering onto a band shown flat must neither switch it on nor lose its
+    // gain: only a point the user moved away from what is shown is a change.
+    const bool changed = !SameBand(ShownBand(c, index), value);
+    // A drag that would take stored gains is held on the chart alone: the
+    // user is asked once it ended, and only then is anything stored or sent.
+    if (changed && EditLosesStoredGains(c) && (!released || !MayEditBypassed(c, index, value))) {
+        return;
     }
-    shown.enable = true;
-    const bool changed = !SameBand(shown, value);
     const bool send = ChartChangeMaySend(changed, released);
     if (changed) {
         ApplyBand(c, index, value, false);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "controller/core/controller_context.h"
 
@@ -72,9 +73,11 @@ private:
     void ApplyCrossoverFreq(bool highPass, int hz);
     void PassCrossover(bool highPass);
     void StoreCrossover(int channel, bool highPass, int hz, int type, int slope);
-    void UnbypassByZeroing(int channel, int keepBand);
+    bool EditLosesStoredGains(int channel) const;
+    model::EqBand ShownBand(int channel, int band) const;
+    bool MayEditBypassed(int channel, int band, const model::EqBand& value);
+    void ZeroGainsOfBypassed(const std::vector<int>& followers, int keepBand);
     void UpdateAutoBypass(int channel, int band);
-    void SetBypassOf(int channel, bool bypassed);
     bool DragMaySend(bool released);
     bool ChartChangeMaySend(bool changed, bool released);
     // The drag rate limit of the chart: the time of the last filter or band

@@ -87,6 +87,7 @@ void TuningHistory::SettleHistoryAfterReplacement() {
     }
     if (kind == TuneReplacement::kCalibration) {
         KeepDelaysOfUncalibratedOutputs(*before);
+        ShowCalibratedBandsInPeqMode();
     }
     mHistory->RecordReplacement(*before);
     // A scene or a file loaded is kept where it came from; a calibration's
@@ -95,6 +96,27 @@ void TuningHistory::SettleHistoryAfterReplacement() {
         mSavedTune.MarkSaved();
     } else {
         mSavedTune.ShowMark();
+    }
+}
+// The amplifier places its correction's bands where the car needs them, each
+// with its own Q. Put back on the graphic EQ's grid they would correct
+// something else; shown there with their frequency and Q locked they could
+// be neither read nor changed. So the editing goes to PEQ mode (part of the
+// calibration's step, undone with it) and the user is told why.
+void TuningHistory::ShowCalibratedBandsInPeqMode() {
+    if (mCtx.profile.peqMode) {
+        return;
+    }
+    for (int c = 0; c < app::CurrentModelCfg().mOUT_CHANNEL_NUMBER; ++c) {
+        if (mCtx.IsOutput(c) && !model::Profile::bandsOnGraphicGrid(mCtx.profile.eqArray(c),
+                                                                    mCtx.profile.bandCount(c))) {
+            app::Log("calibration placed output %d's bands off the graphic grid: PEQ mode\n",
+                     c + 1);
+            mCtx.profile.peqMode = true;
+            mCtx.jobs.PostStep(
+                SyncStep::kTellCalibrationInPeqMode);  // after the loading window went
+            return;
+        }
     }
 }
 // The calibration sets the delays of the outputs it measured against the

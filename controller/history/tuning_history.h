@@ -85,6 +85,7 @@ private:
     void ApplyHistoryProfile(const model::Profile& restored, const char* what);
     bool KeepOfflineTuneInFile(const model::Profile& offline);
     void KeepDelaysOfUncalibratedOutputs(const model::Profile& before);
+    void ShowCalibratedBandsInPeqMode();
     std::unique_ptr<EditHistory> mHistory;
     SavedTune mSavedTune{mCtx};
     std::unique_ptr<model::Profile> mTuneBeforeReplacement;

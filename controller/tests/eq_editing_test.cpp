@@ -177,6 +177,7 @@ TEST_F(EqEditing, EditingABypassedChannelStartsFromFlat) {
     mDemo.amplifier->ClearReceived();
     TypeBand(10, "800", "5.80", "2");
     Drain();
+    EXPECT_EQ(mUi.mAsked.back(), "${tips}|${eq_edit_bypassed_tips}");  // the gains go
     EXPECT_FALSE(Ch(0).bypass);
     EXPECT_FLOAT_EQ(BandOf(0, 4).eqGain, 0.0f);
     EXPECT_FLOAT_EQ(BandOf(0, 13).eqGain, 0.0f);

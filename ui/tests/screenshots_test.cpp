@@ -129,6 +129,12 @@ TEST_P(Screenshots, MessageBoxes) {
         SaveModal(box, "msg_confirm");
     }
     {
+        CMsgWnd box;
+        box.CreateOver(nullptr, "XML_MSG");
+        box.SetTexts("${tips}", "${eq_edit_bypassed_tips}");
+        SaveModal(box, "msg_eq_edit_bypassed");
+    }
+    {
         CMsgCheckBoxWnd box;
         box.CreateOver(nullptr, "XML_CHECKBOX_MSG");
         box.SetTexts("${tips}", "${link_tips}", "${copy_left_to_right}", "${copy_right_to_left}");

@@ -144,6 +144,7 @@ TEST_F(ScriptedRunTest, AnExitEndsARunAsDoneDoes) {
         EXPECT_TRUE(window.Panel()->State().mIrcDone.load());
         Click(window, "irc_save_data");
         EXPECT_EQ(Shown(window, "tips").rfind(Text("${irc_applyed}"), 0), 0u);
+        boxes.Expect(1);  // a correction off the graphic grid: PEQ mode
         Click(window, "closebtn");
     }));
     EXPECT_TRUE(ReadTheAmplifierAgain());

@@ -136,6 +136,7 @@ TEST_F(AutoCalWholeRunTest, AWholeRunReadsEveryChosenChannelAndApplyReachesTheMa
         EXPECT_FALSE(Button(window, "irc_save_data")->isEnabled());
         EXPECT_FALSE(Button(window, "irc_cancel_data")->isEnabled());
         mDemo.amplifier->ClearReceived();
+        boxes.Expect(1);  // the correction's bands shown in PEQ mode
         Click(window, "closebtn");
     }));
 
@@ -197,6 +198,7 @@ TEST_F(AutoCalWindowTest, ApplyIsOneStepAndMovesTheUnmeasuredDelaysAlong) {
         RunToItsEnd(window, boxes);
         Click(window, "irc_save_data");
         tips = Shown(window, "tips");
+        boxes.Expect(1);  // the correction's bands shown in PEQ mode
         Click(window, "closebtn");
     }));
     ASSERT_TRUE(ReadTheAmplifierAgain());
@@ -217,6 +219,48 @@ TEST_F(AutoCalWindowTest, ApplyIsOneStepAndMovesTheUnmeasuredDelaysAlong) {
 
     QApplication::setActiveWindow(mWindow->Widget());
     Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Amp().channels == before.channels) << "one undo takes the calibration back";
+}
+
+// The amplifier places its correction's bands between the graphic EQ's
+// fixed frequencies: the main window goes to PEQ mode, where they can be read
+// and changed as the amplifier plays them, and says why. Nothing is moved;
+// undo takes the mode back with the calibration.
+TEST_F(AutoCalWindowTest, ACorrectionOffTheGraphicGridIsShownInPeqMode) {
+    const model::Profile& profile = mWindow->Manager().WorkingProfile();
+    BoxAnswerer boxes(mWindow.get());
+    if (profile.peqMode) {
+        boxes.Expect(1);
+        Click(*mWindow, "btn_arg_eq");
+        Idle();
+    }
+    ASSERT_FALSE(profile.peqMode);
+    const virtual_device::AmplifierState before = Amp();
+    ASSERT_TRUE(InCalibrationWindow([&](CAutoCalWnd& window) {
+        ChooseChannels(window, 0x0001);
+        RunToItsEnd(window, boxes);
+        Click(window, "irc_save_data");
+        boxes.Expect(1);  // the word on the EQ mode
+        Click(window, "closebtn");
+    }));
+    ASSERT_TRUE(ReadTheAmplifierAgain());
+    Idle();  // the word comes once the loading window went
+    EXPECT_TRUE(boxes.Saw(Text("${irc_peq_mode_tips}")));
+    EXPECT_TRUE(profile.peqMode);
+    EXPECT_EQ(Control("btn_arg_eq").Text(), "${peq_mode}");
+    const auto result = mDemo.protocol->CalibrationResult(0);
+    ASSERT_EQ(result.size(), 11u);
+    ASSERT_EQ(profile.currOutChannel, 0);
+    for (int b = 0; b < 11; ++b) {
+        EXPECT_EQ(Amp().channels[0].eq[b].frequency, result[b].freq) << b;
+        EXPECT_EQ(Control("eq_freq_" + std::to_string(b)).Text(), std::to_string(result[b].freq));
+        EXPECT_TRUE(Control("eq_freq_" + std::to_string(b)).Enabled());
+        EXPECT_TRUE(Control("eq_q_" + std::to_string(b)).Enabled());
+    }
+
+    QApplication::setActiveWindow(mWindow->Widget());
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(profile.peqMode);
     EXPECT_TRUE(Amp().channels == before.channels) << "one undo takes the calibration back";
 }
 
@@ -255,6 +299,7 @@ TEST_F(AutoCalWindowTest, ClosingAfterARunAsksWhetherToApply) {
         ChooseChannels(window, 0x0002);
         RunToItsEnd(window, boxes);
         boxes.Expect(1, {}, AMessageBoxIsUp);
+        boxes.Expect(1);  // the correction's bands shown in PEQ mode
         mDemo.amplifier->ClearReceived();
         Click(window, "closebtn");
         EXPECT_EQ(Frames(device::DSP_IRC_CTRL, device::OP_SET).front(),

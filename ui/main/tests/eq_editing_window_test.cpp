@@ -6,17 +6,23 @@
 
 #include <QComboBox>
 #include <QMouseEvent>
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "device/dsp_subcommands.h"
 #include "device/packet.h"
 #include "main_window_fixture.h"
 #include "model/profile_defaults.h"
+#include "model/units.h"
+#include "testkit/sent_frames.h"
 #include "ui/controls/ui_equalizer.h"
 
 namespace ui {
 namespace {
 
+using testing::BoxAnswerer;
 using testing::MainWindowTest;
 using testing::WaitFor;
 
@@ -75,6 +81,67 @@ protected:
         Mouse(widget, QEvent::MouseButtonRelease, to);
     }
     const model::Profile& Profile() { return mWindow->Manager().WorkingProfile(); }
+    void SetPeqMode(bool peq) {
+        if (Profile().peqMode != peq) {
+            AnswerNextBox(1);
+            Click("btn_arg_eq");
+            mCloser.stop();
+        }
+    }
+    // Every setting the amplifier received since it was last cleared, in
+    // words: "eq 0/3 700 Hz Q 1.3 +3.0" (output/band), "bypass 0: 1".
+    std::vector<std::string> SettingsSent() {
+        std::vector<std::string> sent;
+        for (const testkit::SentFrame& f : testkit::SentFrames(*mDemo.amplifier)) {
+            if (f.type != device::CMD_DSP || f.operation != device::OP_SET) {
+                continue;
+            }
+            char text[96];
+            if (f.sub == device::DSP_EQ_CH && f.data.size() >= 10) {
+                const size_t g = f.data.size() - 2;
+                const double q = g - 6 == 3 ? f.data[6] + (f.data[7] << 8 | f.data[8]) / 1000.0
+                                            : f.data[6] + f.data[7] / 10.0;
+                const double gain = ((f.data[g] & 0x1F) * 10 + f.data[g + 1]) / 10.0 - 18.0;
+                std::snprintf(text, sizeof text, "eq %d/%d %d Hz Q %.1f %+.1f", f.data[2],
+                              f.data[3], f.data[4] << 8 | f.data[5], q, gain);
+            } else if (f.sub == device::DSP_EQ_BYPASS && f.data.size() == 5) {
+                std::snprintf(text, sizeof text, "bypass %d: %d", f.data[2], f.data[4]);
+            } else {
+                std::snprintf(text, sizeof text, "sub %02x", f.sub);
+            }
+            sent.push_back(text);
+        }
+        mDemo.amplifier->ClearReceived();
+        return sent;
+    }
+    // Typed after a question box: the main window is active again, as when
+    // the user comes back to it.
+    void TypeInWindow(const std::string& name, const QString& text) {
+        QApplication::setActiveWindow(mWindow->Widget());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow->Widget()));
+        TypeAndEnter(name, text);
+    }
+    // Output 1 bypassed as the user does it: its gains stay stored.
+    void BypassOutput1() {
+        AnswerNextBox(1);
+        Click("btn_bypass");
+        mCloser.stop();
+        Idle();
+        ASSERT_EQ(Amp().channels[0].eqBypass, 1);
+        mDemo.amplifier->ClearReceived();
+    }
+    // Output 1's stored gains: 80 Hz +2.5, 1800 Hz -3 and 7100 Hz +1.5.
+    std::vector<std::string> ZeroedGainsOfOutput1() {
+        std::vector<std::string> zeroed;
+        for (int band : {4, 13, 17}) {
+            const model::EqBand& b = Profile().eqArray(0)[band];
+            char text[64];
+            std::snprintf(text, sizeof text, "eq 0/%d %d Hz Q %.1f +0.0", band, b.freq,
+                          static_cast<double>(b.eqFactor));
+            zeroed.push_back(text);
+        }
+        return zeroed;
+    }
 
     QTimer mCloser;
     int mAnswer = 1;
@@ -163,6 +230,134 @@ TEST_F(EqEditingWindowTest, BypassAsksAndSends) {
     EXPECT_EQ(Amp().channels[0].eqBypass, 1);
     EXPECT_EQ(Control("btn_bypass").Text(), "${restore_eq}");
     EXPECT_TRUE(Chart()->AllZero());  // the chart shows the channel flat
+}
+
+// A bypassed output shows its bands flat, and an edit starts from there: the
+// other bands' stored gains go to 0. The user is asked first and nothing is
+// sent before the answer; afterwards only the touched band goes out.
+TEST_F(EqEditingWindowTest, EditsOnABypassedOutputInPeqModeAskAndSendOnlyWhatWasSaid) {
+    SetPeqMode(true);
+    BypassOutput1();
+    const std::vector<std::string> zeroed = ZeroedGainsOfOutput1();
+    const int q3 = static_cast<int>(std::lround(Profile().eqArray(0)[3].eqFactor * 10.0f));
+    UIEqualizer* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    BoxAnswerer boxes(mWindow.get());
+
+    // Declined: nothing changes, on the amplifier or on the screen.
+    boxes.Expect(0);
+    TypeInWindow("eq_gain_6", "3");
+    boxes.Expect(0);
+    const QPoint band6 = chart->BandPoint(6);
+    Drag(*chart, band6, band6 + QPoint(30, -30), 6);
+    boxes.Expect(0);
+    TypeInWindow("eq_q_3", "2");
+
+    Idle();
+    ASSERT_TRUE(boxes.Answered(3));
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>(3, toolkit::Translate("${eq_edit_bypassed_tips}")));
+    EXPECT_EQ(SettingsSent(), std::vector<std::string>{});
+    EXPECT_EQ(Control("eq_gain_6").Text(), "0.0");
+    EXPECT_EQ(Control("eq_q_3").Text(), model::formatQText(q3 / 10.0f));
+    EXPECT_TRUE(chart->AllZero());
+    EXPECT_NEAR(AmpGain(Amp().channels[0].eq[13]), -3.0, 0.051);
+
+    // Confirmed: the other gains go to 0 and the band takes its new
+    // frequency; flat, the output stays bypassed.
+    boxes.Expect(1);
+    TypeInWindow("eq_freq_3", "700");
+    Idle();
+    std::vector<std::string> want = zeroed;
+    char band3[64];
+    std::snprintf(band3, sizeof band3, "eq 0/3 700 Hz Q %.1f +0.0", q3 / 10.0);
+    want.push_back(band3);
+    EXPECT_EQ(SettingsSent(), want);
+    EXPECT_EQ(Control("eq_freq_3").Text(), "700");
+    // Nothing left to lose: no more questions, each edit sends its band.
+    TypeInWindow("eq_q_3", "1.3");
+    Idle();
+    EXPECT_EQ(SettingsSent(), std::vector<std::string>{"eq 0/3 700 Hz Q 1.3 +0.0"});
+    TypeInWindow("eq_gain_3", "3");
+    Idle();
+    EXPECT_EQ(SettingsSent(),
+              (std::vector<std::string>{"bypass 0: 0", "eq 0/3 700 Hz Q 1.3 +3.0"}));
+    EXPECT_EQ(Control("eq_freq_3").Text(), "700");
+    EXPECT_EQ(Control("eq_q_3").Text(), "1.30");
+    EXPECT_EQ(Control("eq_gain_3").Text(), "3.0");
+    EXPECT_EQ(boxes.Texts().size(), 4u);
+
+    ASSERT_TRUE(Reconnect());
+    const model::EqBand& read = Profile().eqArray(0)[3];
+    EXPECT_EQ(read.freq, 700);
+    EXPECT_NEAR(read.eqFactor, 1.3f, 1e-4);
+    EXPECT_NEAR(read.eqGain, 3.0f, 1e-4);
+}
+
+// In GEQ mode only the gains change: a drag asks once it ends, a typed gain
+// asks before it is sent.
+TEST_F(EqEditingWindowTest, EditsOnABypassedOutputInGeqModeAskAndSendOnlyWhatWasSaid) {
+    SetPeqMode(false);
+    BypassOutput1();
+    const std::vector<std::string> zeroed = ZeroedGainsOfOutput1();
+    UIEqualizer* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    BoxAnswerer boxes(mWindow.get());
+
+    boxes.Expect(1);
+    const QPoint band6 = chart->BandPoint(6);
+    Drag(*chart, band6, band6 + QPoint(0, -30), 8);
+    Idle();
+    ASSERT_TRUE(boxes.Answered(1));
+    const model::EqBand dragged = Profile().eqArray(0)[6];
+    ASSERT_GT(dragged.eqGain, 1.0f);
+    std::vector<std::string> want = zeroed;
+    char band6Sent[64];
+    std::snprintf(band6Sent, sizeof band6Sent, "eq 0/6 %d Hz Q %.1f %+.1f", dragged.freq,
+                  static_cast<double>(dragged.eqFactor), static_cast<double>(dragged.eqGain));
+    want.push_back("bypass 0: 0");
+    want.push_back(band6Sent);
+    EXPECT_EQ(SettingsSent(), want);
+    EXPECT_EQ(Control("eq_gain_6").Text(), model::formatBandGainText(dragged.eqGain));
+
+    // Bypassed again, and a typed gain declined, then confirmed.
+    BypassOutput1();
+    boxes.Expect(0);
+    TypeInWindow("eq_gain_2", "-4");
+    Idle();
+    EXPECT_EQ(SettingsSent(), std::vector<std::string>{});
+    EXPECT_EQ(Control("eq_gain_2").Text(), "0.0");
+    boxes.Expect(1);
+    TypeInWindow("eq_gain_2", "-4");
+    Idle();
+    ASSERT_TRUE(boxes.Answered(3));
+    const model::EqBand& band2 = Profile().eqArray(0)[2];
+    char band2Sent[64];
+    std::snprintf(band2Sent, sizeof band2Sent, "eq 0/2 %d Hz Q %.1f -4.0", band2.freq,
+                  static_cast<double>(band2.eqFactor));
+    char band6Zeroed[64];
+    std::snprintf(band6Zeroed, sizeof band6Zeroed, "eq 0/6 %d Hz Q %.1f +0.0", dragged.freq,
+                  static_cast<double>(dragged.eqFactor));
+    EXPECT_EQ(SettingsSent(), (std::vector<std::string>{band6Zeroed, "bypass 0: 0", band2Sent}));
+    EXPECT_EQ(Control("eq_gain_2").Text(), "-4.0");
+}
+
+// An output bypassed with nothing stored (as after a factory reset) has
+// nothing to lose: its first edit asks nothing, and the box shows the value
+// the amplifier now has.
+TEST_F(EqEditingWindowTest, TheFirstEditOfABypassedFlatOutputShowsItsValue) {
+    Click("ch_enable_4");
+    ASSERT_EQ(Profile().currOutChannel, 4);
+    ASSERT_TRUE(Profile().channels[4].bypass);
+    BoxAnswerer boxes(mWindow.get());
+    TypeAndEnter("eq_gain_2", "3");
+    Idle();
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_NEAR(AmpGain(Amp().channels[4].eq[2]), 3.0, 0.051);
+    EXPECT_EQ(Amp().channels[4].eqBypass, 0);
+    EXPECT_EQ(Control("eq_gain_2").Text(), "3.0");
+    EXPECT_EQ(Control("eq_slider_2").Value(), 30);
+    EXPECT_TRUE(Control("pt_enable_2").Selected());
 }
 
 TEST_F(EqEditingWindowTest, ResetAsksAndResetsTheBands) {

@@ -306,6 +306,7 @@ std::vector<Row> EveryTextFits::DialogRows() {
                      [&t] { return static_cast<int64_t>(t.mClock.elapsed()) * 20; });
                  t.mWindow->SetAutoCalTimings({20, 20});
              }
+             t.mWindow->Manager().WorkingProfile().peqMode = false;  // as before each run
              testing::BoxAnswerer boxes(t.mWindow.get());
              EXPECT_TRUE(testing::InModalWindow(
                  "updatefwwnd", [&] { Click(*t.mWindow, "btn_irc"); },
@@ -344,6 +345,20 @@ std::vector<Row> EveryTextFits::DialogRows() {
                      t.Look(window, "auto_cal_applied_" + t.Short());
                      Click(window, "closebtn");
                  }));
+             // Read again, the correction's bands go to PEQ mode, which the
+             // user is told.
+             bool told = false;
+             QTimer watch;  // the loading window comes first
+             QObject::connect(&watch, &QTimer::timeout, [&] {
+                 toolkit::Window* top = testing::TopModalWindow();
+                 if (!told && top != nullptr && top->Title() == "msgwnd") {
+                     told = true;
+                     t.Look(*top, "auto_cal_peq_mode_" + t.Full());
+                     top->Close(1);
+                 }
+             });
+             watch.start(15);
+             EXPECT_TRUE(WaitFor([&] { return told; }));
              ASSERT_TRUE(t.Synchronised());
          }},
         {"CompressorWindows",
