@@ -10,6 +10,7 @@
 #include "device/mcu_subcommands.h"
 #include "device/window_messages.h"
 #include "link_fixture.h"
+#include "log_capture.h"
 
 namespace {
 
@@ -76,10 +77,13 @@ TEST_F(UntrustedReplyTest, CalibrationFailureReasons) {
     EXPECT_EQ(known[0].target, test_support::kAutoCalWnd);
     EXPECT_EQ(known[0].wParam, 11u);
     EXPECT_EQ(known[0].lParam, 1);
-    auto unknown = Receive(CMD_DSP, DSP_IRC_CTRL, {11, 0, 0, 40, 9});
+    // The first reason past the names this program has is logged as a number.
+    const test_support::LogCapture log;
+    auto unknown = Receive(CMD_DSP, DSP_IRC_CTRL, {11, 0, 0, 40, 6});
     ASSERT_EQ(unknown.size(), 1u);
     EXPECT_EQ(unknown[0].wParam, 11u);
-    EXPECT_EQ(unknown[0].lParam, 9);
+    EXPECT_EQ(unknown[0].lParam, 6);
+    EXPECT_TRUE(log.Contains("IRC_RET_TEST_FAIL->6\n")) << log.Text();
     // Cut short before the reason: nothing.
     EXPECT_TRUE(Receive(CMD_DSP, DSP_IRC_CTRL, {11, 0, 0, 40}).empty());
 }
