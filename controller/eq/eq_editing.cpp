@@ -112,6 +112,12 @@ void EqEditing::SetChEqEdit(int band) {
         return;
     }
     ApplyBand(c, band, value, true);
+    // Shown as the amplifier holds it: "-4" typed reads "-4.0" like every band.
+    Ctl& gain = mCtx.controls.Indexed("eq_gain_%d", band);
+    const std::string shown = model::formatBandGainText(bands[band].eqGain);
+    if (!mCtx.profile.channels[c].bypass && gain.Text() != shown) {
+        gain.SetText(shown);
+    }
 }
 void EqEditing::SetEqSlider(int band) {
     const int c = mCtx.profile.currOutChannel;

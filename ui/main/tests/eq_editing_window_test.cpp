@@ -170,6 +170,14 @@ TEST_F(EqEditingWindowTest, TypedCrossoverFrequenciesReachTheAmplifier) {
     EXPECT_EQ(Amp().channels[0].lowPass.frequency, 8000);
 }
 
+// A typed gain is shown as the amplifier holds it, in the bands' own form.
+TEST_F(EqEditingWindowTest, ATypedGainIsShownWithItsTenth) {
+    TypeInWindow("eq_gain_4", "-4");
+    ASSERT_TRUE(WaitQueueIdle());
+    EXPECT_EQ(Control("eq_gain_4").Text(), "-4.0");
+    EXPECT_NEAR(AmpGain(Amp().channels[0].eq[4]), -4.0, 0.051);
+}
+
 TEST_F(EqEditingWindowTest, ArrowKeysStepTheBandAndTheCrossover) {
     const float before = Profile().eqArray(0)[3].eqGain;
     QLineEdit* gain = Edit("eq_gain_3");
