@@ -216,6 +216,8 @@ TEST_F(AbCompareBridgedSceneTest, ABridgedPairStaysOneOutputInASceneThatSplitsIt
         EXPECT_EQ(toolkit::Translate(window.Find("ab_status")->Text()),
                   model::FillInValues(toolkit::Translate("${ui_ab_bridges_kept}"), {"CH8"}))
             << "the window says the pair stays bridged";
+        EXPECT_EQ(toolkit::Translate(window.Find("ab_status")->Text()).find("${"),
+                  std::string::npos);
         testing::ExpectEverythingFits(window, "A/B compare, a bridged pair kept");
         testing::SaveScreenshot(window, "ab_compare_bridges_kept");
         PressSwitchKey(window);

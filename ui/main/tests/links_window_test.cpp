@@ -154,6 +154,7 @@ TEST_F(LinksWindowTest, TheLinkQuestionSaysWhatIsCopiedAndWhatEachOutputKeeps) {
     EXPECT_EQ(Amp().channels[3].highPass.frequency, Amp().channels[2].highPass.frequency);
     EXPECT_NE(mAskedText.find(toolkit::Translate("${link_keeps_delay_trim}")), std::string::npos)
         << mAskedText;
+    EXPECT_EQ(mAskedText.find("${"), std::string::npos) << "every part translated: " << mAskedText;
 }
 
 TEST_F(LinksWindowTest, ChoosingLinkPartnersByHandIsNotOffered) {
