@@ -79,6 +79,13 @@ void EditHistory::RecordReplacement(const model::Profile& before) {
     Rebase();
 }
 
+void EditHistory::AdoptSteps(Steps steps) {
+    mUndo = std::move(steps.undo);
+    mRedo = std::move(steps.redo);
+    Rebase();
+    Tell();
+}
+
 void EditHistory::Rebase() {
     mBaseline = mWatched;
     mPending = false;

@@ -57,6 +57,15 @@ public:
     // CanRedo.
     model::Profile TakeRedo();
 
+    // The steps made and undone, kept while the program restarts; adopted
+    // steps refer to the working profile as it is now.
+    struct Steps {
+        std::deque<ProfileDelta> undo;  // oldest first
+        std::deque<ProfileDelta> redo;  // the latest undone last
+    };
+    Steps KeptSteps() const { return {mUndo, mRedo}; }
+    void AdoptSteps(Steps steps);
+
     // Called whenever a step was made, undone, redone or the history cleared.
     void OnChange(std::function<void()> changed) { mChanged = std::move(changed); }
     // Called when a step was made by the user.

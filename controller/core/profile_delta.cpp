@@ -29,6 +29,19 @@ Skipped CurveBytes(const model::Profile& p) {
             static_cast<size_t>(reinterpret_cast<const uint8_t*>(&p.eqBands) - base)};
 }
 
+void AppendNumber(std::string& out, uint32_t value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+bool ReadNumber(std::string_view bytes, size_t& at, uint32_t& value) {
+    if (bytes.size() - at < sizeof value) {
+        return false;
+    }
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    at += sizeof value;
+    return true;
+}
+
 }  // namespace
 
 ProfileDelta ProfileDelta::Between(const model::Profile& before, const model::Profile& after) {
@@ -86,6 +99,39 @@ void ProfileDelta::RestoreAfter(model::Profile& profile) const {
     for (const Run& run : mRuns) {
         std::memcpy(bytes + run.offset, run.after.data(), run.after.size());
     }
+}
+
+void ProfileDelta::AppendTo(std::string& out) const {
+    AppendNumber(out, static_cast<uint32_t>(mRuns.size()));
+    for (const Run& run : mRuns) {
+        AppendNumber(out, run.offset);
+        AppendNumber(out, static_cast<uint32_t>(run.before.size()));
+        out.append(run.before.begin(), run.before.end());
+        out.append(run.after.begin(), run.after.end());
+    }
+}
+
+bool ProfileDelta::ReadFrom(std::string_view bytes, size_t& at, ProfileDelta& delta) {
+    uint32_t runs = 0;
+    if (at > bytes.size() || !ReadNumber(bytes, at, runs) || runs > sizeof(model::Profile)) {
+        return false;
+    }
+    delta.mRuns.clear();
+    for (uint32_t r = 0; r < runs; ++r) {
+        Run run;
+        uint32_t length = 0;
+        if (!ReadNumber(bytes, at, run.offset) || !ReadNumber(bytes, at, length) ||
+            run.offset > sizeof(model::Profile) || length > sizeof(model::Profile) - run.offset ||
+            bytes.size() - at < 2 * size_t{length}) {
+            return false;
+        }
+        const auto* from = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+        run.before.assign(from, from + length);
+        run.after.assign(from + length, from + 2 * size_t{length});
+        at += 2 * size_t{length};
+        delta.mRuns.push_back(std::move(run));
+    }
+    return true;
 }
 
 }  // namespace controller

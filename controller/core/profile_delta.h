@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/profile.h"
@@ -25,6 +27,13 @@ public:
     // Puts back the bytes the step changed, as they were before it or after it.
     void RestoreBefore(model::Profile& profile) const;
     void RestoreAfter(model::Profile& profile) const;
+
+    // The delta as bytes of this build of the program (the profile's own
+    // layout), for the program's own restart, and read back from them.
+    void AppendTo(std::string& out) const;
+    // Reads one delta from bytes[at...] and moves `at` past it; false when the
+    // bytes do not hold one that fits a profile.
+    static bool ReadFrom(std::string_view bytes, size_t& at, ProfileDelta& delta);
 
 private:
     struct Run {

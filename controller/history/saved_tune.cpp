@@ -16,6 +16,11 @@ void SavedTune::MarkSavedAs(const model::Profile& kept) {
     mRenamed = false;
     ShowMark();
 }
+void SavedTune::Adopt(const model::Profile& kept, bool renamed) {
+    *mKept = kept;
+    mRenamed = renamed;
+    ShowMark();
+}
 void SavedTune::NoteRenamed() {
     mRenamed = true;
     ShowMark();

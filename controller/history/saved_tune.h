@@ -24,6 +24,11 @@ public:
     void MarkSavedAs(const model::Profile& kept);
     // An output was named since: the files carry the names.
     void NoteRenamed();
+    // The tune last kept and whether outputs were named since: what the
+    // mark follows, handed to the copy started when the program restarts.
+    const model::Profile& KeptTune() const { return *mKept; }
+    bool RenamedSince() const { return mRenamed; }
+    void Adopt(const model::Profile& kept, bool renamed);
     // The working tune differs from the one last kept.
     bool HasUnsavedChanges() const;
     // The top bar's mark and the window's title follow the working tune;

@@ -71,6 +71,9 @@ void TuningHistory::SettleHistoryAfterReplacement() {
             mCtx.jobs.PostStep(SyncStep::kTellFactoryReset);
             return;
         }
+        if (AdoptKeptFromRestart()) {
+            return;
+        }
         if (!TuningDiffers(*before, mCtx.profile)) {
             mHistory->Rebase();  // the amplifier holds the tune the steps refer to
             return;

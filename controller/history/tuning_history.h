@@ -3,11 +3,13 @@
 // and a tune made while no amplifier was connected.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "controller/core/controller_context.h"
 #include "controller/core/edit_history.h"
+#include "controller/history/kept_history.h"
 #include "controller/history/saved_tune.h"
 
 namespace controller {
@@ -73,6 +75,13 @@ public:
     void CancelReplacement() { mReplacement = TuneReplacement::kNone; }
     // The calibration noted its replacement: the next read is its result.
     bool AwaitsCalibratedTune() const { return mReplacement == TuneReplacement::kCalibration; }
+    // The program restarts itself (a new display scale): the steps and the
+    // saved mark go to `file` for the new copy (restart_steps.cpp). False
+    // when they could not be written.
+    bool KeepForRestart(const std::filesystem::path& file) const;
+    // In the new copy: the steps the closing one kept, taken back by the
+    // first read when the amplifier still holds their tune.
+    void TakeKeptFromRestart(const std::filesystem::path& file);
     // A tune made offline is held until the user chose what to keep.
     bool HoldsOfflineTune() const { return mOfflineProfile != nullptr; }
 
@@ -86,6 +95,7 @@ private:
     bool KeepOfflineTuneInFile(const model::Profile& offline);
     void KeepDelaysOfUncalibratedOutputs(const model::Profile& before);
     void ShowCalibratedBandsInPeqMode();
+    bool AdoptKeptFromRestart();
     std::unique_ptr<EditHistory> mHistory;
     SavedTune mSavedTune{mCtx};
     std::unique_ptr<model::Profile> mTuneBeforeReplacement;
@@ -94,6 +104,7 @@ private:
     // mOfflineProfile when one is connected, until the user chose.
     bool mOfflineTune = false;
     std::unique_ptr<model::Profile> mOfflineProfile;
+    std::unique_ptr<KeptHistory> mKeptFromRestart;
 };
 
 }  // namespace controller

@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
 #include "controller/core/profile_delta.h"
 #include "controller/core/tuning_parts.h"
+#include "controller/history/kept_history.h"
+#include "testkit/temp_dir.h"
 
 namespace controller {
 namespace {
@@ -124,6 +131,58 @@ TEST_F(EditHistoryTest, HoldsHundredsOfStepsAndClearForgetsThem) {
     EXPECT_FALSE(mHistory.CanRedo());
     Action([] {});
     EXPECT_FALSE(mHistory.CanUndo()) << "the replaced profile is the new start";
+}
+
+// The program's own restart: the steps go through a file and walk the same
+// in the new copy; the file is taken once, and a damaged one not at all.
+TEST_F(EditHistoryTest, StepsKeptForTheRestartWalkTheSameAndADamagedFileIsNotTaken) {
+    Action([&] { Trim(0) = -3.0f; });
+    Action([&] { mProfile.eqBands[2][5].eqGain = 4.5f; });
+    Action([&] { mProfile.channels[1].delay = 1.25f; });
+    mProfile = mHistory.TakeUndo();
+    mHistory.Rebase();
+    KeptHistory kept;
+    *kept.tune = mProfile;
+    kept.saved->channels[3].gain = -1.0f;
+    kept.renamed = true;
+    kept.steps = mHistory.KeptSteps();
+    const testkit::TempDir folder;
+    const std::filesystem::path file = folder / "steps.bin";
+    ASSERT_TRUE(WriteKeptHistory(file, kept));
+
+    const std::unique_ptr<KeptHistory> taken = TakeKeptHistory(file);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "taken once";
+    EXPECT_EQ(TakeKeptHistory(file), nullptr);
+    EXPECT_FALSE(TuningDiffers(*taken->tune, mProfile));
+    EXPECT_EQ(taken->saved->channels[3].gain, -1.0f);
+    EXPECT_TRUE(taken->renamed);
+    auto restarted = std::make_unique<model::Profile>(*taken->tune);
+    EditHistory next(*restarted, TuningDiffers, [] { return false; });
+    next.AdoptSteps(std::move(taken->steps));
+    ASSERT_EQ(next.UndoSteps(), 2u);
+    *restarted = next.TakeRedo();
+    EXPECT_EQ(restarted->channels[1].delay, 1.25f);
+    next.Rebase();
+    *restarted = next.TakeUndo();
+    next.Rebase();
+    *restarted = next.TakeUndo();
+    next.Rebase();
+    EXPECT_EQ(restarted->eqBands[2][5].eqGain, 0.0f);
+    EXPECT_EQ(restarted->channels[0].gain, -3.0f);
+
+    const std::string bytes = KeptHistoryBytes(kept);
+    for (const size_t at : {size_t{3}, bytes.size() / 2, bytes.size() - 1}) {
+        std::string damaged = bytes;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x40);
+        KeptHistory read;
+        EXPECT_FALSE(ReadKeptHistory(damaged, read)) << "a byte changed at " << at;
+    }
+    KeptHistory read;
+    EXPECT_FALSE(ReadKeptHistory(bytes.substr(0, bytes.size() - 9), read)) << "cut short";
+    std::ofstream(file, std::ios::binary) << bytes.substr(0, bytes.size() / 3);
+    EXPECT_EQ(TakeKeptHistory(file), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST(ProfileDeltaTest, KeepsOnlyWhatChangedAndRestoresBothWays) {

@@ -19,6 +19,7 @@
 #include "ui/main/display_restart.h"
 #include "ui/main/display_watch.h"
 #include "ui/main/main_wnd.h"
+#include "ui/main/steps_handover.h"
 #include "ui/main/virtual_handover.h"
 #include "ui/main/virtual_plugging.h"
 #include "ui/skin/display_scale.h"
@@ -108,8 +109,13 @@ int RunProgram(int argc, char** argv, const ProgramOptions& options) {
             window.SetVirtualAmplifier(demo.amplifier);
         }
         window.SetOnClosed([] { QApplication::exit(0); });
+        if (options.restarted) {
+            window.Manager().Tuning().TakeKeptFromRestart(StepsHandoverFile());
+        }
         window.SetRestartStarter(KeepingVirtualState(
-            ProgramStarter(RestartArguments(options.arguments)), demo.protocol));
+            KeepingUndoSteps(ProgramStarter(RestartArguments(options.arguments)),
+                             window.Manager().Tuning()),
+            demo.protocol));
         auto signalWatch = WatchSignals(window);
         // A monitor plugged in fires several signals: one decision for all.
         DisplayWatch displayWatch(std::chrono::milliseconds(500),

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "app/log.h"
+#include "dialog_driving.h"
 #include "main_window_fixture.h"
 #include "testkit/temp_dir.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/text_resources.h"
 #include "ui/main/display_restart.h"
 #include "ui/main/display_watch.h"
+#include "ui/main/steps_handover.h"
 #include "ui/main/virtual_handover.h"
 #include "ui/skin/display_scale.h"
 
@@ -26,6 +28,7 @@ namespace ui {
 namespace {
 
 using testing::BoxAnswerer;
+using testing::dialog::Click;
 using testing::WaitFor;
 
 // What the program logs while a test runs: the test program's own log when
@@ -164,6 +167,62 @@ TEST_F(DisplayRestartTest, TheVirtualAmplifierKeepsItsTuneAcrossTheRestart) {
     BoxAnswerer boxes(mWindow.get());
     mWindow->OnDisplayChanged(125);
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// The new copy takes back the steps and the unsaved mark when its first
+// read finds the amplifier holding their tune: undo walks on from there.
+TEST_F(DisplayRestartTest, TheUndoStepsAndTheUnsavedMarkCarryAcrossTheRestart) {
+    const int trimBefore = Amp().channels[4].trimAttenuation;
+    mWindow->Manager().View().SetCurChannelChange(4);
+    TypeAndEnter("edit_ch_volume_4", "-7");
+    TypeAndEnter("edit_ch_volume_4", "-9");
+    ASSERT_TRUE(WaitQueueIdle());
+    ASSERT_EQ(Amp().channels[4].trimAttenuation, 9);
+    const testkit::TempDir folder;
+    const std::filesystem::path file = folder / "steps.bin";
+    mWindow->SetRestartStarter(
+        KeepingUndoSteps(Recording(true), mWindow->Manager().Tuning(), file));
+    mWindow->OnDisplayChanged(150);
+    ASSERT_EQ(mEvents, (std::vector<std::string>{"start, window open", "closed"}));
+
+    CloseWindow();
+    MakeWindow();
+    mWindow->Manager().Tuning().TakeKeptFromRestart(file);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "taken once";
+    ASSERT_TRUE(StartAndSync());
+    EXPECT_TRUE(mWindow->Manager().Tuning().Saved().HasUnsavedChanges());
+    ASSERT_TRUE(mWindow->Manager().Tuning().CanUndo());
+    Click(*mWindow, "btn_undo");
+    ASSERT_TRUE(WaitQueueIdle());
+    EXPECT_EQ(Amp().channels[4].trimAttenuation, 7);
+    Click(*mWindow, "btn_undo");
+    ASSERT_TRUE(WaitQueueIdle());
+    EXPECT_EQ(Amp().channels[4].trimAttenuation, trimBefore);
+    EXPECT_FALSE(mWindow->Manager().Tuning().CanUndo());
+    EXPECT_FALSE(mWindow->Manager().Tuning().Saved().HasUnsavedChanges());
+}
+
+// Steps of a tune the amplifier no longer holds are not taken back, and the
+// user is told the history went.
+TEST_F(DisplayRestartTest, StepsOfATuneTheAmplifierNoLongerHoldsAreNotTaken) {
+    mWindow->Manager().View().SetCurChannelChange(4);
+    TypeAndEnter("edit_ch_volume_4", "-7");
+    const testkit::TempDir folder;
+    const std::filesystem::path file = folder / "steps.bin";
+    ASSERT_TRUE(mWindow->Manager().Tuning().KeepForRestart(file));
+    TypeAndEnter("edit_ch_volume_4", "-9");  // after the steps were kept
+    ASSERT_TRUE(WaitQueueIdle());
+
+    CloseWindow();
+    MakeWindow();
+    mWindow->Manager().Tuning().TakeKeptFromRestart(file);
+    BoxAnswerer boxes(mWindow.get());
+    boxes.Expect(1);
+    ASSERT_TRUE(StartAndSync());
+    ASSERT_TRUE(WaitFor([&] { return boxes.Answered(1); }));
+    EXPECT_EQ(boxes.Texts()[0], toolkit::Translate("${undo_cleared_tips}"));
+    EXPECT_FALSE(mWindow->Manager().Tuning().CanUndo());
+    EXPECT_EQ(Amp().channels[4].trimAttenuation, 9);
 }
 
 // The options offer the scale: a choice is asked about (the program
