@@ -28,8 +28,8 @@ namespace ui {
 namespace {
 
 using testing::BoxAnswerer;
-using testing::dialog::Click;
 using testing::WaitFor;
+using testing::dialog::Click;
 
 // What the program logs while a test runs: the test program's own log when
 // it keeps one, otherwise a log file of the test's.
