@@ -532,6 +532,30 @@ TEST(FilterFileWriting, ExportThenImportGivesBackTheSameBands) {
     }
 }
 
+// A file whose Q means a thirtieth of the band's needs more than two decimals
+// to read back as the band: the export writes as many as it takes.
+double thirtiethQ(double, double, double q) {
+    return q / 30.0;
+}
+double thirtyTimesQ(double, double, double q) {
+    return q * 30.0;
+}
+
+TEST(FilterFileWriting, AQIsWrittenWithTheDecimalsItTakesToReadBackAsTheBand) {
+    const model::PeakingQConversion thirtieth{thirtyTimesQ, thirtiethQ};
+    auto profile = std::make_unique<model::Profile>();
+    model::EqBand* bands = profile->eqArray(0);
+    bands[0] = {3.0f, model::deviceQ(1.3), 1000, true, 0};
+    bands[1] = {-6.5f, model::deviceQ(7.1), 80, true, 0};
+    const std::string text = model::FormatFilterFile(*profile, 0, thirtieth);
+    const auto read = ParseFilterText(text);
+    ASSERT_EQ(read.error, FilterFileError::None) << text;
+    const auto fit = model::FitFiltersToOutput(read.list, profile->bandCount(0), thirtieth);
+    ASSERT_GE(fit.bands.size(), 2u) << text;
+    EXPECT_EQ(fit.bands[0], bands[0]) << text;
+    EXPECT_EQ(fit.bands[1], bands[1]) << text;
+}
+
 // --- the messages ---
 
 // The printf conversions of a text, in order ("%d%s%s").

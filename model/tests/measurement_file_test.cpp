@@ -86,6 +86,24 @@ TEST(MeasurementFile, RefusesAWholeFileNamingTheLineItCouldNotRead) {
     }
 }
 
+// Exports head their points with comments that carry numbers ("# 1/48 oct,
+// 2024-05-01"); a file holds as many points as the limit and no more.
+TEST(MeasurementFile, CommentsWithNumbersAreSkippedAndThePointLimitHolds) {
+    const MeasurementRead commented = ParseMeasurementText(
+        "# Smoothing 1/48 octave, 2024-05-01 12:30\n"
+        "* Freq(Hz) SPL(dB) 3 columns\n20 78\n1000 85\n20000 80\n");
+    EXPECT_EQ(commented.error, MeasurementError::None) << commented.lineText;
+    EXPECT_EQ(commented.measurement.hz.size(), 3u);
+
+    std::string points;
+    for (size_t i = 0; i < model::kMaxMeasurementPoints; ++i) {
+        points += std::to_string(20.0 + 0.1 * static_cast<double>(i)) + " 80\n";
+    }
+    EXPECT_EQ(ParseMeasurementText(points).measurement.hz.size(), model::kMaxMeasurementPoints);
+    points += "30000 80\n";
+    EXPECT_EQ(ParseMeasurementText(points).error, MeasurementError::TooManyPoints);
+}
+
 TEST(MeasurementFile, ReadsFilesAndRefusesWhatIsNoMeasurementFile) {
     testkit::TempDir dir;
     const std::filesystem::path good = dir / "left tweeter.frd";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/output_name.h"
 #include "model/output_names_json.h"
 #include "model/profile_file.h"
 #include "model/profile_json.h"
@@ -103,6 +104,30 @@ TEST(OutputNamesFileTest, ABrokenNamesMemberCostsTheNamesNotTheTune) {
         for (size_t k = 0; k < c.firstNames.size(); ++k) {
             EXPECT_EQ((*reader.outputNamesRead())[k], c.firstNames[k]) << c.value;
         }
+    }
+}
+
+// A name is counted in characters after trimming: 24 fit, 25 do not, blanks
+// around it count for nothing, and every lead byte of a character (the
+// full-width forms start with 0xEF) reads as one.
+TEST(OutputNameTest, ANameIsMeasuredInCharactersAfterTrimming) {
+    const std::string letters24(24, 'x');
+    EXPECT_FALSE(model::OutputNameTooLong(letters24));
+    EXPECT_TRUE(model::OutputNameTooLong(letters24 + "y"));
+    EXPECT_FALSE(model::OutputNameTooLong("   " + letters24 + "  "));
+    EXPECT_EQ(model::OutputNameOf("   " + letters24 + "yz"), letters24);
+    const std::string fullWidth = "ＬＦ左";  // U+FF2C U+FF26, then a CJK letter
+    EXPECT_EQ(model::Utf8CharCount(fullWidth), 3u);
+    EXPECT_EQ(model::OutputNameOf(fullWidth), fullWidth);
+}
+
+// A file that is an empty object still takes the names as valid JSON.
+TEST(OutputNamesFileTest, NamesWrittenIntoAnEmptyObjectReadBack) {
+    for (const std::string empty : {"{}", "{ \n}"}) {
+        const std::string named = model::WithOutputNames(empty, kNames);
+        const auto names = model::OutputNamesIn(named, kNames.size());
+        ASSERT_TRUE(names.has_value()) << named;
+        EXPECT_EQ((*names)[0], "Door woofer L");
     }
 }
 

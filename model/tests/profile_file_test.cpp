@@ -3,6 +3,8 @@
 // exactly as they were.
 #include <gtest/gtest.h>
 
+#include "app/model_cfg.h"
+
 #include <fstream>
 #include <memory>
 #include <random>
@@ -207,6 +209,16 @@ TEST_F(ProfileFileTest, MalformedMembersAreLoadErrors) {
                 cJSON_AddItemToArray(bands, cJSON_Duplicate(element(bands, 0), true));
             }
             cJSON_ReplaceItemInObject(ch, "eqSize", cJSON_CreateNumber(32));
+        },
+        // One band more than this model has, the array holding it.
+        [](cJSON* r) {
+            const int count = app::CurrentModelCfg().mOUTPUT_EQ_NUMBER + 1;
+            cJSON* ch = element(member(r, "channels"), 0);
+            cJSON* bands = member(ch, "eqArray");
+            while (cJSON_GetArraySize(bands) < count) {
+                cJSON_AddItemToArray(bands, cJSON_Duplicate(element(bands, 0), true));
+            }
+            cJSON_ReplaceItemInObject(ch, "eqSize", cJSON_CreateNumber(count));
         },
         // Arrays longer than the format's: one output too many, one source too many.
         [](cJSON* r) {
