@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/exclusive_file.h"
 #include "platform/message_post.h"
 #include "platform/paths.h"
 #include "platform/single_instance.h"
@@ -186,6 +187,22 @@ TEST(SingleInstanceTest, WithoutARuntimeFolderTheLockIsTheUsersOwn) {
     ::unsetenv("XDG_DATA_HOME");
     if (!savedRuntime.empty()) {
         ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    }
+}
+
+// A file replaced keeps the permissions the user gave it: a tune shared
+// with the group (0640) stays shared, a private one (0600) stays private.
+TEST(ReplaceFileTest, AReplacedFileKeepsItsPermissions) {
+    const testkit::TempDir folder;
+    const std::vector<uint8_t> bytes = {'t', 'u', 'n', 'e'};
+    for (const mode_t mode : {mode_t{0640}, mode_t{0600}}) {
+        const std::filesystem::path file = folder / ("tune" + std::to_string(mode) + ".spf");
+        ASSERT_EQ(platform::WriteNewFile(file, bytes), platform::NewFileResult::kWritten);
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        ASSERT_TRUE(platform::ReplaceFile(file, bytes));
+        struct stat status {};
+        ASSERT_EQ(::stat(file.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, mode);
     }
 }
 
