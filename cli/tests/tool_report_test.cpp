@@ -122,6 +122,34 @@ TEST_F(ToolReportTest, ABridgedPairIsReportedAsOneOutput) {
     EXPECT_EQ(text.find("CH8"), std::string::npos) << "no mixer column of its own";
 }
 
+// What a customer must not misread: an inverted or muted output and an EQ
+// whose bands do not play say so in their own block.
+TEST_F(ToolReportTest, AnInvertedMutedOrBypassedOutputIsReportedSo) {
+    const std::unique_ptr<WholeConfig> tune = ShopTune();
+    tune->working.channels[1].phase = 1;
+    tune->working.channels[1].mute = 1;
+    tune->working.channels[3].bypass = true;
+    model::ProfileFile files;
+    ASSERT_TRUE(files.writeSceneProfile(tune->working, Path("s.spf"), false));
+    const ToolResult result =
+        Run({"report", Path("s.pdf").string(), "--from", Path("s.spf").string()}, false);
+    ASSERT_EQ(result.code, 0) << result.err;
+    const std::string text = PdfText(Path("s.pdf"));
+    auto block = [&](int output) {
+        const size_t from = text.find("Output " + std::to_string(output) + " ");
+        const size_t to = text.find("Output " + std::to_string(output + 1) + " ");
+        EXPECT_NE(from, std::string::npos) << output;
+        return from == std::string::npos ? std::string() : text.substr(from, to - from);
+    };
+    const std::string bypassed = "bypassed: the bands below do not play";
+    EXPECT_NE(block(2).find("Phase 180°"), std::string::npos) << block(2);
+    EXPECT_NE(block(2).find("Muted Yes"), std::string::npos) << block(2);
+    EXPECT_NE(block(1).find("Phase 0°"), std::string::npos) << block(1);
+    EXPECT_NE(block(1).find("Muted No"), std::string::npos) << block(1);
+    EXPECT_NE(block(4).find(bypassed), std::string::npos) << block(4);
+    EXPECT_EQ(block(3).find(bypassed), std::string::npos) << block(3);
+}
+
 TEST_F(ToolReportTest, AFileThatCannotBeUsedWritesNoReport) {
     std::ofstream(Path("cut.wpf")) << "{\"model\":94,\"channels\":[";
     ToolResult result =
