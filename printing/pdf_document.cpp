@@ -15,7 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -236,20 +236,32 @@ private:
     }
 
     // How a cell's text is set: in the row's font, made smaller (to 60 % at
-    // most) when a word is wider than the cell, so that a long name or a long
-    // word of another language is not cut; what is still too wide breaks
-    // anywhere.
+    // most) when a piece that cannot break is wider than the cell, so that a
+    // long name or a long word of another language is not cut; what is still
+    // too wide breaks anywhere.
     struct CellLook {
         QFont font;
         int wrap = Qt::TextWordWrap;
     };
 
+    // The widest piece of the text that no line may break: a word, but a
+    // single character of Chinese, which breaks between any two.
+    static double WidestPiece(const QFontMetricsF& metrics, const QString& text) {
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        double widest = 0.0;
+        qsizetype start = 0;
+        while (breaks.toNextBoundary() >= 0) {
+            const qsizetype end = breaks.position();
+            widest =
+                std::max(widest, metrics.horizontalAdvance(text.mid(start, end - start).trimmed()));
+            start = end;
+        }
+        return widest;
+    }
+
     CellLook LookOf(const QFont& font, double width, const QString& text) const {
         const QFontMetricsF metrics(font, &mDevice);
-        double widest = 0.0;
-        for (const QString& word : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)) {
-            widest = std::max(widest, metrics.horizontalAdvance(word));
-        }
+        const double widest = WidestPiece(metrics, text);
         if (widest <= width || widest <= 0.0) {
             return {font};
         }

@@ -86,8 +86,10 @@ TEST_F(ToolReportTest, AWholeConfigurationFileIsReportedWithEveryOutputsValues) 
     const std::string text = PdfText(Path("car.pdf"));
     EXPECT_NE(text.find("Sub phase set by ear"), std::string::npos) << text;
     EXPECT_NE(text.find("Evening"), std::string::npos);
-    EXPECT_NE(PdfText(Path("car.pdf"), true).find("Low 2 – – 73 – – – 41 – – –"), std::string::npos)
-        << "the mixer's row of the second input";
+    const std::string rows = PdfText(Path("car.pdf"), true);
+    EXPECT_NE(rows.find("CH3 · Tür-Hochtöner R – 73 – – – – – –"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("CH7 – 41 – – – – – –"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("CH1 · Door woofer L – – – – – – – –"), std::string::npos) << rows;
     for (int c = 0; c < app::CurrentModelCfg().mOUT_CHANNEL_NUMBER; ++c) {
         const std::string n = std::to_string(c + 1);
         const std::string named = c == 0 ? "Door woofer L" : c == 2 ? "Tür-Hochtöner R" : "CH" + n;

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "dialog_driving.h"
 #include "main_window_fixture.h"
@@ -75,6 +79,36 @@ protected:
         const std::string raw{std::istreambuf_iterator<char>(in), {}};
         return std::regex_replace(raw, std::regex("\\s+"), " ");
     }
+    // The words of the report's pages as pdftotext places them.
+    struct Word {
+        std::string text;
+        double top = 0.0;
+        double bottom = 0.0;
+        int page = 0;
+        double Middle() const { return (top + bottom) / 2.0; }
+    };
+    std::vector<Word> ReportWords() {
+        const std::filesystem::path boxes = mDir.path() / "words.html";
+        const std::string command =
+            "pdftotext -enc UTF-8 -bbox '" + mChosen.string() + "' '" + boxes.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream in(boxes);
+        const std::string html{std::istreambuf_iterator<char>(in), {}};
+        static const std::regex kWord(
+            "<page |<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+            "yMax=\"([0-9.]+)\">([^<]*)</word>");
+        std::vector<Word> words;
+        int page = 0;
+        for (auto m = std::sregex_iterator(html.begin(), html.end(), kWord);
+             m != std::sregex_iterator(); ++m) {
+            if ((*m)[3].matched) {
+                words.push_back({(*m)[3], std::stod((*m)[1]), std::stod((*m)[2]), page});
+            } else {
+                ++page;
+            }
+        }
+        return words;
+    }
     bool NothingSent() { return mDemo.amplifier->ReceivedReports().empty(); }
 
     testkit::TempDir mDir;
@@ -138,6 +172,76 @@ TEST_F(ReportWindowTest, TheReportIsInTheProgramsLanguage) {
     EXPECT_NE(text.find(" дБ"), std::string::npos);
     EXPECT_EQ(text.find(" ms"), std::string::npos);
     EXPECT_EQ(text.find(" dB "), std::string::npos);
+}
+
+// Whether a word is set in Chinese characters: their font stands taller
+// than the Latin and Cyrillic one at the same size.
+bool IsChinese(const std::string& word) {
+    return QString::fromStdString(word).front().unicode() >= 0x2E80;
+}
+
+// A customer's report in every language: no key left untranslated, every
+// column header of the band tables and the mixer at the table's own size
+// (none made smaller to fit), and the mixer naming each output whole, with
+// its number, however long the installer's name.
+TEST_F(ReportWindowTest, EveryHeaderIsSetWholeAndEveryNameReadsWholeInEveryLanguage) {
+    mWindow->Manager().RenameOutput(0, "Door woofer left front A");
+    mWindow->Manager().RenameOutput(1, "Дверной НЧ левый передни");
+    mWindow->Manager().RenameOutput(2, "左前门低音扬声器与高音单元组合测试名称一二三四五");
+    mWindow->Manager().RenameOutput(3, "Türlautsprecher links vo");
+    for (const char* language : {"en", "cn", "ru", "de"}) {
+        SCOPED_TRACE(language);
+        ChooseFromMenu("btn_option", std::string("option_item_language_") + language);
+        InReportWindow([&](toolkit::Window& window) { Save(window); });
+        const std::string text = ReportText();
+        EXPECT_EQ(text.find("${"), std::string::npos) << text;
+        for (const char* named :
+             {"CH1 \u00B7 Door woofer left front A", "CH2 \u00B7 Дверной НЧ левый передни",
+              "CH4 \u00B7 Türlautsprecher links vo"}) {
+            EXPECT_NE(text.find(named), std::string::npos) << named << " in " << text;
+        }
+        // Each header row: the words level with the frequency column's and
+        // the mixer's first header, of one height in each script.
+        const std::vector<Word> words = ReportWords();
+        std::vector<std::string> firsts;
+        for (const char* key : {"${report_frequency}", "${report_mixer_output}"}) {
+            const std::string header = toolkit::Translate(key);
+            firsts.push_back(header.substr(0, header.find(' ')));
+        }
+        // The headings ("Output 1") use the first word too, larger.
+        const auto height = [](const Word& word) { return word.bottom - word.top; };
+        std::map<std::string, double> cellHeight;
+        for (const Word& word : words) {
+            if (std::find(firsts.begin(), firsts.end(), word.text) != firsts.end()) {
+                auto [at, added] = cellHeight.emplace(word.text, height(word));
+                at->second = std::min(at->second, height(word));
+            }
+        }
+        int rows = 0;
+        for (const Word& first : words) {
+            if (!cellHeight.contains(first.text) || height(first) > cellHeight[first.text] * 1.01) {
+                continue;
+            }
+            ++rows;
+            for (const Word& word : words) {
+                if (word.page == first.page && std::abs(word.Middle() - first.Middle()) < 1.0 &&
+                    IsChinese(word.text) == IsChinese(first.text)) {
+                    EXPECT_NEAR(height(word), height(first), 0.01 * height(first))
+                        << "\"" << word.text << "\" beside \"" << first.text << "\" on page "
+                        << first.page;
+                }
+            }
+        }
+        EXPECT_GE(rows, 2) << "a band table and the mixer";
+        // The mixer's rows: a named output's title as large as an unnamed one's.
+        std::map<std::string, double> titles;
+        for (const Word& word : words) {
+            titles[word.text] = height(word);
+        }
+        for (const char* named : {"CH1", "CH2", "CH3", "CH4"}) {
+            EXPECT_NEAR(titles[named], titles["CH5"], 0.01 * titles["CH5"]) << named;
+        }
+    }
 }
 
 TEST_F(ReportWindowTest, AReportThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
