@@ -169,24 +169,34 @@ private:
              }});
     }
 
+    // The aside keeps the end of the heading's first line; the heading wraps
+    // in what is left rather than running into it.
     void Add(const PdfHeading& heading, std::vector<Slice>& slices) const {
-        const double height = TextHeight(mFonts.heading, mWidth, Q(heading.text));
+        const double asideWidth =
+            heading.aside.empty()
+                ? 0.0
+                : QFontMetricsF(mFonts.aside, &mDevice).horizontalAdvance(Q(heading.aside)) +
+                      Mm(4.0);
+        const double textWidth = mWidth - asideWidth;
+        const double height = TextHeight(mFonts.heading, textWidth, Q(heading.text));
+        const double firstLine = QFontMetricsF(mFonts.heading, &mDevice).height();
         const double left = mLeft;
         const double width = mWidth;
         const Fonts& fonts = mFonts;
-        slices.push_back(
-            {0.0, height + Mm(1.8), [=, &fonts](QPainter& painter, double top) {
-                 const QRectF line(left, top, width, height);
-                 painter.setPen(kMuted);
-                 painter.setFont(fonts.aside);
-                 painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, Q(heading.aside));
-                 painter.setPen(kAccent);
-                 painter.setFont(fonts.heading);
-                 painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, Q(heading.text));
-                 const double y = top + height + Mm(0.8);
-                 painter.setPen(QPen(kRule, Mm(0.3)));
-                 painter.drawLine(QPointF(left, y), QPointF(left + width, y));
-             }});
+        slices.push_back({0.0, height + Mm(1.8), [=, &fonts](QPainter& painter, double top) {
+                              painter.setPen(kMuted);
+                              painter.setFont(fonts.aside);
+                              painter.drawText(QRectF(left, top, width, firstLine),
+                                               Qt::AlignRight | Qt::AlignVCenter, Q(heading.aside));
+                              painter.setPen(kAccent);
+                              painter.setFont(fonts.heading);
+                              painter.drawText(QRectF(left, top, textWidth, height),
+                                               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                                               Q(heading.text));
+                              const double y = top + height + Mm(0.8);
+                              painter.setPen(QPen(kRule, Mm(0.3)));
+                              painter.drawLine(QPointF(left, y), QPointF(left + width, y));
+                          }});
     }
 
     // Each line of the text is a slice of its own: a long note may break

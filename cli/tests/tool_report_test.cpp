@@ -9,6 +9,7 @@
 #include "model/profile_file.h"
 #include "model/profile_json.h"
 #include "report/tune_report.h"
+#include "testkit/pdf_words.h"
 #include "testkit/temp_dir.h"
 
 namespace cli::testing {
@@ -122,6 +123,33 @@ TEST_F(ToolReportTest, ABridgedPairIsReportedAsOneOutput) {
     EXPECT_EQ(text.find("Output 8 "), std::string::npos);
     EXPECT_NE(text.find("Output 9 CH9"), std::string::npos);
     EXPECT_EQ(text.find("CH8"), std::string::npos) << "no mixer column of its own";
+}
+
+// The widest name an output takes, on a bridged pair's longer heading: the
+// heading wraps before the speaker's type on its right, never across it.
+TEST_F(ToolReportTest, ALongHeadingWrapsBeforeTheTypeBesideIt) {
+    const std::unique_ptr<WholeConfig> tune = ShopTune();
+    tune->working.bridgeOutputs[3] = 1;  // outputs 7 and 8
+    tune->working.outputs[6] = 21;       // "Center full range"
+    model::ProfileFile files;
+    files.setOutputNames({"", "", "", "", "", "", std::string(24, 'W')});
+    ASSERT_TRUE(files.writeSceneProfile(tune->working, Path("w.spf"), false));
+    ASSERT_EQ(Run({"report", Path("w.pdf").string(), "--from", Path("w.spf").string()}, false).code,
+              0);
+    const std::vector<testkit::PdfWord> words = testkit::PdfWords(Path("w.pdf"));
+    int headings = 0;
+    for (const testkit::PdfWord& name : words) {
+        if (name.text != std::string(24, 'W')) {
+            continue;
+        }
+        ++headings;
+        for (const testkit::PdfWord& type : words) {
+            if (type.text == "Center" && type.Beside(name)) {
+                EXPECT_LT(name.right, type.left) << "the name runs into the type";
+            }
+        }
+    }
+    EXPECT_GE(headings, 1);
 }
 
 TEST_F(ToolReportTest, AFileThatCannotBeUsedWritesNoReport) {

@@ -19,6 +19,7 @@
 #include "dialog_driving.h"
 #include "main_window_fixture.h"
 #include "model/filter_import_summary.h"
+#include "testkit/pdf_words.h"
 #include "testkit/temp_dir.h"
 #include "toolkit/popup_menu.h"
 
@@ -78,36 +79,6 @@ protected:
         std::ifstream in(text);
         const std::string raw{std::istreambuf_iterator<char>(in), {}};
         return std::regex_replace(raw, std::regex("\\s+"), " ");
-    }
-    // The words of the report's pages as pdftotext places them.
-    struct Word {
-        std::string text;
-        double top = 0.0;
-        double bottom = 0.0;
-        int page = 0;
-        double Middle() const { return (top + bottom) / 2.0; }
-    };
-    std::vector<Word> ReportWords() {
-        const std::filesystem::path boxes = mDir.path() / "words.html";
-        const std::string command =
-            "pdftotext -enc UTF-8 -bbox '" + mChosen.string() + "' '" + boxes.string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        std::ifstream in(boxes);
-        const std::string html{std::istreambuf_iterator<char>(in), {}};
-        static const std::regex kWord(
-            "<page |<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
-            "yMax=\"([0-9.]+)\">([^<]*)</word>");
-        std::vector<Word> words;
-        int page = 0;
-        for (auto m = std::sregex_iterator(html.begin(), html.end(), kWord);
-             m != std::sregex_iterator(); ++m) {
-            if ((*m)[3].matched) {
-                words.push_back({(*m)[3], std::stod((*m)[1]), std::stod((*m)[2]), page});
-            } else {
-                ++page;
-            }
-        }
-        return words;
     }
     bool NothingSent() { return mDemo.amplifier->ReceivedReports().empty(); }
 
@@ -202,28 +173,28 @@ TEST_F(ReportWindowTest, EveryHeaderIsSetWholeAndEveryNameReadsWholeInEveryLangu
         }
         // Each header row: the words level with the frequency column's and
         // the mixer's first header, of one height in each script.
-        const std::vector<Word> words = ReportWords();
+        const std::vector<testkit::PdfWord> words = testkit::PdfWords(mChosen);
         std::vector<std::string> firsts;
         for (const char* key : {"${report_frequency}", "${report_mixer_output}"}) {
             const std::string header = toolkit::Translate(key);
             firsts.push_back(header.substr(0, header.find(' ')));
         }
         // The headings ("Output 1") use the first word too, larger.
-        const auto height = [](const Word& word) { return word.bottom - word.top; };
+        const auto height = [](const testkit::PdfWord& word) { return word.Height(); };
         std::map<std::string, double> cellHeight;
-        for (const Word& word : words) {
+        for (const testkit::PdfWord& word : words) {
             if (std::find(firsts.begin(), firsts.end(), word.text) != firsts.end()) {
                 auto [at, added] = cellHeight.emplace(word.text, height(word));
                 at->second = std::min(at->second, height(word));
             }
         }
         int rows = 0;
-        for (const Word& first : words) {
+        for (const testkit::PdfWord& first : words) {
             if (!cellHeight.contains(first.text) || height(first) > cellHeight[first.text] * 1.01) {
                 continue;
             }
             ++rows;
-            for (const Word& word : words) {
+            for (const testkit::PdfWord& word : words) {
                 if (word.page == first.page && std::abs(word.Middle() - first.Middle()) < 1.0 &&
                     IsChinese(word.text) == IsChinese(first.text)) {
                     EXPECT_NEAR(height(word), height(first), 0.01 * height(first))
@@ -235,7 +206,7 @@ TEST_F(ReportWindowTest, EveryHeaderIsSetWholeAndEveryNameReadsWholeInEveryLangu
         EXPECT_GE(rows, 2) << "a band table and the mixer";
         // The mixer's rows: a named output's title as large as an unnamed one's.
         std::map<std::string, double> titles;
-        for (const Word& word : words) {
+        for (const testkit::PdfWord& word : words) {
             titles[word.text] = height(word);
         }
         for (const char* named : {"CH1", "CH2", "CH3", "CH4"}) {
