@@ -43,7 +43,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 95> kTexts{{
     {"report_mixer_hint",
      "The level at which each input feeds each output; – where it does not feed it."},
     {"report_mixer_none", "This source has no inputs to mix."},
-    {"report_input", "Input"},
+    {"report_mixer_output", "Output"},
     {"report_scenes", "Stored scenes"},
     {"report_scene", "Scene"},
     {"report_scene_name", "Name"},
@@ -108,7 +108,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 95> kTexts{{
     {"source_a2b", "A2B"},
 }};
 
-// The stems of the mixer's row titles: "<source>_<n>" is input n + 1 of the
+// The stems of the mixer's column titles: "<source>_<n>" is input n + 1 of the
 // source, "<source>_l" and "<source>_r" the sides of a two-channel one.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kRowStems{{
     {"source_opt", "Opt"},
@@ -123,7 +123,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kRowStem
     {"source_a2b", "A2B"},
 }};
 
-std::optional<std::string> RowTitle(std::string_view key) {
+std::optional<std::string> InputTitle(std::string_view key) {
     const size_t underscore = key.rfind('_');
     if (underscore == std::string_view::npos || underscore + 2 != key.size()) {
         return std::nullopt;
@@ -152,7 +152,7 @@ std::optional<std::string> ReportEnglish(std::string_view key) {
             return std::string(text);
         }
     }
-    return RowTitle(key);
+    return InputTitle(key);
 }
 
 }  // namespace cli

@@ -15,7 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -169,24 +169,34 @@ private:
              }});
     }
 
+    // The aside keeps the end of the heading's first line; the heading wraps
+    // in what is left rather than running into it.
     void Add(const PdfHeading& heading, std::vector<Slice>& slices) const {
-        const double height = TextHeight(mFonts.heading, mWidth, Q(heading.text));
+        const double asideWidth =
+            heading.aside.empty()
+                ? 0.0
+                : QFontMetricsF(mFonts.aside, &mDevice).horizontalAdvance(Q(heading.aside)) +
+                      Mm(4.0);
+        const double textWidth = mWidth - asideWidth;
+        const double height = TextHeight(mFonts.heading, textWidth, Q(heading.text));
+        const double firstLine = QFontMetricsF(mFonts.heading, &mDevice).height();
         const double left = mLeft;
         const double width = mWidth;
         const Fonts& fonts = mFonts;
-        slices.push_back(
-            {0.0, height + Mm(1.8), [=, &fonts](QPainter& painter, double top) {
-                 const QRectF line(left, top, width, height);
-                 painter.setPen(kMuted);
-                 painter.setFont(fonts.aside);
-                 painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, Q(heading.aside));
-                 painter.setPen(kAccent);
-                 painter.setFont(fonts.heading);
-                 painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, Q(heading.text));
-                 const double y = top + height + Mm(0.8);
-                 painter.setPen(QPen(kRule, Mm(0.3)));
-                 painter.drawLine(QPointF(left, y), QPointF(left + width, y));
-             }});
+        slices.push_back({0.0, height + Mm(1.8), [=, &fonts](QPainter& painter, double top) {
+                              painter.setPen(kMuted);
+                              painter.setFont(fonts.aside);
+                              painter.drawText(QRectF(left, top, width, firstLine),
+                                               Qt::AlignRight | Qt::AlignVCenter, Q(heading.aside));
+                              painter.setPen(kAccent);
+                              painter.setFont(fonts.heading);
+                              painter.drawText(QRectF(left, top, textWidth, height),
+                                               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                                               Q(heading.text));
+                              const double y = top + height + Mm(0.8);
+                              painter.setPen(QPen(kRule, Mm(0.3)));
+                              painter.drawLine(QPointF(left, y), QPointF(left + width, y));
+                          }});
     }
 
     // Each line of the text is a slice of its own: a long note may break
@@ -236,20 +246,32 @@ private:
     }
 
     // How a cell's text is set: in the row's font, made smaller (to 60 % at
-    // most) when a word is wider than the cell, so that a long name or a long
-    // word of another language is not cut; what is still too wide breaks
-    // anywhere.
+    // most) when a piece that cannot break is wider than the cell, so that a
+    // long name or a long word of another language is not cut; what is still
+    // too wide breaks anywhere.
     struct CellLook {
         QFont font;
         int wrap = Qt::TextWordWrap;
     };
 
+    // The widest piece of the text that no line may break: a word, but a
+    // single character of Chinese, which breaks between any two.
+    static double WidestPiece(const QFontMetricsF& metrics, const QString& text) {
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        double widest = 0.0;
+        qsizetype start = 0;
+        while (breaks.toNextBoundary() >= 0) {
+            const qsizetype end = breaks.position();
+            widest =
+                std::max(widest, metrics.horizontalAdvance(text.mid(start, end - start).trimmed()));
+            start = end;
+        }
+        return widest;
+    }
+
     CellLook LookOf(const QFont& font, double width, const QString& text) const {
         const QFontMetricsF metrics(font, &mDevice);
-        double widest = 0.0;
-        for (const QString& word : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)) {
-            widest = std::max(widest, metrics.horizontalAdvance(word));
-        }
+        const double widest = WidestPiece(metrics, text);
         if (widest <= width || widest <= 0.0) {
             return {font};
         }

@@ -137,7 +137,8 @@ PdfBlock OutputBlock(const ReportInput& input, int output) {
         PdfTable bands;
         bands.header = {t("${report_band}"), t("${report_frequency}"), t("${report_q}"),
                         t("${report_gain}"), t("${report_band_type}")};
-        bands.weights = {0.5, 0.9, 0.7, 0.9, 1.6};
+        // Room for each header at the table's size in every language.
+        bands.weights = {0.8, 0.9, 1.2, 1.1, 1.4};
         bands.widthShare = 0.75;
         bands.rightAligned = {true, true, true, true, false};
         for (int b : set) {
@@ -148,8 +149,17 @@ PdfBlock OutputBlock(const ReportInput& input, int output) {
     return block;
 }
 
-// The routing of the source that plays now: its inputs down, the outputs
-// across, the level where an input feeds an output.
+// An output as the mixer's rows name it, as the program's mixer does:
+// "CH6", or "CH6 · Door woofer L" once the installer named it.
+std::string MixerRowName(const ReportInput& input, int output) {
+    const std::string number = "CH" + std::to_string(output + 1);
+    const std::string name = OutputName(input, output);
+    return name == number ? number : number + " \u00B7 " + name;
+}
+
+// The routing of the source that plays now: the outputs down, each with the
+// installer's name in a column wide enough for it, the inputs across (short
+// titles that fit their columns), the level where an input feeds an output.
 PdfBlock MixerBlock(const ReportInput& input) {
     const auto t = input.translate;
     const model::Profile& profile = input.profile;
@@ -164,31 +174,29 @@ PdfBlock MixerBlock(const ReportInput& input) {
     }
     block.push_back(printing::PdfText{t("${report_mixer_hint}"), true, false});
     PdfTable table;
-    table.header = {t("${report_input}")};
-    table.weights = {1.6};
+    table.header = {t("${report_mixer_output}")};
+    table.weights = {3.2};
     table.firstColumnBold = true;
     table.rightAligned = {false};
+    for (int in = 0; in < inputs; ++in) {
+        const std::string key =
+            std::string("${") + kSourceKeys[source] +
+            (inputs == 2 ? (in == 0 ? "_l}" : "_r}") : "_" + std::to_string(in) + "}");
+        table.header.push_back(t(key));
+        table.weights.push_back(1.0);
+        table.rightAligned.push_back(true);
+    }
     const int outputs = std::min(
         OutputCount(), std::clamp(app::Cfg().mMIXER_MAX_OUTPUT_CH, 0, model::kOutputSlots));
-    std::vector<int> columns;
     for (int o = 0; o < outputs; ++o) {
         if (BridgedAway(profile, o)) {
             continue;
         }
-        columns.push_back(o);
-        table.header.push_back(OutputName(input, o));
-        table.weights.push_back(1.0);
-        table.rightAligned.push_back(true);
-    }
-    for (int row = 0; row < inputs; ++row) {
-        const std::string key =
-            std::string("${") + kSourceKeys[source] +
-            (inputs == 2 ? (row == 0 ? "_l}" : "_r}") : "_" + std::to_string(row) + "}");
-        std::vector<std::string> cells{t(key)};
-        for (int o : columns) {
-            const uint32_t mask = static_cast<uint32_t>(profile.inputs[source][o]);
-            const bool feeds = (mask >> row & 1u) != 0;
-            cells.push_back(feeds ? std::to_string(profile.inputMixVolume[source][row][o]) : "–");
+        std::vector<std::string> cells{MixerRowName(input, o)};
+        const uint32_t mask = static_cast<uint32_t>(profile.inputs[source][o]);
+        for (int in = 0; in < inputs; ++in) {
+            const bool feeds = (mask >> in & 1u) != 0;
+            cells.push_back(feeds ? std::to_string(profile.inputMixVolume[source][in][o]) : "–");
         }
         table.rows.push_back(cells);
     }

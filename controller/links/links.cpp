@@ -150,10 +150,10 @@ int Links::AskLinkDirection() {
                             model::FillInValues(from, {right}));
 }
 // In the link mode each strip names its partner ("CH1/2", as the link
-// question names the pairs). An output the installer named shows its number
-// and its name ("3 Door woofer L", "3/4 Door woofer L", cut to fit): the
-// number stays in sight, as every other window names outputs by it. The
-// tooltip names the channel, the whole name and the right-click menu.
+// question names the pairs). The number keeps its row, as every other window
+// names outputs by it; an output the installer named shows the name on the
+// row below, cut only where the strip is too narrow. The tooltips name the
+// channel with the whole name, the button's the right-click menu too.
 void Links::ShowLinkPairs() {
     const std::string menuTip = mCtx.ui != nullptr ? mCtx.ui->Translate("${ui_channel_tip}") : "";
     for (int c = 0; c < OutputCount(); ++c) {
@@ -164,9 +164,13 @@ void Links::ShowLinkPairs() {
             label += "/" + std::to_string(p + 1);
         }
         const std::string& name = mCtx.outputNames.Name(c);
+        const std::string named = name.empty() ? label : label + " \u00B7 " + name;
         Ctl& button = mCtx.controls.Indexed("ch_enable_%d", c);
-        button.SetText(name.empty() ? label : label.substr(2) + " " + name);
-        button.SetToolTip((name.empty() ? label : label + " \u00B7 " + name) + "\n" + menuTip);
+        button.SetText(label);
+        button.SetToolTip(named + "\n" + menuTip);
+        Ctl& nameRow = mCtx.controls.Indexed("ch_name_%d", c);
+        nameRow.SetText(name);
+        nameRow.SetToolTip(name.empty() ? "" : named);
     }
 }
 // Leaving the link mode unlocks the output types; the pairs stay as they are.

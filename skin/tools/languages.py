@@ -935,7 +935,7 @@ TEXTS.update({
                           "Уровень, с которым каждый вход подаётся на каждый выход; – если не подаётся.",
                           "Der Pegel, mit dem jeder Eingang jeden Ausgang speist; – wo er ihn nicht speist."),
     "report_mixer_none": ("This source has no inputs to mix.", "此音源没有可混合的输入。", "У этого источника нет входов для микширования.", "Diese Quelle hat keine Eingänge zum Mischen."),
-    "report_input": ("Input", "输入", "Вход", "Eingang"),
+    "report_mixer_output": ("Output", "输出", "Выход", "Ausgang"),
     "report_scenes": ("Stored scenes", "已存场景", "Сохранённые сцены", "Gespeicherte Szenen"),
     "report_scene": ("Scene", "场景", "Сцена", "Szene"),
     "report_scene_name": ("Name", "名称", "Имя", "Name"),

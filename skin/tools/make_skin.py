@@ -149,7 +149,7 @@ def speaker_delay_slots(places):
 
 
 def left_panel(root):
-    panel = root.add("Container", name="panel_left", pos=pos(8, 54, 284, 588), bkcolor=CARD, bordercolor="#FF2B323D", round="6")
+    panel = root.add("Container", name="panel_left", pos=pos(8, 54, 284, 604), bkcolor=CARD, bordercolor="#FF2B323D", round="6")
     w = 284
     section(panel, 12, 8, 170, "ui_source")
     # The service technician's DSP memory window, shown only with the debug
@@ -281,37 +281,39 @@ def band_card(root):
 
 
 def channel_column(page, c, x):
-    # Rows: channel and curve, output type, the trim slider across the whole
-    # strip, the trim value with mute and solo, phase (wide enough for
-    # "180°") with the two link buttons, the delay.
-    col = page.add("Container", name="ch_column_%d" % c, pos=pos(x, 0, 90, 146))
-    for side, rect in (("top", pos(0, 0, 90, 1)), ("buttom", pos(0, 145, 90, 1)), ("left", pos(0, 0, 1, 146)), ("right", pos(89, 0, 1, 146))):
+    # Rows: channel and curve, the installer's name of the output, output
+    # type, the trim slider across the whole strip, the trim value with mute
+    # and solo, phase (wide enough for "180°") with the two link buttons, the
+    # delay.
+    col = page.add("Container", name="ch_column_%d" % c, pos=pos(x, 0, 90, 162))
+    for side, rect in (("top", pos(0, 0, 90, 1)), ("buttom", pos(0, 161, 90, 1)), ("left", pos(0, 0, 1, 162)), ("right", pos(89, 0, 1, 162))):
         col.add("Container", name="ch_border_%s_%d" % (side, c), pos=rect, bkcolor="#FF3D8BFD", visible="false")
-    col.add("Container", name="ch_vl_%d" % c, pos=pos(89, 4, 1, 138), bkcolor="#FF2B323D", visible="false" if c == OUTPUTS - 1 else "true")
+    col.add("Container", name="ch_vl_%d" % c, pos=pos(89, 4, 1, 154), bkcolor="#FF2B323D", visible="false" if c == OUTPUTS - 1 else "true")
     # Not an exclusive group: the current output and its link partner show together.
-    # It shows the output's name when the installer gave one, cut to fit.
     col.add("Option", name="ch_enable_%d" % c, pos=pos(2, 2, 62, 22), text="CH%d" % (c + 1), userdata=str(c), selected="true" if c == 0 else "false", font="11b", elide="true", tooltip="${ui_channel_tip}", **{"class": "channel"})
     col.add("Option", name="ch_show_%d" % c, pos=pos(68, 4, 18, 18), userdata=str(c), look="check", selected="true", tooltip="${ui_show_curve}")
-    col.add("Button", name="ch_output_btn_%d" % c, pos=pos(2, 26, 84, 22), text="${empty}", userdata=str(c), font="10", tooltip="${ui_output_type_tip}", **{"class": "output"})
-    bg = col.add("Container", name="ch_volume_bg_%d" % c, pos=pos(2, 50, 84, 24), bkcolor="#FF151A21", round="3")
+    # The name has the strip's whole width; cut only where it is wider.
+    col.add("Label", name="ch_name_%d" % c, pos=pos(2, 25, 84, 16), text="", align="left", font="10", elide="true", **{"class": "accent"})
+    col.add("Button", name="ch_output_btn_%d" % c, pos=pos(2, 42, 84, 22), text="${empty}", userdata=str(c), font="10", tooltip="${ui_output_type_tip}", **{"class": "output"})
+    bg = col.add("Container", name="ch_volume_bg_%d" % c, pos=pos(2, 66, 84, 24), bkcolor="#FF151A21", round="3")
     bg.add("Slider", name="slider_ch_volume_%d" % c, pos=pos(2, 2, 80, 20), min="-600", max="0", step="10", value="0", userdata=str(c), tooltip="${ui_ch_volume_tip}")
-    col.add("Edit", name="edit_ch_volume_%d" % c, pos=pos(2, 76, 40, 22), text="0dB", userdata=str(c), align="center", font="10")
-    toggles = (("ch_mute", "ui_mute_short", "ui_mute_tip", "mute", pos(44, 77, 20, 20)),
-               ("ch_solo", "ui_solo_short", "ui_solo_tip", "solo", pos(66, 77, 20, 20)),
-               ("ch_phase", "ui_phase_short", "ui_phase_tip", "phase", pos(2, 100, 36, 20)),
-               ("ch_synchronize", "ui_link_short", "ui_link_tip", "chlink", pos(40, 100, 22, 20)),
-               ("delay_link", "ui_delay_link", "ui_delay_link_tip", "chlink", pos(64, 100, 22, 20)))
+    col.add("Edit", name="edit_ch_volume_%d" % c, pos=pos(2, 92, 40, 22), text="0dB", userdata=str(c), align="center", font="10")
+    toggles = (("ch_mute", "ui_mute_short", "ui_mute_tip", "mute", pos(44, 93, 20, 20)),
+               ("ch_solo", "ui_solo_short", "ui_solo_tip", "solo", pos(66, 93, 20, 20)),
+               ("ch_phase", "ui_phase_short", "ui_phase_tip", "phase", pos(2, 116, 36, 20)),
+               ("ch_synchronize", "ui_link_short", "ui_link_tip", "chlink", pos(40, 116, 22, 20)),
+               ("delay_link", "ui_delay_link", "ui_delay_link_tip", "chlink", pos(64, 116, 22, 20)))
     for name, key, tip, cls, rect in toggles:
         col.add("Option", name="%s_%d" % (name, c), pos=rect, text="${%s}" % key, tooltip="${%s}" % tip, userdata=str(c), font="10b", **{"class": cls})
-    delay = col.add("Container", name="container_ch_delay_%d" % c, pos=pos(2, 122, 84, 22))
+    delay = col.add("Container", name="container_ch_delay_%d" % c, pos=pos(2, 138, 84, 22))
     delay.add("Label", name="delay_lable_%d" % c, pos=pos(0, 0, 28, 22), text="${ui_delay}", align="left", font="9", **{"class": "muted"})
     delay.add("Slider", name="slider_ch_delay_%d" % c, pos=pos(0, 1, 28, 20), min="0", max="15000", step="21", value="0", userdata=str(c), visible="false")
     delay.add("Edit", name="edit_ch_delay_%d" % c, pos=pos(29, 0, 55, 22), text="0.000 ms", userdata=str(c), align="center", font="9")
-    col.add("Container", name="control_empty_%d" % c, pos=pos(2, 122, 84, 22), visible="false")
+    col.add("Container", name="control_empty_%d" % c, pos=pos(2, 138, 84, 22), visible="false")
 
 
 def strip_card(root):
-    card = root.add("Container", name="card_outputs", pos=pos(300, 442, 922, 200), bkcolor=CARD, bordercolor="#FF2B323D", round="6")
+    card = root.add("Container", name="card_outputs", pos=pos(300, 442, 922, 216), bkcolor=CARD, bordercolor="#FF2B323D", round="6")
     card.add("Option", name="ch_select_0", pos=pos(10, 3, 120, 22), text="${ui_outputs}", group="strip_page", selected="true", font="11b", **{"class": "tab"})
     card.add("Option", name="ch_select_1", pos=pos(134, 3, 170, 22), text="${ui_routing}", group="strip_page", font="11b", **{"class": "tab"})
     card.add("Container", name="ch_show_hl_0", pos=pos(10, 25, 120, 2), bkcolor="#FF3D8BFD")
@@ -324,18 +326,18 @@ def strip_card(root):
         tip = {"tooltip": "${ui_lock_output_tip}"} if name == "btn_lock_output" else {}
         card.add("Button", name=name, pos=pos(x, 3, width, 22), text="${%s}" % key, font="11", **tip)
         x -= 4
-    page = card.add("Container", name="ch_page_0", pos=pos(6, 28, 910, 170))
+    page = card.add("Container", name="ch_page_0", pos=pos(6, 28, 910, 186))
     for c in range(OUTPUTS):
         channel_column(page, c, c * 91)
     for p in range(OUTPUTS // 2):
-        row = page.add("Container", name="bridge_hl_%d" % p, pos=pos(p * 182 + 30, 147, 122, 22), bkimage="ch_in_type_normal.png")
+        row = page.add("Container", name="bridge_hl_%d" % p, pos=pos(p * 182 + 30, 163, 122, 22), bkimage="ch_in_type_normal.png")
         row.add("Option", name="bridge_checkbox_%d" % p, pos=pos(6, 2, 18, 18), look="check", userdata=str(p))
         row.add("Option", name="ch_bridge_%d" % p, pos=pos(26, 1, 92, 20), text="${ui_bridge}", userdata=str(p), font="10b", **{"class": "flat"})
-    card.add("Container", name="channel_settings", pos=pos(6, 28, 910, 170), visible="false")
+    card.add("Container", name="channel_settings", pos=pos(6, 28, 910, 186), visible="false")
 
 
 def main_layout():
-    root = Node("Window", size="1230,650", caption="46", fontsize="12", theme=THEME, bkcolor=WINDOW)
+    root = Node("Window", size="1230,666", caption="46", fontsize="12", theme=THEME, bkcolor=WINDOW)
     top_bar(root)
     left_panel(root)
     chart_card(root)
@@ -672,7 +674,7 @@ def main():
     faults = translation_faults()
     if faults:
         sys.exit("make_skin: the language table is incomplete:\n  " + "\n  ".join(faults))
-    save("xml/Main_dlg.xml", main_layout(), "Main window, 1230 x 650")
+    save("xml/Main_dlg.xml", main_layout(), "Main window, 1230 x 666")
     for path, inputs in (("xml/channel_settings.xml", 4), ("xml/channel_settings_6in.xml", 6),
                          ("xml/channel_settings_mixer.xml", 4), ("xml/channel_settings_6in_mixer.xml", INPUTS)):
         save(path, channel_settings(inputs), "Input routing of the output strip (%d inputs)" % inputs)

@@ -75,7 +75,7 @@ void ScaleFileDialog(QFileDialog& dialog, int scale) {
 using app::Cfg;
 
 constexpr int kWindowWidth = 1230;
-constexpr int kWindowHeight = 650;
+constexpr int kWindowHeight = 666;
 
 // The channel-settings sub-layout this model uses.
 std::string ChannelSettingsLayout() {

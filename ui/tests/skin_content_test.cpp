@@ -73,6 +73,9 @@ std::map<std::string, ControlKind> Catalogue() {
         add(n, ControlKind::Custom);
     }
     add("label_channel_name", ControlKind::Label);
+    for (int c = 0; c < kOutputs; ++c) {
+        add(Indexed("ch_name_%d", c), ControlKind::Label);
+    }
     add("logo", ControlKind::Image);
     for (int b = 0; b < kBands; ++b) {
         add(Indexed("eq_freq_%d", b), ControlKind::Edit);
@@ -177,7 +180,7 @@ TEST(SkinArchiveContent, MainLayoutHoldsTheWholeCatalogue) {
     auto main = toolkit::ParseLayout(*skin.ReadFile(*skin.ResolveLayout("XML_MAIN")));
     auto routing = toolkit::ParseLayout(*skin.ReadFile("xml/channel_settings_6in_mixer.xml"));
     ASSERT_TRUE(main && routing);
-    EXPECT_EQ(main->AttributeOr("size", ""), "1230,650");
+    EXPECT_EQ(main->AttributeOr("size", ""), "1230,666");
     std::set<std::string> inFiles;
     CollectNames(*main, inFiles);
     CollectNames(*routing, inFiles);
@@ -200,11 +203,11 @@ TEST(SkinArchiveContent, MainLayoutHoldsTheWholeCatalogue) {
     EXPECT_EQ(window.FindControl("slider_ch_volume_3")->Maximum(), 0);
     EXPECT_FALSE(window.FindControl("edit_device_name")->Visible());
     EXPECT_FALSE(window.FindControl("btn_debug")->Visible());
-    // The window is laid out inside its 1230 x 650 frame.
+    // The window is laid out inside its 1230 x 666 frame.
     for (toolkit::Control* control : window.Controls()) {
         QWidget* widget = control->Widget();
         QRect inWindow(widget->mapTo(window.Widget(), QPoint(0, 0)), widget->size());
-        EXPECT_TRUE(QRect(0, 0, 1230, 650).contains(inWindow) || widget->size().isEmpty())
+        EXPECT_TRUE(QRect(0, 0, 1230, 666).contains(inWindow) || widget->size().isEmpty())
             << control->Name();
     }
 }

@@ -160,7 +160,7 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
          }},
         // The option menu at the display scale, with its scale choices open.
         // Outputs named by the installer, 24 characters long in each script:
-        // the strip and the current output's label cut them to fit; the
+        // the strip's name row and the current output's label cut them to fit; the
         // strip's menu, the name box and the mixer's column titles.
         {"OutputNames",
          [](EveryTextFits& t) {
@@ -177,7 +177,7 @@ std::vector<Row> EveryTextFits::MainWindowRows() {
              // The current output's label in each script in turn.
              manager.View().SetCurChannelChange(t.mRound % 4);
              t.Idle();
-             ASSERT_EQ(t.Control("ch_enable_1").Text(), "2 Дверной НЧ левый передни");
+             ASSERT_EQ(t.Control("ch_name_1").Text(), "Дверной НЧ левый передни");
              t.Look(*t.mWindow, "main_names_" + t.Full());
              t.SaveControl("card_outputs", "strip_names_" + t.Full());
              t.SaveControl("xover_panel", "current_output_names_" + t.Full());

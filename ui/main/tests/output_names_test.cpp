@@ -75,10 +75,16 @@ protected:
     void Name(int channel, const QString& typed) {
         NameThroughTheMenu(channel, [&](toolkit::Window& box) { Type(box, typed); });
     }
+    // The text the control draws, cut or whole.
     std::string Shown(const std::string& control) {
-        auto* button = qobject_cast<QAbstractButton*>(Control(control).Widget());
+        QWidget* widget = Control(control).Widget();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            return label->text().toStdString();
+        }
+        auto* button = qobject_cast<QAbstractButton*>(widget);
         return button != nullptr ? button->text().toStdString() : "";
     }
+    std::string NameRow(int channel) { return Shown("ch_name_" + std::to_string(channel)); }
 };
 
 TEST_F(OutputNamesTest, AnOutputNamedThroughItsMenuShowsTheNameAndTheAmplifierHearsNothing) {
@@ -93,26 +99,39 @@ TEST_F(OutputNamesTest, AnOutputNamedThroughItsMenuShowsTheNameAndTheAmplifierHe
     }
     Name(2, "  Door woofer L ");
 
+    // The CH row keeps the number; the name has a row of its own, whole.
     EXPECT_EQ(mWindow->Manager().OutputName(2), "Door woofer L");
-    EXPECT_EQ(Control("ch_enable_2").Text(), "3 Door woofer L");
+    EXPECT_EQ(Shown("ch_enable_2"), "CH3");
+    EXPECT_EQ(NameRow(2), "Door woofer L");
     EXPECT_NE(toolkit::Translate(Control("ch_enable_2").Widget()->toolTip().toStdString())
                   .find("CH3 \u00B7 Door woofer L"),
               std::string::npos);
     EXPECT_EQ(Control("label_channel_name").Text(), "CH3 \u00B7 Door woofer L");
-    EXPECT_EQ(Control("ch_enable_3").Text(), "CH4");
+    EXPECT_EQ(Shown("ch_enable_3"), "CH4");
+    EXPECT_EQ(NameRow(3), "");
 
-    // A long name is cut to fit the button and shown whole in the tooltip.
-    const std::string longName = "Передний левый НЧ двери";
+    Name(9, "左门高音");
+    EXPECT_EQ(NameRow(9), "左门高音");
+    EXPECT_EQ(Shown("ch_enable_9"), "CH10");
+
+    // The longest name the amplifier keeps is cut only at the strip's edge,
+    // and the tooltip gives it whole.
+    const std::string longName = "Передний левый НЧ двери!";
     Name(3, QString::fromStdString(longName));
-    EXPECT_EQ(Control("ch_enable_3").Text(), "4 " + longName);
-    EXPECT_NE(Shown("ch_enable_3"), "4 " + longName);
-    EXPECT_TRUE(Shown("ch_enable_3").ends_with("\u2026")) << Shown("ch_enable_3");
+    EXPECT_EQ(Control("ch_name_3").Text(), longName);
+    EXPECT_TRUE(NameRow(3).ends_with("\u2026")) << NameRow(3);
+    EXPECT_GE(QString::fromStdString(NameRow(3)).size(), 12) << NameRow(3);
+    EXPECT_NE(toolkit::Translate(Control("ch_name_3").Widget()->toolTip().toStdString())
+                  .find("CH4 \u00B7 " + longName),
+              std::string::npos);
+    EXPECT_EQ(Shown("ch_enable_3"), "CH4");
 
     toolkit::PopupMenu* menu = StripMenu(2);
     ASSERT_NE(menu, nullptr);
     Choose(*menu, "strip_item_clear_name");
     Idle();
-    EXPECT_EQ(Control("ch_enable_2").Text(), "CH3");
+    EXPECT_EQ(Shown("ch_enable_2"), "CH3");
+    EXPECT_EQ(NameRow(2), "");
     EXPECT_EQ(Control("label_channel_name").Text(), "CH3");
     EXPECT_EQ(mDemo.amplifier->ReceivedCount(), before) << "naming sent something";
 }
@@ -130,7 +149,7 @@ TEST_F(OutputNamesTest, ANameIsSomethingToSaveAndStaysWhileTheCableIsOut) {
     mDemo.amplifier->Unplug();
     ASSERT_TRUE(WaitFor([&] { return !mWindow->Manager().Link().IsConnected(); }, 10000));
     Idle();
-    EXPECT_EQ(Control("ch_enable_2").Text(), "3 Door woofer L");
+    EXPECT_EQ(NameRow(2), "Door woofer L");
 }
 
 TEST_F(OutputNamesTest, ANameLongerThan24CharactersIsRefusedInTheBoxWithTheReason) {
@@ -155,9 +174,9 @@ TEST_F(OutputNamesTest, TheNamesComeBackWithTheSameAmplifierAfterARestart) {
     CloseWindow();
     MakeWindow();
     StartActive();
-    EXPECT_EQ(Control("ch_enable_0").Text(), "1 Door woofer L");
-    EXPECT_EQ(Control("ch_enable_9").Text(), "10 左门高音");
-    EXPECT_EQ(Control("ch_enable_1").Text(), "CH2");
+    EXPECT_EQ(NameRow(0), "Door woofer L");
+    EXPECT_EQ(NameRow(9), "左门高音");
+    EXPECT_EQ(NameRow(1), "");
 }
 
 TEST_F(OutputNamesTest, AWholeConfigurationFileBringsTheNamesBack) {
@@ -180,11 +199,11 @@ TEST_F(OutputNamesTest, AWholeConfigurationFileBringsTheNamesBack) {
     runMenuItem("scene_item_save_whole");
     mWindow->Manager().RenameOutput(1, "");
     mWindow->Manager().RenameOutput(4, "Other");
-    ASSERT_EQ(Control("ch_enable_1").Text(), "CH2");
+    ASSERT_EQ(NameRow(1), "");
 
     runMenuItem("scene_item_load_whole");
-    EXPECT_EQ(Control("ch_enable_1").Text(), "2 Door woofer R");
-    EXPECT_EQ(Control("ch_enable_4").Text(), "5 Sub");
+    EXPECT_EQ(NameRow(1), "Door woofer R");
+    EXPECT_EQ(NameRow(4), "Sub");
     EXPECT_EQ(mWindow->Manager().OutputName(0), "");
 }
 

@@ -5,16 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "dialog_driving.h"
 #include "main_window_fixture.h"
 #include "model/filter_import_summary.h"
+#include "testkit/pdf_words.h"
 #include "testkit/temp_dir.h"
 #include "toolkit/popup_menu.h"
 
@@ -138,6 +143,76 @@ TEST_F(ReportWindowTest, TheReportIsInTheProgramsLanguage) {
     EXPECT_NE(text.find(" дБ"), std::string::npos);
     EXPECT_EQ(text.find(" ms"), std::string::npos);
     EXPECT_EQ(text.find(" dB "), std::string::npos);
+}
+
+// Whether a word is set in Chinese characters: their font stands taller
+// than the Latin and Cyrillic one at the same size.
+bool IsChinese(const std::string& word) {
+    return QString::fromStdString(word).front().unicode() >= 0x2E80;
+}
+
+// A customer's report in every language: no key left untranslated, every
+// column header of the band tables and the mixer at the table's own size
+// (none made smaller to fit), and the mixer naming each output whole, with
+// its number, however long the installer's name.
+TEST_F(ReportWindowTest, EveryHeaderIsSetWholeAndEveryNameReadsWholeInEveryLanguage) {
+    mWindow->Manager().RenameOutput(0, "Door woofer left front A");
+    mWindow->Manager().RenameOutput(1, "Дверной НЧ левый передни");
+    mWindow->Manager().RenameOutput(2, "左前门低音扬声器与高音单元组合测试名称一二三四五");
+    mWindow->Manager().RenameOutput(3, "Türlautsprecher links vo");
+    for (const char* language : {"en", "cn", "ru", "de"}) {
+        SCOPED_TRACE(language);
+        ChooseFromMenu("btn_option", std::string("option_item_language_") + language);
+        InReportWindow([&](toolkit::Window& window) { Save(window); });
+        const std::string text = ReportText();
+        EXPECT_EQ(text.find("${"), std::string::npos) << text;
+        for (const char* named :
+             {"CH1 \u00B7 Door woofer left front A", "CH2 \u00B7 Дверной НЧ левый передни",
+              "CH4 \u00B7 Türlautsprecher links vo"}) {
+            EXPECT_NE(text.find(named), std::string::npos) << named << " in " << text;
+        }
+        // Each header row: the words level with the frequency column's and
+        // the mixer's first header, of one height in each script.
+        const std::vector<testkit::PdfWord> words = testkit::PdfWords(mChosen);
+        std::vector<std::string> firsts;
+        for (const char* key : {"${report_frequency}", "${report_mixer_output}"}) {
+            const std::string header = toolkit::Translate(key);
+            firsts.push_back(header.substr(0, header.find(' ')));
+        }
+        // The headings ("Output 1") use the first word too, larger.
+        const auto height = [](const testkit::PdfWord& word) { return word.Height(); };
+        std::map<std::string, double> cellHeight;
+        for (const testkit::PdfWord& word : words) {
+            if (std::find(firsts.begin(), firsts.end(), word.text) != firsts.end()) {
+                auto [at, added] = cellHeight.emplace(word.text, height(word));
+                at->second = std::min(at->second, height(word));
+            }
+        }
+        int rows = 0;
+        for (const testkit::PdfWord& first : words) {
+            if (!cellHeight.contains(first.text) || height(first) > cellHeight[first.text] * 1.01) {
+                continue;
+            }
+            ++rows;
+            for (const testkit::PdfWord& word : words) {
+                if (word.page == first.page && std::abs(word.Middle() - first.Middle()) < 1.0 &&
+                    IsChinese(word.text) == IsChinese(first.text)) {
+                    EXPECT_NEAR(height(word), height(first), 0.01 * height(first))
+                        << "\"" << word.text << "\" beside \"" << first.text << "\" on page "
+                        << first.page;
+                }
+            }
+        }
+        EXPECT_GE(rows, 2) << "a band table and the mixer";
+        // The mixer's rows: a named output's title as large as an unnamed one's.
+        std::map<std::string, double> titles;
+        for (const testkit::PdfWord& word : words) {
+            titles[word.text] = height(word);
+        }
+        for (const char* named : {"CH1", "CH2", "CH3", "CH4"}) {
+            EXPECT_NEAR(titles[named], titles["CH5"], 0.01 * titles["CH5"]) << named;
+        }
+    }
 }
 
 TEST_F(ReportWindowTest, AReportThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
