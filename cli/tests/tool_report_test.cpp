@@ -151,91 +151,88 @@ TEST_F(ToolReportTest, AnInvertedMutedOrBypassedOutputIsReportedSo) {
     EXPECT_NE(block(1).find("Muted No"), std::string::npos) << block(1);
     EXPECT_NE(block(4).find(bypassed), std::string::npos) << block(4);
     EXPECT_EQ(block(3).find(bypassed), std::string::npos) << block(3);
+}
 
-    // The widest name an output takes, on a bridged pair's longer heading: the
-    // heading wraps before the speaker's type on its right, never across it.
-    TEST_F(ToolReportTest, ALongHeadingWrapsBeforeTheTypeBesideIt) {
-        const std::unique_ptr<WholeConfig> tune = ShopTune();
-        tune->working.bridgeOutputs[3] = 1;  // outputs 7 and 8
-        tune->working.outputs[6] = 21;       // "Center full range"
-        model::ProfileFile files;
-        files.setOutputNames({"", "", "", "", "", "", std::string(24, 'W')});
-        ASSERT_TRUE(files.writeSceneProfile(tune->working, Path("w.spf"), false));
-        ASSERT_EQ(
-            Run({"report", Path("w.pdf").string(), "--from", Path("w.spf").string()}, false).code,
-            0);
-        const std::vector<testkit::PdfWord> words = testkit::PdfWords(Path("w.pdf"));
-        int headings = 0;
-        for (const testkit::PdfWord& name : words) {
-            if (name.text != std::string(24, 'W')) {
-                continue;
-            }
-            ++headings;
-            for (const testkit::PdfWord& type : words) {
-                if (type.text == "Center" && type.Beside(name)) {
-                    EXPECT_LT(name.right, type.left) << "the name runs into the type";
-                }
+// The widest name an output takes, on a bridged pair's longer heading: the
+// heading wraps before the speaker's type on its right, never across it.
+TEST_F(ToolReportTest, ALongHeadingWrapsBeforeTheTypeBesideIt) {
+    const std::unique_ptr<WholeConfig> tune = ShopTune();
+    tune->working.bridgeOutputs[3] = 1;  // outputs 7 and 8
+    tune->working.outputs[6] = 21;       // "Center full range"
+    model::ProfileFile files;
+    files.setOutputNames({"", "", "", "", "", "", std::string(24, 'W')});
+    ASSERT_TRUE(files.writeSceneProfile(tune->working, Path("w.spf"), false));
+    ASSERT_EQ(Run({"report", Path("w.pdf").string(), "--from", Path("w.spf").string()}, false).code,
+              0);
+    const std::vector<testkit::PdfWord> words = testkit::PdfWords(Path("w.pdf"));
+    int headings = 0;
+    for (const testkit::PdfWord& name : words) {
+        if (name.text != std::string(24, 'W')) {
+            continue;
+        }
+        ++headings;
+        for (const testkit::PdfWord& type : words) {
+            if (type.text == "Center" && type.Beside(name)) {
+                EXPECT_LT(name.right, type.left) << "the name runs into the type";
             }
         }
-        EXPECT_GE(headings, 1);
     }
+    EXPECT_GE(headings, 1);
+}
 
-    TEST_F(ToolReportTest, AFileThatCannotBeUsedWritesNoReport) {
-        std::ofstream(Path("cut.wpf")) << "{\"model\":94,\"channels\":[";
-        ToolResult result =
-            Run({"report", Path("a.pdf").string(), "--from", Path("cut.wpf").string()}, false);
-        EXPECT_EQ(result.code, 4);
-        EXPECT_EQ(result.err, "tq-dsp: '" + Path("cut.wpf").string() + "' is not a profile file\n");
-        result =
-            Run({"report", Path("a.pdf").string(), "--from", Path("none.wpf").string()}, false);
-        EXPECT_EQ(result.code, 4);
-        result = Run({"report", Path("a.txt").string(), "--from", Path("cut.wpf").string()}, false);
-        EXPECT_EQ(result.code, 2);
-        EXPECT_FALSE(std::filesystem::exists(Path("a.pdf")));
-        EXPECT_EQ(testkit::FilesLeftBeside(Path("a.pdf")), 0u);
+TEST_F(ToolReportTest, AFileThatCannotBeUsedWritesNoReport) {
+    std::ofstream(Path("cut.wpf")) << "{\"model\":94,\"channels\":[";
+    ToolResult result =
+        Run({"report", Path("a.pdf").string(), "--from", Path("cut.wpf").string()}, false);
+    EXPECT_EQ(result.code, 4);
+    EXPECT_EQ(result.err, "tq-dsp: '" + Path("cut.wpf").string() + "' is not a profile file\n");
+    result = Run({"report", Path("a.pdf").string(), "--from", Path("none.wpf").string()}, false);
+    EXPECT_EQ(result.code, 4);
+    result = Run({"report", Path("a.txt").string(), "--from", Path("cut.wpf").string()}, false);
+    EXPECT_EQ(result.code, 2);
+    EXPECT_FALSE(std::filesystem::exists(Path("a.pdf")));
+    EXPECT_EQ(testkit::FilesLeftBeside(Path("a.pdf")), 0u);
+}
+
+// A Q off the amplifier's tenths, as a hand-made file holds it: the report
+// prints the Q the amplifier holds once the file is restored.
+TEST_F(ToolReportTest, AQOffTheAmplifiersGridIsPrintedAsTheAmplifierHoldsIt) {
+    ASSERT_EQ(Run({"info"}).code, 0);
+    const std::unique_ptr<WholeConfig> tune = ShopTune();
+    model::EqBand& band = tune->working.eqArray(0)[0];
+    band.eqFactor = 1.27f;
+    band.eqGain = -4.0f;
+    band.enable = true;
+    model::ProfileFile files;
+    ASSERT_TRUE(files.writeWholeConfig(tune->working, tune->scenes, tune->names, Path("q.wpf")));
+    ASSERT_EQ(Run({"--quiet", "restore", Path("q.wpf").string()}).code, 0);
+    const virtual_device::EqBandState held = Amplifier().protocol->State(0).channels[0].eq[0];
+    EXPECT_EQ(held.qInteger, 1);
+    EXPECT_EQ(held.qFraction, 3);
+
+    const ToolResult result =
+        Run({"report", Path("q.pdf").string(), "--from", Path("q.wpf").string()}, false);
+    ASSERT_EQ(result.code, 0) << result.err;
+    const std::string text = PdfText(Path("q.pdf"), true);
+    EXPECT_NE(text.find("1.30"), std::string::npos) << text;
+    EXPECT_EQ(text.find("1.27"), std::string::npos) << text;
+}
+
+// A translation is text, never a format: a page footer holding "%s" and
+// "%n" is printed as written, with only its number places filled.
+TEST_F(ToolReportTest, ATranslationWithPercentSignsIsPrintedAsText) {
+    report::ReportInput input;
+    input.modelName = "DSP 8";
+    input.date = "2026-12-14";
+    input.translate = [](const std::string& text) {
+        return text == "${report_page}" ? std::string("Seite %s von %n %d %%") : text;
+    };
+    ASSERT_EQ(report::WriteReport(input, Path("de.pdf").string()), report::WriteResult::kWritten);
+    const std::string text = PdfText(Path("de.pdf"));
+    for (const char* footer : {"Seite 1 von %n ", "Seite 2 von %n "}) {
+        EXPECT_NE(text.find(footer), std::string::npos) << footer;
     }
-
-    // A Q off the amplifier's tenths, as a hand-made file holds it: the report
-    // prints the Q the amplifier holds once the file is restored.
-    TEST_F(ToolReportTest, AQOffTheAmplifiersGridIsPrintedAsTheAmplifierHoldsIt) {
-        ASSERT_EQ(Run({"info"}).code, 0);
-        const std::unique_ptr<WholeConfig> tune = ShopTune();
-        model::EqBand& band = tune->working.eqArray(0)[0];
-        band.eqFactor = 1.27f;
-        band.eqGain = -4.0f;
-        band.enable = true;
-        model::ProfileFile files;
-        ASSERT_TRUE(
-            files.writeWholeConfig(tune->working, tune->scenes, tune->names, Path("q.wpf")));
-        ASSERT_EQ(Run({"--quiet", "restore", Path("q.wpf").string()}).code, 0);
-        const virtual_device::EqBandState held = Amplifier().protocol->State(0).channels[0].eq[0];
-        EXPECT_EQ(held.qInteger, 1);
-        EXPECT_EQ(held.qFraction, 3);
-
-        const ToolResult result =
-            Run({"report", Path("q.pdf").string(), "--from", Path("q.wpf").string()}, false);
-        ASSERT_EQ(result.code, 0) << result.err;
-        const std::string text = PdfText(Path("q.pdf"), true);
-        EXPECT_NE(text.find("1.30"), std::string::npos) << text;
-        EXPECT_EQ(text.find("1.27"), std::string::npos) << text;
-    }
-
-    // A translation is text, never a format: a page footer holding "%s" and
-    // "%n" is printed as written, with only its number places filled.
-    TEST_F(ToolReportTest, ATranslationWithPercentSignsIsPrintedAsText) {
-        report::ReportInput input;
-        input.modelName = "DSP 8";
-        input.date = "2026-12-14";
-        input.translate = [](const std::string& text) {
-            return text == "${report_page}" ? std::string("Seite %s von %n %d %%") : text;
-        };
-        ASSERT_EQ(report::WriteReport(input, Path("de.pdf").string()),
-                  report::WriteResult::kWritten);
-        const std::string text = PdfText(Path("de.pdf"));
-        for (const char* footer : {"Seite 1 von %n ", "Seite 2 von %n "}) {
-            EXPECT_NE(text.find(footer), std::string::npos) << footer;
-        }
-    }
+}
 
 }  // namespace
 }  // namespace cli::testing
