@@ -16,6 +16,7 @@
 #include "device/packet.h"
 #include "dialog_driving.h"
 #include "main_window_fixture.h"
+#include "testkit/build_paths.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/text_resources.h"
 #include "ui/skin/display_scale.h"
@@ -237,6 +238,13 @@ TEST_F(OptionMenuTest, OnlyTheScalesWhoseWindowsFitTheScreenAreOffered) {
     EXPECT_TRUE(offered(150));
     EXPECT_FALSE(offered(175));
     EXPECT_FALSE(offered(200));
+    // The choice as the user sees it on this screen, kept to be looked at.
+    QAction* scales = OptionItem("option_item_scale_menu");
+    ASSERT_TRUE(scales != nullptr && scales->menu() != nullptr);
+    scales->menu()->adjustSize();
+    EXPECT_TRUE(scales->menu()->grab().save(
+        QString::fromStdString(testkit::ScreenshotPath("scale_menu_1920x1200.png"))));
+    mWindow->OpenMenu()->CloseMenu();
     ui::StoreChosenDisplayScale(200);
     EXPECT_EQ(ui::ChooseDisplayScale(), 150) << "the largest scale that fits";
     ui::SetScreenAreaForScales(2560, 1560);
