@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -128,7 +129,7 @@ private:
         if (mAnswers.front().when && !mAnswers.front().when()) {
             return;
         }
-        toolkit::Window* window = mOpen.back();  // the topmost box is the one to answer
+        toolkit::Window* window = mOpen.back().window;  // the topmost box is the one to answer
         Answer answer = std::move(mAnswers.front());
         mAnswers.pop_front();
         ++mAnswered;
@@ -161,18 +162,24 @@ private:
             }
             open.push_back(window);
         }
-        std::vector<toolkit::Window*> stillOpen;
-        for (toolkit::Window* window : mOpen) {
-            if (std::find(open.begin(), open.end(), window) != open.end()) {
-                stillOpen.push_back(window);
+        // A box is known by its widget, not its address: the next box can be
+        // made where the last one was before a tick sees it gone.
+        std::vector<OpenBox> stillOpen;
+        for (const OpenBox& box : mOpen) {
+            const auto live = std::find(open.begin(), open.end(), box.window);
+            if (live != open.end() && !box.widget.isNull() && box.widget == (*live)->Widget()) {
+                stillOpen.push_back(box);
             }
         }
         for (toolkit::Window* window : open) {
-            if (std::find(stillOpen.begin(), stillOpen.end(), window) == stillOpen.end()) {
+            const bool known =
+                std::any_of(stillOpen.begin(), stillOpen.end(),
+                            [&](const OpenBox& box) { return box.window == window; });
+            if (!known) {
                 const toolkit::Control* text = window->Find("MessageText");
                 mTexts.push_back(
                     toolkit::Translate(text != nullptr ? text->Text() : window->Title()));
-                stillOpen.push_back(window);
+                stillOpen.push_back({window, window->Widget()});
             }
         }
         mOpen = std::move(stillOpen);
@@ -193,7 +200,11 @@ private:
     QTimer mTimer;
     std::deque<Answer> mAnswers;
     std::vector<std::string> mTexts;
-    std::vector<toolkit::Window*> mOpen;  // the boxes open now, in the order they showed
+    struct OpenBox {
+        toolkit::Window* window;
+        QPointer<QWidget> widget;
+    };
+    std::vector<OpenBox> mOpen;  // the boxes open now, in the order they showed
     size_t mAnswered = 0;
     bool mLoadingSeen = false;
     std::vector<std::string> mLoadingTexts;
