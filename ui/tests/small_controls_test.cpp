@@ -9,6 +9,7 @@
 #include <QImage>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "app/model_cfg.h"
 #include "testkit/displays.h"
@@ -90,15 +91,31 @@ TEST_P(SmallControls, TightTextsKeepAMargin) {
     Open(main, "XML_MAIN");
     toolkit::Window calibration("AutoCalWnd", "AutoCalWnd");
     Open(calibration, "XML_AUTO_CAL");
-    const std::pair<toolkit::Window*, const char*> tight[] = {{&main, "main_mute"},
-                                                              {&calibration, "irc_eq"},
-                                                              {&calibration, "irc_delay"},
-                                                              {&calibration, "irc_phase"}};
-    for (const auto& [window, name] : tight) {
-        QWidget* widget = Widget(*window, name);
+    // Each control with every text it shows.
+    struct Tight {
+        toolkit::Window* window;
+        const char* name;
+        std::vector<const char*> texts;
+    };
+    const Tight tight[] = {
+        {&main, "main_mute", {"${ui_mute}"}},
+        {&main, "btn_amp_onoff", {"${amp_on}", "${amp_off}"}},
+        {&main, "btn_noise_gate", {"${btn_noise_gate_on}", "${btn_noise_gate_off}"}},
+        {&main, "btn_rem_out1_onoff", {"${rem_out1_on}", "${rem_out1_off}"}},
+        {&main, "btn_rem_out2_onoff", {"${rem_out2_on}", "${rem_out2_off}"}},
+        {&main, "btn_2ohm_spk", {"${btn_2ohm_spk}", "${btn_4ohm_spk}"}},
+        {&main, "btn_2ohm_spk_13", {"${btn_2ohm_spk_13}", "${btn_4ohm_spk_13}"}},
+        {&main, "btn_2ohm_spk_21", {"${btn_2ohm_spk_21}", "${btn_4ohm_spk_21}"}},
+        {&calibration, "irc_eq", {"${irc_module_eq}"}},
+        {&calibration, "irc_delay", {"${irc_module_delay}"}},
+        {&calibration, "irc_phase", {"${irc_module_phase}"}}};
+    for (const Tight& control : tight) {
+        QWidget* widget = Widget(*control.window, control.name);
         ASSERT_NE(widget, nullptr);
-        const QString text = QString::fromStdString(toolkit::Translate(window->Find(name)->Text()));
-        EXPECT_GE(Slack(widget, text), Scaled(8)) << name << ": " << text.toStdString();
+        for (const char* key : control.texts) {
+            const QString text = QString::fromStdString(toolkit::Translate(key));
+            EXPECT_GE(Slack(widget, text), Scaled(8)) << control.name << ": " << text.toStdString();
+        }
     }
 }
 
