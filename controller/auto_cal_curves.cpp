@@ -165,7 +165,17 @@ void AutoCalCurves::HandSpeaker(CalibrationChart& chart, std::span<const bool> v
 }
 
 void AutoCalCurves::HandTarget(CalibrationChart& chart, std::span<const bool> visible) const {
-    chart.setTargetCurves(mTargetX, mTargetY, ChartChannels(), visible);
+    // Outputs with fewer bands than the most any output has sum only the
+    // target's first bands.
+    int most = 0;
+    for (int c = 0; c < ChartChannels(); ++c) {
+        most = std::max(most, BandCount(c));
+    }
+    std::array<bool, kCalibrationChannels> partial{};
+    for (int c = 0; c < ChartChannels(); ++c) {
+        partial[static_cast<size_t>(c)] = BandCount(c) < most;
+    }
+    chart.setTargetCurves(mTargetX, mTargetY, ChartChannels(), visible, partial);
 }
 
 }  // namespace controller

@@ -32,9 +32,12 @@ public:
     virtual void setEqLayerCurves(std::span<const CurveRow> frequency,
                                   std::span<const CurveRow> value, int count,
                                   std::span<const bool> visible) = 0;
+    // partial[i]: channel i's output has fewer bands than the target, so its
+    // target is the target's low end only, a curve of its own that the chart
+    // draws apart from the whole one.
     virtual void setTargetCurves(std::span<const CurveRow> frequency,
                                  std::span<const CurveRow> value, int count,
-                                 std::span<const bool> visible) = 0;
+                                 std::span<const bool> visible, std::span<const bool> partial) = 0;
 };
 
 }  // namespace controller

@@ -9,6 +9,7 @@
 #include "app/model_record.h"
 #include "controller/outputs/bridges.h"
 #include "controller/top_panel/sources.h"
+#include "model/filter_import_summary.h"
 
 namespace controller {
 namespace {
@@ -114,6 +115,15 @@ int Mixer::EffectiveLevel(int row, int output) const {
     return (mask >> bit & 1u) != 0 ? profile.inputMixVolume[mSource][bit][output] : 0;
 }
 
+int Mixer::LevelWhenSwitchedOn(int row, int output) const {
+    const int bit = BitOfRow(row);
+    if (bit < 0 || bit >= 32 || !IsOutputColumn(output)) {
+        return 0;
+    }
+    const int kept = mCtx.profile.inputMixVolume[mSource][bit][output];
+    return kept == 0 ? kFirstMixLevel : kept;
+}
+
 toolkit::ControlHandle& Mixer::Cell(const char* format, int output, int row) {
     return mControls.Indexed(format, output, row);
 }
@@ -209,6 +219,21 @@ void Mixer::ShowCell(int row, int output) {
     Cell("box_enable_%d_%d", output, row).SetSelected((mask >> BitOfRow(row) & 1u) != 0, false);
     Cell("box_volume_%d_%d", output, row).SetValue(level);
     Cell("box_edit_%d_%d", output, row).SetText(LevelText(level));
+    ShowKeptLevel(row, output);
+}
+
+// An off point shows 0, as it plays; the amplifier keeps its level and plays
+// it again when the point is switched on, so the cell's tooltip says which.
+void Mixer::ShowKeptLevel(int row, int output) {
+    const uint32_t mask = static_cast<uint32_t>(mCtx.profile.inputs[mSource][output]);
+    std::string tip;
+    if ((mask >> BitOfRow(row) & 1u) == 0) {
+        const std::string text = "${mixer_kept_level}";
+        tip = model::FillInValues(mCtx.ui != nullptr ? mCtx.ui->Translate(text) : text,
+                                  {LevelText(LevelWhenSwitchedOn(row, output))});
+    }
+    Cell("box_edit_%d_%d", output, row).SetToolTip(tip);
+    Cell("box_enable_%d_%d", output, row).SetToolTip(tip);
 }
 
 void Mixer::ShowLamps() {
@@ -299,6 +324,7 @@ void Mixer::ChangeLevel(int row, int output, int level, bool fromEnable, bool fo
     Cell("box_volume_%d_%d", output, row).SetValue(level);
     Cell("box_edit_%d_%d", output, row).SetText(LevelText(level));
     const uint32_t old = SetMaskBit(output, bit, level > 0);
+    ShowKeptLevel(row, output);
     app::Log("mixEnable(%d=>%d): %d\n", bit, output, level > 0 ? 1 : 0);
     app::Log("out %d inputs = 0x%02x =>", output, old);
     app::SetLogTimeStamp(false);

@@ -59,6 +59,9 @@ public:
     int CrossIndex(int k) const;
     // 0 when the point is off, else its stored level.
     int EffectiveLevel(int row, int output) const;
+    // The level a point plays at once switched on: the one the amplifier
+    // kept for it, or full level when it kept none.
+    int LevelWhenSwitchedOn(int row, int output) const;
 
     // The single path of every level or enable change of one point.
     void ChangeLevel(int row, int output, int level, bool fromEnable, bool focusEdit);
@@ -66,6 +69,7 @@ public:
 
 private:
     void ShowCell(int row, int output);
+    void ShowKeptLevel(int row, int output);
     void ShowRow(int row);
     void ShowRowTitle(int row);
     void ShowColumnTitle(int output);

@@ -17,8 +17,6 @@ namespace {
 
 using app::Cfg;
 
-constexpr int kFirstMixLevel = 100;
-
 bool Starts(const std::string& name, std::string_view prefix) {
     return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
 }
@@ -126,8 +124,7 @@ void Mixer::OnEnable(int output, int row) {
         return;
     }
     const bool on = Cell("box_enable_%d_%d", output, row).Selected();
-    const int stored = mCtx.profile.inputMixVolume[mSource][BitOfRow(row)][output];
-    ChangeLevel(row, output, on ? (stored == 0 ? kFirstMixLevel : stored) : 0, true, false);
+    ChangeLevel(row, output, on ? LevelWhenSwitchedOn(row, output) : 0, true, false);
 }
 
 void Mixer::OnSlider(int output, int row) {

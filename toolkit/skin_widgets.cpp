@@ -3,6 +3,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionButton>
+#include <QVariant>
+
+#include "toolkit/control.h"
+#include "toolkit/window.h"
 
 namespace toolkit {
 
@@ -95,26 +99,48 @@ SwitchButton::SwitchButton(QWidget* parent) : UserToggleAware<QAbstractButton>(p
     setFocusPolicy(Qt::TabFocus);
 }
 
-QSize SwitchButton::sizeHint() const {
-    return {120, 28};
-}
-
+// The switch's measures at 100 %; the window's display scale multiplies them
+// like every other control's.
 namespace {
-int TrackHeight(int height) {
-    return qBound(8, height - 8, 16);
-}
+constexpr int kSwitchEdge = 2;
+constexpr int kTrackMin = 8;
+constexpr int kTrackMax = 16;
+constexpr int kTrackRoom = 8;  // above and below the track together
+constexpr int kKnobInset = 2;
+constexpr int kTextGap = 8;
 }  // namespace
 
+int SwitchButton::Scale() const {
+    const QVariant control = property("tqControl");
+    const int scale = control.isValid()
+                          ? static_cast<Control*>(control.value<void*>())->OwnerWindow().Scale()
+                          : 100;
+    return scale > 0 ? scale : 100;
+}
+
+int SwitchButton::Scaled(int pixels) const {
+    return pixels * Scale() / 100;
+}
+
+QSize SwitchButton::sizeHint() const {
+    return {Scaled(120), Scaled(28)};
+}
+
+int SwitchButton::TrackHeight() const {
+    return qBound(Scaled(kTrackMin), height() - Scaled(kTrackRoom), Scaled(kTrackMax));
+}
+
 int SwitchButton::TextLeft() const {
-    return 2 + TrackHeight(height()) * 2 + 8;
+    return Scaled(kSwitchEdge) + TrackHeight() * 2 + Scaled(kTextGap);
 }
 
 void SwitchButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    int trackHeight = TrackHeight(height());
-    int trackWidth = trackHeight * 2;
-    QRectF track(2, (height() - trackHeight) / 2.0, trackWidth, trackHeight);
+    const int trackHeight = TrackHeight();
+    const int trackWidth = trackHeight * 2;
+    const QRectF track(Scaled(kSwitchEdge), (height() - trackHeight) / 2.0, trackWidth,
+                       trackHeight);
     QColor on(0x2E, 0xA0, 0x43);
     QColor off(0x4A, 0x50, 0x5A);
     painter.setPen(Qt::NoPen);
@@ -123,10 +149,11 @@ void SwitchButton::paintEvent(QPaintEvent*) {
         painter.setOpacity(0.5);
     }
     painter.drawRoundedRect(track, trackHeight / 2.0, trackHeight / 2.0);
-    qreal knob = trackHeight - 4;
-    qreal knobX = isChecked() ? track.right() - knob - 2 : track.left() + 2;
+    const qreal inset = Scaled(kKnobInset);
+    const qreal knob = trackHeight - 2 * inset;
+    const qreal knobX = isChecked() ? track.right() - knob - inset : track.left() + inset;
     painter.setBrush(QColor(0xF2, 0xF4, 0xF7));
-    painter.drawEllipse(QRectF(knobX, track.top() + 2, knob, knob));
+    painter.drawEllipse(QRectF(knobX, track.top() + inset, knob, knob));
     painter.setPen(palette().color(QPalette::ButtonText));
     QRect textArea = rect().adjusted(TextLeft(), 0, 0, 0);
     painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, text());

@@ -88,7 +88,8 @@ private:
 using SkinCheckBox = UserToggleAware<QCheckBox>;
 using SkinRadioButton = UserToggleAware<QRadioButton>;
 
-// A checkable on/off switch: a track with a knob and the text beside it.
+// A checkable on/off switch: a track with a knob and the text beside it,
+// drawn at the display scale of the window it belongs to.
 class SwitchButton : public UserToggleAware<QAbstractButton> {
 public:
     explicit SwitchButton(QWidget* parent);
@@ -98,6 +99,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int Scale() const;
+    int Scaled(int pixels) const;
+    int TrackHeight() const;
 };
 
 // A circular progress indicator, 0..maximum.

@@ -82,7 +82,7 @@ public:
     }
     void setTargetCurves(std::span<const controller::CurveRow>,
                          std::span<const controller::CurveRow>, int count,
-                         std::span<const bool> visible) override {
+                         std::span<const bool> visible, std::span<const bool>) override {
         ++targetHands;
         targetVisible.assign(visible.begin(), visible.begin() + count);
     }

@@ -35,10 +35,14 @@ def channel_rows(k, root, top):
 def option_rows(k, root, top):
     """The test modules (all three on at first) and the EQ mode, one of ten."""
     k.section(root, 20, top, 270, "ui_autocal_modules")
-    for i, (name, key) in enumerate((("irc_eq", "irc_module_eq"), ("irc_delay", "irc_module_delay"),
-                                     ("irc_phase", "irc_module_phase"))):
-        root.add("Option", name=name, pos=k.pos(20 + i * 92, top + 22, 90, 24), text="${%s}" % key,
+    # Each as wide as its longest word needs ("Задержка" the widest), with a
+    # gap to the next.
+    x = 20
+    for name, key, width in (("irc_eq", "irc_module_eq", 72), ("irc_delay", "irc_module_delay", 110),
+                             ("irc_phase", "irc_module_phase", 88)):
+        root.add("Option", name=name, pos=k.pos(x, top + 22, width, 24), text="${%s}" % key,
                  look="check", selected="true")
+        x += width + 4
     top += 60
     k.section(root, 20, top, 270, "ui_autocal_eq_mode")
     names = ["audio_effect_null"] + ["audio_effect_%d" % e for e in range(EFFECTS)]

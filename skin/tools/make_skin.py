@@ -159,13 +159,15 @@ def left_panel(root):
     panel.add("Combo", name="btn_channel_select", pos=pos(12, 28, w - 24, 26), visible="false")
 
     section(panel, 12, 64, 200, "ui_main_volume")
-    panel.add("Slider", name="slider_main_volume", pos=pos(12, 86, 140, 24), min="0", max="40", value="30")
-    panel.add("Edit", name="edit_main_volume", pos=pos(158, 86, 48, 24), text="30", align="center")
-    panel.add("Option", name="main_mute", pos=pos(212, 86, 60, 24), text="${ui_mute}", font="10b", **{"class": "mute"})
+    # The mute button is wide enough for its longest word ("ТИШИНА") with
+    # room to spare; the sliders and their boxes line up above each other.
+    panel.add("Slider", name="slider_main_volume", pos=pos(12, 86, 124, 24), min="0", max="40", value="30")
+    panel.add("Edit", name="edit_main_volume", pos=pos(142, 86, 48, 24), text="30", align="center")
+    panel.add("Option", name="main_mute", pos=pos(196, 86, 76, 24), text="${ui_mute}", font="10b", **{"class": "mute"})
 
     section(panel, 12, 118, 200, "ui_acc")
-    panel.add("Slider", name="slider_acc", pos=pos(12, 140, 140, 24), min="0", max="10", value="0")
-    panel.add("Edit", name="edit_acc", pos=pos(158, 140, 48, 24), text="${off}", align="center")
+    panel.add("Slider", name="slider_acc", pos=pos(12, 140, 124, 24), min="0", max="10", value="0")
+    panel.add("Edit", name="edit_acc", pos=pos(142, 140, 48, 24), text="${off}", align="center")
 
     section(panel, 12, 174, 200, "ui_amplifier")
     switches = (("btn_amp_onoff", "amp_on"), ("btn_noise_gate", "btn_noise_gate_off"),
@@ -186,16 +188,23 @@ def left_panel(root):
     car.add("Image", name="car_picture", pos=pos(84, 0, 92, 130), image="common/car.png")
     # Speaker positions by output type: front left 1-6, front right 7-12,
     # rear left 13-15, rear right 16-18, centre 19-21, subwoofers 22-24,
-    # the rest 25-30. Only positions that carry an output are shown.
+    # the rest 25-30. Only positions that carry an output are shown. They
+    # stand on a grid as wide as a marker (five columns over the car, eight
+    # rows), so that no two markers overlap at any scale and a click always
+    # picks the one under the pointer.
+    column = lambda n: 90 + n * 16
+    line = lambda n: 1 + n * 16
     places = {}
     for i, t in enumerate(range(1, 7)):
-        places[t] = (96 + (i % 2) * 14, 16 + (i // 2) * 16)
-        places[t + 6] = (260 - 96 - 16 - (i % 2) * 14, 16 + (i // 2) * 16)
+        places[t] = (column(i % 2), line(1 + i // 2))
+        places[t + 6] = (column(4 - i % 2), line(1 + i // 2))
     for i, t in enumerate(range(13, 16)):
-        places[t] = (96, 84 + i * 14)
-        places[t + 3] = (148, 84 + i * 14)
-    places.update({19: (122, 12), 20: (122, 28), 21: (122, 44), 22: (108, 106), 23: (136, 106), 24: (122, 90),
-                   25: (110, 62), 26: (134, 62), 27: (96, 70), 28: (148, 70), 29: (122, 2), 30: (122, 116)})
+        places[t] = (column(0), line(5 + i))
+        places[t + 3] = (column(4), line(5 + i))
+    places.update({19: (column(2), line(1)), 20: (column(2), line(2)), 21: (column(2), line(3)),
+                   22: (column(1), line(6)), 23: (column(3), line(6)), 24: (column(2), line(5)),
+                   25: (column(1), line(4)), 26: (column(3), line(4)), 27: (column(0), line(4)),
+                   28: (column(4), line(4)), 29: (column(2), line(0)), 30: (column(2), line(7))})
     # Each position's delay edit has a slot of its own beside the car, on its
     # side, in the row nearest the speaker's height (inner column first), so
     # a box sits level with the speaker it times.

@@ -21,9 +21,11 @@ namespace {
 // have.
 constexpr bool TargetColourIsNoChannels() {
     for (size_t i = 0; i < UIEqualizerAc::kSpeakerPalette.size(); ++i) {
-        if (UIEqualizerAc::kSpeakerPalette[i] == UIEqualizerAc::kTargetColor ||
-            UIEqualizerAc::kEqPalette[i] == UIEqualizerAc::kTargetColor) {
-            return false;
+        for (uint32_t target : {UIEqualizerAc::kTargetColor, UIEqualizerAc::kPartialTargetColor}) {
+            if (UIEqualizerAc::kSpeakerPalette[i] == target ||
+                UIEqualizerAc::kEqPalette[i] == target) {
+                return false;
+            }
         }
     }
     return true;
@@ -125,7 +127,10 @@ void UIEqualizerAc::setEqLayerCurves(std::span<const controller::CurveRow> frequ
 
 void UIEqualizerAc::setTargetCurves(std::span<const controller::CurveRow> frequency,
                                     std::span<const controller::CurveRow> value, int count,
-                                    std::span<const bool> visible) {
+                                    std::span<const bool> visible, std::span<const bool> partial) {
+    for (size_t i = 0; i < mLayers->targetPartial.size(); ++i) {
+        mLayers->targetPartial[i] = i < partial.size() && partial[i];
+    }
     if (Store(mLayers->target, frequency, value, count, visible)) {
         update();
     }

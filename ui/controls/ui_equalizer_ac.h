@@ -3,7 +3,8 @@
 // +/-20 dB scale with three layers of up to 16 curves each: the measured
 // speaker responses (121 points each, solid, one colour per speaker), the
 // calibration EQ curves (512 points, dashed) and the target curves (512
-// points, solid, one colour for all, that of no channel). Display only: the chart keeps copies
+// points, solid, white, or grey for an output that reaches only the
+// target's low end: colours of no channel). Display only: the chart keeps copies
 // of what it is given and takes no input.
 #pragma once
 
@@ -47,6 +48,10 @@ public:
     // a colour no channel has (the eighth speaker's pink was its colour once,
     // which made the two read as one curve).
     static constexpr uint32_t kTargetColor = 0xffffffff;
+    // An output with fewer bands than the target reaches only its low end:
+    // that curve differs from the whole target and is drawn grey, so each
+    // colour in the legend names one curve.
+    static constexpr uint32_t kPartialTargetColor = 0xff9aa3ad;
     static constexpr uint32_t kLineColor = 0xff444444;
 
     // scalePercent is used until the chart belongs to a toolkit window; from
@@ -76,7 +81,7 @@ public:
                           std::span<const bool> visible) override;
     void setTargetCurves(std::span<const controller::CurveRow> frequency,
                          std::span<const controller::CurveRow> value, int count,
-                         std::span<const bool> visible) override;
+                         std::span<const bool> visible, std::span<const bool> partial) override;
 
     // The display scale in percent.
     int Scale() const;

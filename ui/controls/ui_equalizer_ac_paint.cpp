@@ -142,18 +142,23 @@ void UIEqualizerAc::DrawEqLayer() {
     }
 }
 
+// The partial targets first: where they follow the whole target, it stays
+// on top.
 void UIEqualizerAc::DrawTargetLayer() {
     const auto& layer = mLayers->target;
-    for (size_t i = 0; i < static_cast<size_t>(layer.count); ++i) {
-        if (!layer.visible[i]) {
-            continue;
+    for (const bool partial : {true, false}) {
+        for (size_t i = 0; i < static_cast<size_t>(layer.count); ++i) {
+            if (!layer.visible[i] || mLayers->targetPartial[i] != partial) {
+                continue;
+            }
+            // Computed, not measured: drawn as smooth as it is.
+            MapExactCurve(layer.frequency[i], layer.value[i]);
+            const std::span<const QPointF> points(
+                mExactStroke.data(), mExactStroke.empty() ? 0 : mExactStroke.size() - 1);
+            FlattenCardinalSpline(points, kSplineTension, mPolyline);
+            mRaster.Stroke(mPolyline, kPenWidth, partial ? kPartialTargetColor : kTargetColor,
+                           false);
         }
-        // Computed, not measured: drawn as smooth as it is.
-        MapExactCurve(layer.frequency[i], layer.value[i]);
-        const std::span<const QPointF> points(mExactStroke.data(),
-                                              mExactStroke.empty() ? 0 : mExactStroke.size() - 1);
-        FlattenCardinalSpline(points, kSplineTension, mPolyline);
-        mRaster.Stroke(mPolyline, kPenWidth, kTargetColor, false);
     }
 }
 

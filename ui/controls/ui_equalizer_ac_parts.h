@@ -24,6 +24,8 @@ struct UIEqualizerAc::Layers {
     AcLayer<controller::kSpeakerPoints> speaker;
     AcLayer<model::kCurvePoints> eq;
     AcLayer<model::kCurvePoints> target;
+    // The targets of outputs with fewer bands: the target's low end only.
+    std::array<bool, kAcCurves> targetPartial{};
 };
 
 }  // namespace ui

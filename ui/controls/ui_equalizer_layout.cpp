@@ -198,7 +198,7 @@ void UIEqualizer::LayoutCrossover() {
     const bool fullNames = Cfg().mUSE_FULL_PASS_FILTER_NAME;
     const int h = fullNames ? s * 21 / 100 : s * 7 / 100;
     const int full = fullNames ? s * 42 / 100 : s * 14 / 100;
-    auto boxAt = [&](int hz, double topDb, int height) {
+    auto boxAt = [&](int hz, int top, int height) {
         Box box;
         if (hz < MinHz() || hz > kHighHz) {
             return box;
@@ -213,12 +213,18 @@ void UIEqualizer::LayoutCrossover() {
             box.left = std::max(a, mLeft);
             box.right = rightEdge;
         }
-        box.top = static_cast<int>(GainToY(topDb));
+        box.top = top;
         box.bottom = box.top + height;
         return box;
     };
-    mHpBox = boxAt(mHpFreq, -8.0, scaled(10));
-    mLpBox = boxAt(mLpFreq, fullNames ? -8.0 : -11.0, scaled(10) + 2);
+    // A high-pass stands at the chart's left edge, where the level scale's
+    // labels are: its handle goes midway between the -5 dB line and the
+    // -10 dB label standing on its line, clear of both.
+    const int hpHeight = scaled(10);
+    const int gapTop = static_cast<int>(GainToY(-5));
+    const int gapBottom = static_cast<int>(GainToY(-10)) - scaled(kScaleLabelHeight);
+    mHpBox = boxAt(mHpFreq, (gapTop + gapBottom - hpHeight) / 2, hpHeight);
+    mLpBox = boxAt(mLpFreq, static_cast<int>(GainToY(fullNames ? -8.0 : -11.0)), scaled(10) + 2);
 }
 
 void UIEqualizer::resizeEvent(QResizeEvent* event) {

@@ -187,7 +187,7 @@ void UIEqualizer::DrawAxisLabels(QPainter& painter) {
     painter.setFont(small);
     painter.setPen(Argb(kScaleTextColor));
     const int pad = scaled(2);
-    const int textHeight = scaled(11);
+    const int textHeight = scaled(kScaleLabelHeight);
     for (int hz : kLabelFrequencies) {
         const int x = static_cast<int>(FrequencyToX(hz));
         const QString text = ScaleFrequencyText(hz);

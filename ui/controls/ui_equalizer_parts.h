@@ -33,5 +33,9 @@ using namespace chart;
 
 using app::Cfg;
 
+// The level scale's labels stand this high (at 100 %) on their grid lines,
+// from +10 down to -15 dB in steps of 5.
+inline constexpr int kScaleLabelHeight = 11;
+
 }  // namespace eqchart
 }  // namespace ui

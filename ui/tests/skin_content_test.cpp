@@ -317,6 +317,7 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
                                             "${midrange_tweeter}",
                                             "${midrange_woofer}",
                                             "${midrange}",
+                                            "${mixer_kept_level}",
                                             "${mutex_tips}",
                                             "${noise_close}",
                                             "${noise_open}",
@@ -405,7 +406,7 @@ TEST(SkinArchiveContent, EveryLanguageHoldsEveryKey) {
                                             "${update_tips}",
                                             "${version}",
                                             "${woofer}"};
-    ASSERT_EQ(programKeys.size(), 192u);
+    ASSERT_EQ(programKeys.size(), 193u);
     const toolkit::Skin& skin = toolkit::Skin::Instance();
     std::set<std::string> layoutKeys;
     for (const std::string& name : skin.Archive().Names()) {

@@ -95,7 +95,7 @@ void GiveEq(UIEqualizerAc& chart, const CurveSet& set, int count) {
 }
 void GiveTarget(UIEqualizerAc& chart, const CurveSet& set, int count) {
     chart.setTargetCurves(set.frequency, set.value, count,
-                          std::span<const bool>(set.visible.get(), set.frequency.size()));
+                          std::span<const bool>(set.visible.get(), set.frequency.size()), {});
 }
 
 // Pixels of the colour in a band of rows around the y of a level, over the

@@ -83,7 +83,7 @@ TEST_P(AcChartScreenshots, TwoSpeakersTheirCorrectionAndTheTarget) {
     chart.setSpeakerCurves(speakerHz, speakerDb, kSpeakers, shown);
     chart.setEqLayerCurves(eqHz, eqDb, kSpeakers, shown);
     chart.setTargetCurves(std::vector<controller::CurveRow>{grid},
-                          std::vector<controller::CurveRow>{target}, 1, shown);
+                          std::vector<controller::CurveRow>{target}, 1, shown, {});
 
     const std::string name = "ac_chart_" + std::to_string(scale);
     const QImage image = testing::Grab(chart);

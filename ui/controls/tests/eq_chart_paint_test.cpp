@@ -81,7 +81,9 @@ TEST(ChartGeometry, EveryMeasureScalesWithTruncation) {
         EXPECT_EQ(chart.HpBox().width(), 2 * (7 * s / 100));
         EXPECT_EQ(chart.HpBox().height(), 10 * s / 100);
         EXPECT_EQ(chart.LpBox().height(), 10 * s / 100 + 2);
-        EXPECT_EQ(chart.HpBox().top(), static_cast<int>(chart.GainToY(-8)));
+        const int gapTop = static_cast<int>(chart.GainToY(-5));
+        const int gapBottom = static_cast<int>(chart.GainToY(-10)) - chart.scaled(11);
+        EXPECT_EQ(chart.HpBox().top(), (gapTop + gapBottom - 10 * s / 100) / 2);
         EXPECT_EQ(chart.LpBox().top(), static_cast<int>(chart.GainToY(-11)));
         chart.setDragAllDirection(false);
         EXPECT_EQ(chart.LabelBox().width(), 2 * (25 * s / 100));
@@ -252,6 +254,31 @@ TEST(ChartText, ScaleLabelsKeepClearOfTheBandNumbers) {
         EXPECT_GT(LabelPixels(image, QRect(0, row, quarter, chart.scaled(11))), 0) << "0";
         EXPECT_GT(LabelPixels(image, QRect(3 * quarter, row, quarter, chart.scaled(11))), 0)
             << "84";
+    }
+}
+
+// A high-pass at 20 Hz puts its "H" at the chart's left edge, where the
+// level scale's labels stand: it sits between the -5 dB line and the -10 dB
+// label, so every label stays where it is, readable and unmoved.
+TEST(ChartText, TheHighPassHandleSitsBetweenTheLevelLabels) {
+    for (int scale : {100, 150, 200}) {
+        SCOPED_TRACE(scale);
+        ChartWindow window(scale);
+        UIEqualizer& chart = window.Chart();
+        chart.setCurEqBands(std::vector<model::EqBand>{BandAt(16000, 0)}, -1);
+        chart.setCurEqHpLp(-1, 20000);
+        const QImage without = Grab(chart);
+        chart.setCurEqHpLp(20, 20000);
+        const QImage with = Grab(chart);
+        ASSERT_FALSE(chart.HpBox().isEmpty());
+        const int quarter = chart.width() / 4;
+        for (int db : {-5, -10, -15}) {
+            const int line = static_cast<int>(chart.GainToY(db));
+            const QRect labelRow(0, line - chart.scaled(11), quarter, chart.scaled(11));
+            EXPECT_GT(LabelPixels(with, labelRow), 0) << db;
+            EXPECT_TRUE(testing::Difference(with.copy(labelRow), without.copy(labelRow)).isEmpty())
+                << db << " dB label moved or covered";
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "auto_cal_fixture.h"
+#include "ui/controls/ui_equalizer_ac.h"
 #include "virtual_device/calibration_run.h"
 
 namespace ui {
@@ -397,6 +398,45 @@ TEST_F(AutoCalWindowTest, TheChannelBoxesFollowTheOutputs) {
         EXPECT_FALSE(Shown(window, "ch_name_0").empty());
         SetOption(window, "ch_checkbox_7", false);
         EXPECT_FALSE(window.Panel()->ChannelVisible(7));
+        Click(window, "closebtn");
+    }));
+}
+
+// Outputs 1 to 4 have 21 bands and reach the whole target; the others have
+// 11 and reach its low end only. The legend has a colour for each: every
+// column of the chart holds at most one white curve, and the grey one is
+// drawn too.
+TEST_F(AutoCalWindowTest, EachTargetCurveHasItsOwnColourInTheLegend) {
+    ASSERT_TRUE(InCalibrationWindow([&](CAutoCalWnd& window) {
+        QWidget* chart = window.Find("equalizer_ac")->Widget();
+        ASSERT_NE(chart, nullptr);
+        const QImage image = chart->grab().toImage();
+        const auto near = [&](int x, int y, QColor colour, int tolerance) {
+            const QColor pixel = image.pixelColor(x, y);
+            return std::abs(pixel.red() - colour.red()) <= tolerance &&
+                   std::abs(pixel.green() - colour.green()) <= tolerance &&
+                   std::abs(pixel.blue() - colour.blue()) <= tolerance;
+        };
+        const QColor white = QColor::fromRgba(UIEqualizerAc::kTargetColor);
+        const QColor grey = QColor::fromRgba(UIEqualizerAc::kPartialTargetColor);
+        int twoWhiteCurves = 0;
+        int greyPixels = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            int runs = 0;
+            int lastWhite = -100;
+            for (int y = 0; y < image.height(); ++y) {
+                greyPixels += near(x, y, grey, 4);
+                if (near(x, y, white, 40)) {
+                    runs += y - lastWhite > 4;
+                    lastWhite = y;
+                }
+            }
+            twoWhiteCurves += runs > 1;
+        }
+        EXPECT_EQ(twoWhiteCurves, 0);
+        EXPECT_GT(greyPixels, 100);
+        const std::string legend = Shown(window, "autocal_legend");
+        EXPECT_NE(legend.find("11"), std::string::npos) << "the legend names the grey curve";
         Click(window, "closebtn");
     }));
 }

@@ -17,6 +17,7 @@
 #include "device/dsp_subcommands.h"
 #include "device/packet.h"
 #include "main_window_fixture.h"
+#include "model/filter_import_summary.h"
 #include "testkit/sent_frames.h"
 #include "ui/dialogs/mixer_window.h"
 
@@ -247,12 +248,20 @@ TEST_F(MixerWindowTest, APointSwitchedOffAndOnComesBackAtItsLevel) {
         ASSERT_TRUE(AmpHas([](const auto& a) { return a.sources[kLow].mixTrim[2][4] == 50; }));
         Click(mixer, CellName("enable_", 4, 2));
         EXPECT_TRUE(AmpHas([&](const auto&) { return !Routed(kLow, 2, 4); }));
-        EXPECT_EQ(Find<QLineEdit>(mixer, CellName("edit_", 4, 2))->text(), "0");
+        // The cell shows 0 as the point plays; its tooltip tells the level
+        // switching it on brings back.
+        QLineEdit* edit = Find<QLineEdit>(mixer, CellName("edit_", 4, 2));
+        EXPECT_EQ(edit->text(), "0");
+        const QString kept = QString::fromStdString(
+            model::FillInValues(toolkit::Translate("${mixer_kept_level}"), {"50"}));
+        EXPECT_EQ(edit->toolTip(), kept);
+        EXPECT_EQ(Find<QAbstractButton>(mixer, CellName("enable_", 4, 2))->toolTip(), kept);
         Click(mixer, CellName("enable_", 4, 2));
         EXPECT_TRUE(AmpHas([&](const auto& a) {
             return Routed(kLow, 2, 4) && a.sources[kLow].mixTrim[2][4] == 50;
         }));
-        EXPECT_EQ(Find<QLineEdit>(mixer, CellName("edit_", 4, 2))->text(), "50");
+        EXPECT_EQ(edit->text(), "50");
+        EXPECT_TRUE(edit->toolTip().isEmpty());
         Click(mixer, "confirm_btn");
     }));
 }

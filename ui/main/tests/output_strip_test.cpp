@@ -178,6 +178,37 @@ TEST_F(OutputStripTest, TheCarPictureShowsEachOutputAtItsSpeaker) {
     EXPECT_EQ(profile.currOutChannel, 2);
 }
 
+// Outputs side by side in the car (the rear pairs and the subwoofers) stand
+// on markers that do not overlap: a click anywhere on a marker, to its
+// corners, picks that marker's output.
+TEST_F(OutputStripTest, AClickOnASpeakerMarkerPicksThatOutput) {
+    ASSERT_TRUE(StartAndSync());
+    QApplication::processEvents();
+    const model::Profile& profile = mWindow->Manager().WorkingProfile();
+    QWidget* window = mWindow->Widget();
+    int markers = 0;
+    for (int output = 0; output < 10; ++output) {
+        QWidget* speaker = Control("speaker_" + std::to_string(profile.outputs[output])).Widget();
+        ASSERT_NE(speaker, nullptr);
+        if (!speaker->isVisibleTo(window)) {
+            continue;
+        }
+        ++markers;
+        const QRect area(speaker->mapTo(window, QPoint(0, 0)), speaker->size());
+        for (const QPoint point : {area.topLeft(), area.topRight(), area.bottomLeft(),
+                                   area.bottomRight(), area.center()}) {
+            mWindow->Manager().WorkingProfile().currOutChannel = output == 0 ? 1 : 0;
+            QWidget* under = window->childAt(point);
+            ASSERT_EQ(under, speaker)
+                << "marker " << output + 1 << " is covered at " << point.x() << "," << point.y();
+            QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(window, point));
+            EXPECT_EQ(profile.currOutChannel, output)
+                << "marker " << output + 1 << " at " << point.x() << "," << point.y();
+        }
+    }
+    EXPECT_GE(markers, 8);
+}
+
 // Texts whose colour the model fixes (red when off or disconnected) stay
 // readable: a contrast of at least 4.5:1 against what is drawn behind them.
 TEST_F(OutputStripTest, TheConnectButtonIsReadableInEveryLook) {
