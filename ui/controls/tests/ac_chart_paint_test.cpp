@@ -312,6 +312,31 @@ TEST(AcChartLayers, TargetCurvesAreSmoothedTowardsTheLowFrequencies) {
     EXPECT_GT(CountNear(image, QRect(above, y0 - 2, 1, 5), color, kTolerance), 0);
 }
 
+// The correction is smoothed as the target is: a one-point spike of 16 dB
+// stands well below its peak, and the curve is back at 0 dB after it.
+TEST(AcChartLayers, EqCurvesAreSmoothedAsTheTargetIs) {
+    AcChartWindow window(100);
+    UIEqualizerAc& chart = window.Chart();
+    auto eq = FlatCurves({0.0}, {true});
+    size_t spike = 0;
+    while (eq.frequency[0][spike] < 1000.0) {
+        ++spike;
+    }
+    eq.value[0][spike] = 16.0;
+    GiveEq(chart, eq, 1);
+    const QImage image = Grab(chart);
+    const QColor color = Rgb(UIEqualizerAc::kEqPalette[0]);
+    int top = image.height();
+    for (int y = 0; y < image.height() && top == image.height(); ++y) {
+        if (CountNear(image, QRect(0, y, image.width(), 1), color, kTolerance) > 0) {
+            top = y;
+        }
+    }
+    EXPECT_GT(top, chart.GainToY(10.0));
+    EXPECT_LT(top, chart.GainToY(3.0));
+    EXPECT_GT(NearLevel(image, chart, 0.0, UIEqualizerAc::kEqPalette[0]), 100);
+}
+
 // The speaker curves are smooth splines through their points: a step from
 // 0 to +10 dB at 1 kHz reaches both levels and swings past them by less
 // than a dB and a half.
