@@ -312,17 +312,20 @@ TEST(AcChartLayers, TargetCurvesAreSmoothedTowardsTheLowFrequencies) {
     EXPECT_GT(CountNear(image, QRect(above, y0 - 2, 1, 5), color, kTolerance), 0);
 }
 
-// The correction is smoothed as the target is: a one-point spike of 16 dB
-// stands well below its peak, and the curve is back at 0 dB after it.
+// The correction is smoothed as the target is: a rise of 12 dB over three
+// grid points is drawn short of its height (each point is averaged with the
+// one before), where a curve through the points would reach it.
 TEST(AcChartLayers, EqCurvesAreSmoothedAsTheTargetIs) {
     AcChartWindow window(100);
     UIEqualizerAc& chart = window.Chart();
     auto eq = FlatCurves({0.0}, {true});
-    size_t spike = 0;
-    while (eq.frequency[0][spike] < 1000.0) {
-        ++spike;
+    size_t rise = 0;
+    while (eq.frequency[0][rise] < 1000.0) {
+        ++rise;
     }
-    eq.value[0][spike] = 16.0;
+    for (size_t k = rise; k < rise + 3; ++k) {
+        eq.value[0][k] = 12.0;
+    }
     GiveEq(chart, eq, 1);
     const QImage image = Grab(chart);
     const QColor color = Rgb(UIEqualizerAc::kEqPalette[0]);
@@ -332,8 +335,8 @@ TEST(AcChartLayers, EqCurvesAreSmoothedAsTheTargetIs) {
             top = y;
         }
     }
-    EXPECT_GT(top, chart.GainToY(10.0));
-    EXPECT_LT(top, chart.GainToY(3.0));
+    EXPECT_GT(top, chart.GainToY(11.25)) << "drawn short of the rise";
+    EXPECT_LT(top, chart.GainToY(8.0));
     EXPECT_GT(NearLevel(image, chart, 0.0, UIEqualizerAc::kEqPalette[0]), 100);
 }
 
