@@ -1,5 +1,7 @@
 #include "controller/core/profile_delta.h"
 
+#include "controller/core/raw_bytes.h"
+
 #include <cstring>
 #include <type_traits>
 
@@ -27,19 +29,6 @@ Skipped CurveBytes(const model::Profile& p) {
     const uint8_t* base = BytesOf(p);
     return {static_cast<size_t>(reinterpret_cast<const uint8_t*>(&p.hpMagnitude) - base),
             static_cast<size_t>(reinterpret_cast<const uint8_t*>(&p.eqBands) - base)};
-}
-
-void AppendNumber(std::string& out, uint32_t value) {
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-bool ReadNumber(std::string_view bytes, size_t& at, uint32_t& value) {
-    if (bytes.size() - at < sizeof value) {
-        return false;
-    }
-    std::memcpy(&value, bytes.data() + at, sizeof value);
-    at += sizeof value;
-    return true;
 }
 
 }  // namespace
@@ -102,10 +91,10 @@ void ProfileDelta::RestoreAfter(model::Profile& profile) const {
 }
 
 void ProfileDelta::AppendTo(std::string& out) const {
-    AppendNumber(out, static_cast<uint32_t>(mRuns.size()));
+    AppendBytesOf(out, static_cast<uint32_t>(mRuns.size()));
     for (const Run& run : mRuns) {
-        AppendNumber(out, run.offset);
-        AppendNumber(out, static_cast<uint32_t>(run.before.size()));
+        AppendBytesOf(out, run.offset);
+        AppendBytesOf(out, static_cast<uint32_t>(run.before.size()));
         out.append(run.before.begin(), run.before.end());
         out.append(run.after.begin(), run.after.end());
     }
@@ -113,14 +102,14 @@ void ProfileDelta::AppendTo(std::string& out) const {
 
 bool ProfileDelta::ReadFrom(std::string_view bytes, size_t& at, ProfileDelta& delta) {
     uint32_t runs = 0;
-    if (at > bytes.size() || !ReadNumber(bytes, at, runs) || runs > sizeof(model::Profile)) {
+    if (!ReadBytesOf(bytes, at, runs) || runs > sizeof(model::Profile)) {
         return false;
     }
     delta.mRuns.clear();
     for (uint32_t r = 0; r < runs; ++r) {
         Run run;
         uint32_t length = 0;
-        if (!ReadNumber(bytes, at, run.offset) || !ReadNumber(bytes, at, length) ||
+        if (!ReadBytesOf(bytes, at, run.offset) || !ReadBytesOf(bytes, at, length) ||
             run.offset > sizeof(model::Profile) || length > sizeof(model::Profile) - run.offset ||
             bytes.size() - at < 2 * size_t{length}) {
             return false;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/log.h"
+#include "controller/core/raw_bytes.h"
 #include "model/file_bytes.h"
 
 namespace controller {
@@ -23,23 +24,8 @@ uint64_t Fingerprint(std::string_view bytes) {
     return hash;
 }
 
-template <typename T>
-void Append(std::string& out, const T& value) {
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-template <typename T>
-bool Read(std::string_view bytes, size_t& at, T& value) {
-    if (bytes.size() - at < sizeof value) {
-        return false;
-    }
-    std::memcpy(&value, bytes.data() + at, sizeof value);
-    at += sizeof value;
-    return true;
-}
-
 void AppendSteps(std::string& out, const std::deque<ProfileDelta>& steps) {
-    Append(out, static_cast<uint32_t>(steps.size()));
+    AppendBytesOf(out, static_cast<uint32_t>(steps.size()));
     for (const ProfileDelta& step : steps) {
         step.AppendTo(out);
     }
@@ -47,7 +33,7 @@ void AppendSteps(std::string& out, const std::deque<ProfileDelta>& steps) {
 
 bool ReadSteps(std::string_view bytes, size_t& at, std::deque<ProfileDelta>& steps) {
     uint32_t count = 0;
-    if (!Read(bytes, at, count) || count > EditHistory::kMaxSteps) {
+    if (!ReadBytesOf(bytes, at, count) || count > EditHistory::kMaxSteps) {
         return false;
     }
     for (uint32_t i = 0; i < count; ++i) {
@@ -64,14 +50,14 @@ bool ReadSteps(std::string_view bytes, size_t& at, std::deque<ProfileDelta>& ste
 
 std::string KeptHistoryBytes(const KeptHistory& kept) {
     std::string body;
-    Append(body, *kept.tune);
-    Append(body, *kept.saved);
-    Append(body, static_cast<uint8_t>(kept.renamed ? 1 : 0));
+    AppendBytesOf(body, *kept.tune);
+    AppendBytesOf(body, *kept.saved);
+    AppendBytesOf(body, static_cast<uint8_t>(kept.renamed ? 1 : 0));
     AppendSteps(body, kept.steps.undo);
     AppendSteps(body, kept.steps.redo);
     std::string bytes(kMagic);
-    Append(bytes, static_cast<uint64_t>(sizeof(model::Profile)));
-    Append(bytes, Fingerprint(body));
+    AppendBytesOf(bytes, static_cast<uint64_t>(sizeof(model::Profile)));
+    AppendBytesOf(bytes, Fingerprint(body));
     return bytes + body;
 }
 
@@ -82,13 +68,13 @@ bool ReadKeptHistory(std::string_view bytes, KeptHistory& kept) {
     size_t at = kMagic.size();
     uint64_t profileSize = 0;
     uint64_t fingerprint = 0;
-    if (!Read(bytes, at, profileSize) || profileSize != sizeof(model::Profile) ||
-        !Read(bytes, at, fingerprint) || Fingerprint(bytes.substr(at)) != fingerprint) {
+    if (!ReadBytesOf(bytes, at, profileSize) || profileSize != sizeof(model::Profile) ||
+        !ReadBytesOf(bytes, at, fingerprint) || Fingerprint(bytes.substr(at)) != fingerprint) {
         return false;
     }
     uint8_t renamed = 0;
-    if (!Read(bytes, at, *kept.tune) || !Read(bytes, at, *kept.saved) ||
-        !Read(bytes, at, renamed) || renamed > 1) {
+    if (!ReadBytesOf(bytes, at, *kept.tune) || !ReadBytesOf(bytes, at, *kept.saved) ||
+        !ReadBytesOf(bytes, at, renamed) || renamed > 1) {
         return false;
     }
     kept.renamed = renamed == 1;

@@ -127,6 +127,16 @@ double CoveredShare(const QImage& image, UIEqualizerAc& chart, double db, uint32
     return static_cast<double>(covered) / (to - from);
 }
 
+// The highest row holding the colour; the image's height when none does.
+int TopRowOf(const QImage& image, const QColor& color) {
+    for (int y = 0; y < image.height(); ++y) {
+        if (CountNear(image, QRect(0, y, image.width(), 1), color, kTolerance) > 0) {
+            return y;
+        }
+    }
+    return image.height();
+}
+
 TEST(AcChartLayers, EachLayerDrawsItsCurvesInItsColourWhereTheyMap) {
     AcChartWindow window(100);
     UIEqualizerAc& chart = window.Chart();
@@ -290,12 +300,7 @@ TEST(AcChartLayers, TargetCurvesAreSmoothedTowardsTheLowFrequencies) {
     GiveTarget(chart, target, 1);
     const QImage image = Grab(chart);
     const QColor color = Rgb(UIEqualizerAc::kTargetColor);
-    int top = image.height();
-    for (int y = 0; y < image.height() && top == image.height(); ++y) {
-        if (CountNear(image, QRect(0, y, image.width(), 1), color, kTolerance) > 0) {
-            top = y;
-        }
-    }
+    const int top = TopRowOf(image, color);
     EXPECT_GT(top, chart.GainToY(10.0));
     EXPECT_LT(top, chart.GainToY(7.0));
     // A point one grid step below the spike's frequency stands at a quarter
@@ -329,12 +334,7 @@ TEST(AcChartLayers, EqCurvesAreSmoothedAsTheTargetIs) {
     GiveEq(chart, eq, 1);
     const QImage image = Grab(chart);
     const QColor color = Rgb(UIEqualizerAc::kEqPalette[0]);
-    int top = image.height();
-    for (int y = 0; y < image.height() && top == image.height(); ++y) {
-        if (CountNear(image, QRect(0, y, image.width(), 1), color, kTolerance) > 0) {
-            top = y;
-        }
-    }
+    const int top = TopRowOf(image, color);
     EXPECT_GT(top, chart.GainToY(11.25)) << "drawn short of the rise";
     EXPECT_LT(top, chart.GainToY(8.0));
     EXPECT_GT(NearLevel(image, chart, 0.0, UIEqualizerAc::kEqPalette[0]), 100);
