@@ -1,9 +1,9 @@
 #include "controller/core/profile_delta.h"
 
-#include "controller/core/raw_bytes.h"
-
 #include <cstring>
 #include <type_traits>
+
+#include "controller/core/raw_bytes.h"
 
 namespace controller {
 namespace {
