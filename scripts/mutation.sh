@@ -140,6 +140,18 @@ program_of() {
     find "$build" -path '*/CMakeFiles' -prune -o -type f -name "$1" -perm -u+x -print | head -1
 }
 
+# The tests a list's faults run, as one regex; empty (every test) when a
+# fault runs them all.
+baseline_regex() {
+    local regexes=() regex
+    while IFS=$'\x1f' read -r _ _ _ _ _ _ regex _; do
+        [[ -z $regex ]] && { echo ""; return; }
+        regexes+=("($regex)")
+    done < <(parse_list "$1")
+    local IFS='|'
+    echo "${regexes[*]}"
+}
+
 # Runs the tests of the given programs whose names match the regex; 0 when all pass,
 # 1 when one fails (or the run times out), 3 when no test matches.
 run_tests() {
@@ -195,7 +207,9 @@ for list in "${lists[@]}"; do
         [[ -n $p ]] || { echo "no test program $t in $build"; exit 1; }
         programs+=("$p")
     done
-    if ! run_tests "" "${programs[@]}"; then
+    # The unchanged program must pass the tests the faults will run: the
+    # union of the list's regexes (every test once a fault names none).
+    if ! run_tests "$(baseline_regex "$list")" "${programs[@]}"; then
         echo "the unchanged program fails its tests (see $log)"; exit 1
     fi
     killed=0; survived=0; invalid=0; survivors=()
