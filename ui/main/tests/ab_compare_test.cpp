@@ -247,6 +247,8 @@ protected:
 TEST_F(AbCompareFileTest, AFileAsBSendsOnlyItsDifferenceAndClosingOnBKeepsIt) {
     auto b = std::make_unique<model::Profile>(mWindow->Manager().WorkingProfile());
     b->channels[2].delay += 1.0f;
+    const int shown = b->currOutChannel;
+    b->currOutChannel = shown == 5 ? 6 : 5;  // the file was saved on another output
     ASSERT_TRUE(model::ProfileFile().writeSceneProfile(*b, mFile, false));
     const virtual_device::AmplifierState before = Amp();
     InAbWindow([&](toolkit::Window& window) {
@@ -255,6 +257,8 @@ TEST_F(AbCompareFileTest, AFileAsBSendsOnlyItsDifferenceAndClosingOnBKeepsIt) {
         PressSwitchKey(window);
         EXPECT_EQ(SetsOf(device::DSP_DELAY_CH), 1u);
         EXPECT_EQ(AllSets(), 1u) << "one delay, nothing else";
+        EXPECT_EQ(mWindow->Manager().WorkingProfile().currOutChannel, shown)
+            << "B plays; the output shown stays";
         Click(window, "closebtn");
     });
     EXPECT_EQ(Amp().channels[2].delayMs, before.channels[2].delayMs + 1);

@@ -146,9 +146,14 @@ TEST_F(OutputPasteTest, CrossoverAndDelayPastedOntoTwoOutputsSendOnlyThoseAndOne
 }
 
 TEST_F(OutputPasteTest, EqPastedOntoALinkedOutputReachesItsPartnerAsAHandChangeWould) {
-    StartWithDistinctCh1(true);
+    // The pair's EQ is bypassed: the pasted bands play, as they do on CH1.
+    StartWithDistinctCh1(true, [](AmplifierState& state) {
+        state.channels[2].eqBypass = 1;
+        state.channels[3].eqBypass = 1;
+    });
     ASSERT_EQ(mWindow->Manager().Rules().LinkPartner(2), 3);
     const AmplifierState before = Amp();
+    ASSERT_NE(before.channels[2].eqBypass, before.channels[0].eqBypass);
     CopyAndPaste(0, 2, [&](toolkit::Window& window) {
         for (const char* part : {"part_crossover", "part_delay", "part_trim", "part_phase"}) {
             Untick(window, part);
@@ -168,8 +173,29 @@ TEST_F(OutputPasteTest, EqPastedOntoALinkedOutputReachesItsPartnerAsAHandChangeW
     EXPECT_EQ(mWindow->Manager().Rules().EqFollowers(2), (std::vector<int>{2, 3}));
 }
 
+// CH3 and CH4 linked with trims of their own, both chosen: each takes the
+// pasted trim, and CH4 is not moved again as CH3's follower.
+TEST_F(OutputPasteTest, AnOutputChosenTakesThePastedValueNotItsLinkPartnersMove) {
+    StartWithDistinctCh1(true, [](AmplifierState& state) {
+        state.channels[2].trimAttenuation = 6;
+        state.channels[3].trimAttenuation = 9;
+    });
+    CopyAndPaste(0, 2, [&](toolkit::Window& window) {
+        for (const char* part : {"part_crossover", "part_eq", "part_delay", "part_phase"}) {
+            Untick(window, part);
+        }
+        if (!window.Find("target_3")->Selected()) {
+            testing::dialog::Click(window, "target_3");
+        }
+        testing::dialog::Click(window, "paste_btn");
+    });
+    EXPECT_EQ(Amp().channels[2].trimAttenuation, 2);
+    EXPECT_EQ(Amp().channels[3].trimAttenuation, 2);
+}
+
 TEST_F(OutputPasteTest, ThePreviewSaysWhatChangesBeforeAnythingIsSentAndCancelSendsNothing) {
     StartWithDistinctCh1(true);
+    mWindow->Manager().RenameOutput(0, "Kick L");
     mWindow->Manager().RenameOutput(2, "Door woofer L");
     const AmplifierState before = Amp();
     std::vector<std::string> shown;
@@ -187,6 +213,7 @@ TEST_F(OutputPasteTest, ThePreviewSaysWhatChangesBeforeAnythingIsSentAndCancelSe
         testing::dialog::Click(window, "cancel_btn");
     });
     EXPECT_NE(source.find("CH1"), std::string::npos) << source;
+    EXPECT_NE(source.find("Kick L"), std::string::npos) << source;
     const auto has = [&](const std::string& text) {
         return std::any_of(shown.begin(), shown.end(), [&](const std::string& line) {
             return line.find(text) != std::string::npos;

@@ -30,8 +30,11 @@ protected:
         mWindow->SetOnClosed([this] { mClosed = true; });
         StartActive();
     }
+    // The top bar's mark, which the window's title always agrees with.
     bool MarkShown() {
-        return Control("unsaved_mark").Visible() && mWindow->Widget()->isWindowModified();
+        const bool shown = Control("unsaved_mark").Visible();
+        EXPECT_EQ(shown, mWindow->Widget()->isWindowModified()) << "the mark and the title differ";
+        return shown;
     }
     void MuteOutput(int output) {
         qobject_cast<QAbstractButton*>(Control("ch_mute_" + std::to_string(output)).Widget())
