@@ -51,7 +51,6 @@ void OutputPaste::Copy(int output) {
         return;
     }
     mCopied.output = output;
-    mCopied.name = mCtx.outputNames.Name(output);
     mCopied.time = TimeNow();
     mCopied.channel = mCtx.profile.channels[output];
     const model::EqBand* bands = mCtx.profile.eqArray(output);

@@ -28,11 +28,10 @@ struct PasteParts {
     bool Any() const { return crossover || eq || delay || trim || phase; }
 };
 
-// What was copied: the output, its name and the time then ("14:05:09"),
-// its channel record and its bands.
+// What was copied: the output (the window names it as it is named now), the
+// time then ("14:05:09"), its channel record and its bands.
 struct CopiedOutput {
     int output = -1;
-    std::string name;
     std::string time;
     model::Channel channel;
     std::vector<model::EqBand> bands;
