@@ -1,11 +1,11 @@
 // The part of the working profile that is the tuning, as undo and an offline
 // tune take it back or send it: every output's switches, crossover, bands and
-// type, the routing of the source playing, the mixer, the compressors and the
-// link groups. What the listener hears the tuning through is not part of it:
-// the source, the main volume and the main mute (taking back a source change
-// would play another source, and a main volume must never rise by itself).
-// Neither are the link mode, the output lock and the bridges: each is a
-// decision the amplifier confirms, with its own copy of settings.
+// type, the routing of the source playing, the mixer, the compressors, the
+// link groups, the bridges and the EQ mode. What the listener hears the
+// tuning through is not part of it: the source, the main volume and the main
+// mute (taking back a source change would play another source, and a main
+// volume must never rise by itself). Neither are the link mode and the output
+// lock: each is a decision the amplifier confirms.
 #pragma once
 
 #include "model/profile.h"

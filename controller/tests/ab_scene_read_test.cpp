@@ -40,4 +40,32 @@ TEST_F(AbSceneReadTest, TheReadsStepBeginsTheCompareWithTheSlotAndTellsTheListen
     EXPECT_EQ(mManager->WorkingProfile().channels[1].gain, trim - 3.0f) << "B is the slot";
 }
 
+// A snapshot chosen as B while a scene is still being read stays B: the read
+// that ends after it is no longer wanted and tells no one.
+TEST_F(AbSceneReadTest, ASnapshotChosenDuringTheReadStaysB) {
+    mManager->Compare().TakeSnapshot();
+    const int hidden = mUi.mLoadingHidden;
+    ASSERT_TRUE(mManager->Compare().StartSceneRead(2));
+    mManager->Compare().BeginWithSnapshot();
+    ASSERT_TRUE(Pump([&] { return mUi.mLoadingHidden > hidden; }));
+    Settle();
+    EXPECT_TRUE(mHeard.empty());
+    ASSERT_TRUE(mManager->Compare().Active());
+    EXPECT_TRUE(mManager->Compare().Same()) << "B is the snapshot of this very tune";
+}
+
+// With the amplifier gone a switch sends nothing and ends the compare on what
+// the amplifier last played.
+TEST_F(AbSceneReadTest, ASwitchAfterTheAmplifierWentEndsTheCompareAndChangesNothing) {
+    const float trim = mManager->WorkingProfile().channels[1].gain;
+    ASSERT_TRUE(mManager->Compare().StartSceneRead(2));
+    ASSERT_TRUE(Pump([&] { return !mHeard.empty(); }));
+    mDemo.amplifier->Unplug();
+    mManager->Device().DevicePlugOut(mPath);  // as the system reports it
+    ASSERT_TRUE(Pump([&] { return !mManager->Context().IsSynchronised(); }));
+    EXPECT_FALSE(mManager->Compare().Switch());
+    EXPECT_FALSE(mManager->Compare().Active());
+    EXPECT_EQ(mManager->WorkingProfile().channels[1].gain, trim);
+}
+
 }  // namespace

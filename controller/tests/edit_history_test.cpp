@@ -100,7 +100,7 @@ TEST_F(EditHistoryTest, ANestedActionAndWhatItsWindowDidAfterAreStepsOfTheirOwn)
     EXPECT_EQ(Trim(2), -3.0f);
 }
 
-TEST_F(EditHistoryTest, ListeningStateAndLinkGroups) {
+TEST_F(EditHistoryTest, ListeningStateLinkGroupsAndBridges) {
     // A source switch or a main mute alone is no tuning step.
     Action([&] { mProfile.source = 3; });
     Action([&] { mProfile.mainVolumeMute = 1; });
@@ -111,6 +111,10 @@ TEST_F(EditHistoryTest, ListeningStateAndLinkGroups) {
     // A routing change of the source playing is.
     Action([&] { mProfile.inputs[mProfile.source][2] ^= 1; });
     EXPECT_EQ(mHistory.UndoSteps(), 2u);
+    // A bridge of two halves already alike, and the EQ mode, are steps too.
+    Action([&] { mProfile.bridgeOutputs[1] = 1; });
+    Action([&] { mProfile.peqMode = !mProfile.peqMode; });
+    EXPECT_EQ(mHistory.UndoSteps(), 4u);
 }
 
 TEST_F(EditHistoryTest, HoldsHundredsOfStepsAndClearForgetsThem) {

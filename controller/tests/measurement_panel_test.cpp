@@ -369,4 +369,27 @@ TEST_F(MeasurementPanelTest, LoadingOntoAnOutputWithEqAsksWhetherTheFileWasMeasu
               shown.hz.size());
 }
 
+// What a program started again finds of a kept measurement is what was kept:
+// the phase of every point, the delay to the hundredth of a millisecond, the
+// polarity, and a file name whose line break cannot end the header early.
+TEST_F(MeasurementPanelTest, AKeptMeasurementReadsBackAsItWasKept) {
+    controller::OutputMeasurement kept;
+    kept.measurement = {{100.0, 1000.0, 10000.0}, {80.5, 84.25, 79.0}, {-12.5, 45.25, 170.0}};
+    kept.fileName = "seat\nleft.txt";
+    kept.crossoverWhenLoaded.hp = {80, 2, 4, 0};
+    kept.delayMsWhenLoaded = 1.27f;
+    kept.phaseWhenLoaded = 1;
+    const controller::MeasurementStore store(Section());
+    ASSERT_TRUE(store.Keep(3, kept));
+
+    const auto read = store.Read(3);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->measurement.phaseDeg, kept.measurement.phaseDeg);
+    EXPECT_EQ(read->measurement.db, kept.measurement.db);
+    EXPECT_NEAR(read->delayMsWhenLoaded, 1.27f, 1e-4);
+    EXPECT_EQ(read->phaseWhenLoaded, 1);
+    EXPECT_EQ(read->fileName, "seat left.txt");
+    EXPECT_EQ(read->crossoverWhenLoaded, kept.crossoverWhenLoaded);
+}
+
 }  // namespace

@@ -67,4 +67,27 @@ TEST_F(PasteAsByHandTest, APasteMovesTheLinkedOutputsAsTheSameChangeByHand) {
         << "a crossover that did not change moves no partner";
 }
 
+// Pasted onto both outputs of a linked pair, each holds what was copied: what
+// one chosen output's change moves in its partner never overrides the
+// partner's own paste.
+TEST_F(PasteAsByHandTest, BothOutputsOfALinkedPairChosenHoldWhatWasCopied) {
+    AmplifierState state = Amp();
+    state.channels[0].delayMs = 2;
+    state.channels[0].delayThousandths = 500;
+    state.channels[3].delayMs = 1;
+    mDemo.protocol->SetState(0, state);
+    mManager->Device().DisconnectDevice();
+    ASSERT_TRUE(ConnectAndSync());
+
+    mManager->Paste().Copy(0);
+    controller::PasteParts parts;
+    parts.crossover = parts.eq = parts.trim = parts.phase = false;
+    ASSERT_TRUE(mManager->PasteOutputSettings(parts, {2, 3}));
+    Settle();
+    for (int c : {2, 3}) {
+        EXPECT_EQ(Amp().channels[c].delayMs, 2) << "CH" << c + 1;
+        EXPECT_EQ(Amp().channels[c].delayThousandths, 500) << "CH" << c + 1;
+    }
+}
+
 }  // namespace

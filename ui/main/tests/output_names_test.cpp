@@ -166,6 +166,10 @@ TEST_F(OutputNamesTest, ANameLongerThan24CharactersIsRefusedInTheBoxWithTheReaso
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(hint, toolkit::Translate("${ui_output_name_too_long}"));
     EXPECT_EQ(mWindow->Manager().OutputName(5), "Sub") << "a refused name changes nothing";
+
+    // A name that comes another way than the box is held to the same limit.
+    mWindow->Manager().RenameOutput(5, tooLong.toStdString());
+    EXPECT_EQ(mWindow->Manager().OutputName(5), "Сабвуфер в багажнике лев");
 }
 
 TEST_F(OutputNamesTest, TheNamesComeBackWithTheSameAmplifierAfterARestart) {
