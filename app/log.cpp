@@ -1,8 +1,7 @@
 #include "app/log.h"
 
-#include <sys/time.h>
-
 #include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +11,8 @@
 #include "app/model_cfg.h"
 #include "app/version.h"
 #include "platform/exclusive_file.h"
+#include "platform/file_names.h"
+#include "platform/local_time.h"
 #include "platform/text_util.h"
 
 namespace app {
@@ -30,13 +31,14 @@ std::atomic<bool> gConsole{true};
 std::atomic<size_t> gMessageCount{0};
 
 std::string TimeStamp() {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
+    const auto now = std::chrono::system_clock::now();
+    const std::tm local = platform::LocalTime(std::chrono::system_clock::to_time_t(now));
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     char text[32];
     std::snprintf(text, sizeof text, "[%02d:%02d:%02d.%03d] ", local.tm_hour, local.tm_min,
-                  local.tm_sec, static_cast<int>(now.tv_usec / 1000));
+                  local.tm_sec, static_cast<int>(milliseconds));
     return text;
 }
 
@@ -110,7 +112,7 @@ bool OpenLog(const std::string& path) {
         std::fclose(gLogFile);
     }
     // A link or another user's file planted at the log's name is not written.
-    gLogFile = platform::OpenOwnFileForWriting(path);
+    gLogFile = platform::OpenOwnFileForWriting(platform::PathFromUtf8(path));
     gMessagesSinceFlush = 0;
     gLogOpen.store(gLogFile != nullptr);
     return gLogFile != nullptr;

@@ -12,6 +12,7 @@
 #include "jobs/state_readback.h"
 #include "model/device_names.h"
 #include "model/main_volume_map.h"
+#include "platform/file_names.h"
 #include "platform/text_util.h"
 #include "virtual_device/state_file.h"
 #include "virtual_device/virtual_hid_backend.h"
@@ -75,7 +76,8 @@ std::optional<Failure> AmplifierSession::Start() {
     bool found = false;
     virtual_device::ScriptedFaults faults;
     std::string error;
-    if (!virtual_device::LoadAmplifierState(mStateFile, *mDemo.protocol, found, faults, error)) {
+    if (!virtual_device::LoadAmplifierState(platform::PathFromUtf8(mStateFile), *mDemo.protocol,
+                                            found, faults, error)) {
         return Failure{kExitBadFile, error + " '" + mStateFile + "'; remove it to start afresh"};
     }
     mStateUsable = true;
@@ -95,7 +97,7 @@ void AmplifierSession::SaveVirtualState() {
     if (!mStateUsable || !mDemo.protocol) {
         return;
     }
-    if (!virtual_device::SaveAmplifierState(mStateFile, *mDemo.protocol)) {
+    if (!virtual_device::SaveAmplifierState(platform::PathFromUtf8(mStateFile), *mDemo.protocol)) {
         app::Log("tq-dsp: cannot write the virtual amplifier state %s\n", mStateFile.c_str());
     }
 }

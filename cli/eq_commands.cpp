@@ -19,6 +19,7 @@
 #include "dsp_math/peaking_q.h"
 #include "model/filter_file.h"
 #include "model/filter_import_summary.h"
+#include "platform/file_names.h"
 
 namespace cli {
 namespace {
@@ -101,7 +102,7 @@ void ApplyBands(model::Profile& profile, int channel, const std::vector<model::E
 
 int ImportFilters(const Arguments& arguments, int output, const std::string& path,
                   const ImportOptions& options) {
-    const model::FilterFileRead read = model::ReadFilterFile(path);
+    const model::FilterFileRead read = model::ReadFilterFile(platform::PathFromUtf8(path));
     if (read.error != model::FilterFileError::None) {
         return Report({kExitBadFile,
                        "'" + path + "': " + EnglishText(model::filterFileErrorKey(read.error))});
@@ -117,7 +118,7 @@ int ImportFilters(const Arguments& arguments, int output, const std::string& pat
     const model::FilterFit& fit = import.fit;
     const float trim = before->channels[channel].gain;
     const model::FilterImportSummary summary = model::SummariseFilterImport(
-        std::filesystem::path(path).filename().string(), channel, bandCount, read.list, fit,
+        platform::FileNameOf(path), channel, bandCount, read.list, fit,
         {import.remainingDb, import.approximated, trim, import.flatDb});
     PrintSummary(summary, options.applyPreamp);
     if (summary.NothingFits()) {

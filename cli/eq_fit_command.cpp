@@ -20,6 +20,7 @@
 #include "dsp_math/target_curve.h"
 #include "model/measurement_file.h"
 #include "model/units.h"
+#include "platform/file_names.h"
 
 namespace cli {
 namespace {
@@ -145,7 +146,8 @@ struct Responses {
 };
 
 std::optional<Failure> ReadResponses(const FitOptions& options, Responses& responses) {
-    model::MeasurementRead read = model::ReadMeasurementFile(options.measurementPath);
+    model::MeasurementRead read =
+        model::ReadMeasurementFile(platform::PathFromUtf8(options.measurementPath));
     if (read.error != model::MeasurementError::None) {
         return BadMeasurement(options.measurementPath, read);
     }
@@ -161,7 +163,8 @@ std::optional<Failure> ReadResponses(const FitOptions& options, Responses& respo
             return std::nullopt;
         }
     }
-    const model::MeasurementRead target = model::ReadMeasurementFile(options.target);
+    const model::MeasurementRead target =
+        model::ReadMeasurementFile(platform::PathFromUtf8(options.target));
     if (target.error != model::MeasurementError::None) {
         return BadMeasurement(options.target, target);
     }

@@ -15,6 +15,7 @@
 #include "cli/interrupts.h"
 #include "cli/progress_report.h"
 #include "firmware/upgrade_session.h"
+#include "platform/file_names.h"
 
 namespace cli {
 namespace {
@@ -84,13 +85,13 @@ Failure StartFailure(const firmware::UpgradeOutcome& outcome, const std::string&
 }
 
 int Update(const Arguments& arguments, const TargetEntry& entry, const std::string& path) {
-    const std::string fileName = std::filesystem::path(path).filename().string();
+    const std::string fileName = platform::FileNameOf(path);
     if (EntryOfName(fileName) != &entry) {
         return Report({kExitBadFile, "'" + path + "' is not named as a " + entry.what +
                                          " image (its name contains " + entry.nameMark + ")"});
     }
     std::error_code code;
-    if (!std::filesystem::is_regular_file(path, code)) {
+    if (!std::filesystem::is_regular_file(platform::PathFromUtf8(path), code)) {
         return Report({kExitBadFile, "cannot read '" + path + "'; check the name"});
     }
     AmplifierSession session(arguments);
@@ -118,7 +119,7 @@ int Update(const Arguments& arguments, const TargetEntry& entry, const std::stri
         if (InterruptRequested()) {  // asked before anything was sent
             return Report({kExitDeviceError, "the update was stopped before it began"});
         }
-        outcome = firmware::RunUpgrade(upgrade, path, observer);
+        outcome = firmware::RunUpgrade(upgrade, platform::PathFromUtf8(path), observer);
     }
     if (outcome.startResult != firmware::UPG_STARTED) {
         return Report(StartFailure(outcome, path));

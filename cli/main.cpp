@@ -13,9 +13,11 @@
 #include "cli/exit_codes.h"
 #include "cli/interrupts.h"
 #include "cli/usage.h"
+#include "platform/command_line.h"
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> words(argv + 1, argv + argc);
+    platform::UseUtf8StandardStreams();
+    const std::vector<std::string> words = platform::CommandLineWords(argc, argv);
     cli::Arguments arguments;
     std::string error;
     if (!cli::ParseArguments(words, arguments, error)) {

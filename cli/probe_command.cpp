@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/json_out.h"
 #include "model/file_bytes.h"
+#include "platform/file_names.h"
 
 namespace cli {
 namespace {
@@ -175,7 +176,7 @@ int ProbeCommand(const Arguments& arguments, const Words& words) {
     const std::string text = ReportText(session.Chosen(), versions, answers);
     if (out.empty()) {
         std::fputs(text.c_str(), stdout);
-    } else if (!model::writeFileReplacing(out, text)) {
+    } else if (!model::writeFileReplacing(platform::PathFromUtf8(out), text)) {
         return Report({kExitBadFile, "cannot write " + out});
     } else if (!session.Quiet()) {
         std::fprintf(stderr, "the report is in %s\n", out.c_str());

@@ -7,6 +7,7 @@
 #include "model/output_names_json.h"
 #include "model/profile_file.h"
 #include "model/profile_json.h"
+#include "platform/file_names.h"
 
 namespace cli {
 namespace {
@@ -28,7 +29,7 @@ std::optional<Failure> ParseFailure(model::ProfileParseResult result, const std:
 }  // namespace
 
 ProfileKind KindOf(const std::filesystem::path& path) {
-    const std::string extension = path.extension().string();
+    const std::string extension = platform::Utf8FromPath(path.extension());
     if (extension == ".wpf" || extension == ".WPF") {
         return ProfileKind::kWholeConfig;
     }
@@ -43,7 +44,7 @@ std::optional<Failure> ReadProfileFile(const std::string& path, ProfileKind kind
                                        std::optional<std::vector<std::string>>* outputNames) {
     std::string text;
     const model::FileReadStatus status =
-        model::readWholeFile(path, model::kMaxProfileFileBytes, text);
+        model::readWholeFile(platform::PathFromUtf8(path), model::kMaxProfileFileBytes, text);
     if (status == model::FileReadStatus::TooLarge) {
         return Failure{kExitBadFile, "'" + path + "' is too large for a profile file"};
     }

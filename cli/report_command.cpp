@@ -12,6 +12,7 @@
 #include "cli/profile_reading.h"
 #include "model/output_name.h"
 #include "model/scene_name_codec.h"
+#include "platform/file_names.h"
 #include "platform/text_util.h"
 #include "report/tune_report.h"
 
@@ -47,7 +48,8 @@ std::optional<Failure> ParseReportWords(const Words& words, ReportOptions& optio
     if (options.path.empty()) {
         return Failure{kExitBadArguments, kUsage};
     }
-    const std::string extension = std::filesystem::path(options.path).extension().string();
+    const std::string extension =
+        platform::Utf8FromPath(platform::PathFromUtf8(options.path).extension());
     if (extension != ".pdf" && extension != ".PDF") {
         return Failure{kExitBadArguments, "a report is a .pdf file; name it FILE.pdf"};
     }
@@ -76,7 +78,7 @@ void TakeProfiles(const jobs::DeviceProfiles& profiles, bool maskKnown,
 }
 
 std::optional<Failure> ReadFromFile(const std::string& path, report::ReportInput& input) {
-    const ProfileKind kind = KindOf(path);
+    const ProfileKind kind = KindOf(platform::PathFromUtf8(path));
     if (kind == ProfileKind::kUnknown) {
         return Failure{kExitBadFile, "'" + path + "' is neither a .wpf nor a .spf file"};
     }

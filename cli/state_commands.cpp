@@ -14,6 +14,7 @@
 #include "model/main_volume_map.h"
 #include "model/profile_file.h"
 #include "model/profile_json.h"
+#include "platform/file_names.h"
 
 namespace cli {
 namespace {
@@ -70,7 +71,7 @@ int BackupCommand(const Arguments& arguments, const Words& words) {
         return bad;
     }
     const std::string& path = words[0];
-    if (KindOf(path) != ProfileKind::kWholeConfig) {
+    if (KindOf(platform::PathFromUtf8(path)) != ProfileKind::kWholeConfig) {
         return Report({kExitBadArguments, "a backup is a .wpf file; name it FILE.wpf"});
     }
     AmplifierSession session(arguments);
@@ -89,7 +90,8 @@ int BackupCommand(const Arguments& arguments, const Words& words) {
     }
     const std::unique_ptr<jobs::DeviceProfiles> profiles = ReportedProfiles(session);
     model::ProfileFile file;
-    if (!file.writeWholeConfig(profiles->working, profiles->scenes, profiles->names, path)) {
+    if (!file.writeWholeConfig(profiles->working, profiles->scenes, profiles->names,
+                               platform::PathFromUtf8(path))) {
         return Report(
             {kExitBadFile, "cannot write '" + path + "'; check the folder and its space"});
     }
@@ -101,7 +103,7 @@ int RestoreCommand(const Arguments& arguments, const Words& words) {
         return bad;
     }
     const std::string& path = words[0];
-    const ProfileKind kind = KindOf(path);
+    const ProfileKind kind = KindOf(platform::PathFromUtf8(path));
     if (kind == ProfileKind::kUnknown) {
         return Report({kExitBadFile, "'" + path + "' is neither a .wpf nor a .spf file"});
     }

@@ -121,3 +121,34 @@ function(tq_add_fuzzer name)
         set_tests_properties(${name}_replay PROPERTIES LABELS fuzz TIMEOUT 300)
     endif()
 endfunction()
+
+# tq_add_build_tool(<name> SOURCES ... [LIBS ...] [UNSANITIZED])
+# A program that runs during the build (it writes sources or data);
+# UNSANITIZED for one that links none of our libraries, so that a sanitizer
+# build cannot fail over a report of its own (or of Qt's start-up under
+# ThreadSanitizer). A cross
+# build cannot run what it builds, so it takes the tool from a build of the
+# same sources for this machine, named by TQ_HOST_TOOLS_DIR, at the same
+# place in that build's tree.
+function(tq_add_build_tool name)
+    cmake_parse_arguments(ARG "UNSANITIZED" "" "SOURCES;LIBS" ${ARGN})
+    if(CMAKE_CROSSCOMPILING)
+        if(NOT TQ_HOST_TOOLS_DIR)
+            message(FATAL_ERROR "A cross build needs TQ_HOST_TOOLS_DIR: the build folder of "
+                                "this machine where ${name} was built")
+        endif()
+        file(RELATIVE_PATH folder ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+        add_executable(${name} IMPORTED GLOBAL)
+        set_target_properties(${name} PROPERTIES
+            IMPORTED_LOCATION ${TQ_HOST_TOOLS_DIR}/${folder}/${name}
+            CROSSCOMPILING_EMULATOR "")
+        return()
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    tq_set_warnings(${name})
+    if(ARG_UNSANITIZED)
+        target_compile_options(${name} PRIVATE -fno-sanitize=all)
+        target_link_options(${name} PRIVATE -fno-sanitize=all)
+    endif()
+endfunction()

@@ -12,6 +12,7 @@
 #include "app/log.h"
 #include "device/upgrade_commands.h"
 #include "firmware/test_images.h"
+#include "platform/file_names.h"
 
 namespace firmware {
 
@@ -23,7 +24,7 @@ using namespace device;
 // compared by containment and regardless of case ("my_mcu_upg.bin" is a
 // microcontroller image).
 std::string UpperCaseFileName(const std::filesystem::path& path) {
-    const std::string text = path.string();
+    const std::string text = platform::Utf8FromPath(path);
     const size_t cut = text.find_last_of("/\\");
     std::string name = cut == std::string::npos ? text : text.substr(cut + 1);
     std::transform(name.begin(), name.end(), name.begin(),

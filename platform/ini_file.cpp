@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include "platform/exclusive_file.h"
+#include "platform/file_names.h"
 #include "platform/text_util.h"
 
 #include <unistd.h>
@@ -18,7 +19,7 @@ namespace {
 
 std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> lines;
-    std::ifstream in(path);
+    std::ifstream in(PathFromUtf8(path));
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
@@ -145,7 +146,8 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     for (const std::string& line : lines) {
         text += line + '\n';
     }
-    return ReplaceFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    return ReplaceFile(PathFromUtf8(path),
+                       std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace platform

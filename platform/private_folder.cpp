@@ -1,15 +1,35 @@
 #include "platform/private_folder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <stdlib.h>
+#endif
 
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "platform/file_names.h"
+#include "platform/unguessable_name.h"
+
 namespace platform {
 
 std::optional<PrivateFolder> PrivateFolder::Create(const std::filesystem::path& parent,
                                                    const std::string& prefix) {
+#ifdef _WIN32
+    // The user's temporary folder is closed to other users; a new folder
+    // under a name no one can guess takes its access list and is never one
+    // that was already there.
+    constexpr int kNameAttempts = 8;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::filesystem::path folder = parent / PathFromUtf8(prefix + UnguessableSuffix());
+        if (::CreateDirectoryW(folder.c_str(), nullptr)) {
+            return PrivateFolder(folder);
+        }
+    }
+    return std::nullopt;
+#else
     // mkdtemp makes the folder with mode 0700 and fails rather than reuse
     // anything that is already there.
     std::string pattern = (parent / (prefix + "XXXXXX")).string();
@@ -19,6 +39,7 @@ std::optional<PrivateFolder> PrivateFolder::Create(const std::filesystem::path& 
         return std::nullopt;
     }
     return PrivateFolder(std::filesystem::path(name.data()));
+#endif
 }
 
 PrivateFolder::~PrivateFolder() {

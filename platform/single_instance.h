@@ -1,5 +1,5 @@
-// The single-instance guard: a lock on a file named after the program's
-// mutex name, held for the life of the process.
+// The single-instance guard, held for the life of the process: on Windows the
+// named mutex, elsewhere a lock on a file named after it.
 #pragma once
 
 #include <chrono>
@@ -9,8 +9,9 @@ namespace platform {
 
 class SingleInstanceLock {
 public:
-    // Takes the lock named `name` (for example "MARAVO4TO8_VTA3300.4-KM")
-    // in the user's runtime folder, else in a folder of the user's own
+    // Takes the lock named `name` (for example "MARAVO4TO8_VTA3300.4-KM"):
+    // the mutex of that name in the user's session on Windows; elsewhere a
+    // file in the user's runtime folder, else in a folder of the user's own
     // (platform::UserTempFolder, else the data folder's "run").
     explicit SingleInstanceLock(const std::string& name);
     ~SingleInstanceLock();
@@ -28,7 +29,12 @@ public:
     bool TakeWithin(std::chrono::milliseconds patience, std::chrono::milliseconds poll);
 
 private:
+#ifdef _WIN32
+    std::string mName;
+    void* mHandle = nullptr;  // the mutex
+#else
     int mFd = -1;
+#endif
     bool mFirst = false;
 };
 

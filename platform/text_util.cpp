@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/file_names.h"
+
 namespace platform {
 
 std::string Trimmed(const std::string& text) {
@@ -74,6 +76,12 @@ std::string WideToUtf8(std::wstring_view wide) {
         AppendUtf8(out, code >= 0xD800 && code <= 0xDFFF ? 0xFFFD : code);
     }
     return out;
+}
+
+// The standard library's own UTF-8 codec, the one every file name goes
+// through (file_names.h).
+std::wstring Utf8ToWide(std::string_view utf8) {
+    return PathFromUtf8(utf8).wstring();
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // Small text helpers shared by the layers: trimming, comparing without case,
-// and wide text to UTF-8.
+// and wide text to and from UTF-8.
 #pragma once
 
 #include <string>
@@ -23,5 +23,9 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // Wide text (as hidapi reports it) as UTF-8: UTF-16 where wchar_t has 16
 // bits, code points elsewhere; a surrogate there becomes U+FFFD as well.
 std::string WideToUtf8(std::wstring_view wide);
+
+// UTF-8 as wide text, for the system's wide-character calls (UTF-16 on
+// Windows).
+std::wstring Utf8ToWide(std::string_view utf8);
 
 }  // namespace platform

@@ -10,11 +10,12 @@
 #include "app/model_cfg.h"
 #include "app/startup.h"
 #include "app/version.h"
+#include "platform/command_line.h"
 #include "platform/single_instance.h"
 #include "ui/main/program.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = platform::CommandLineWords(argc, argv);
     app::CommandLine line = app::ParseCommandLine(arguments);
     const std::string programName = "tq-dsp-audio";
     if (!line.error.empty()) {

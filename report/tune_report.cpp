@@ -10,6 +10,8 @@
 #include "model/file_bytes.h"
 #include "model/filter_import_summary.h"
 #include "model/output_type.h"
+#include "platform/file_names.h"
+#include "platform/local_time.h"
 #include "report/report_values.h"
 
 namespace report {
@@ -228,12 +230,7 @@ std::string FirmwareText(const model::Profile& profile) {
 }
 
 std::string TodayText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
+    return platform::LocalTimeNowText("%Y-%m-%d");
 }
 
 printing::PdfDocument ComposeReport(const ReportInput& input) {
@@ -262,8 +259,9 @@ WriteResult WriteReport(const ReportInput& input, const std::string& path) {
     if (bytes.empty()) {
         return WriteResult::kNotRendered;
     }
-    return model::writeFileReplacing(path, bytes) ? WriteResult::kWritten
-                                                  : WriteResult::kNotWritten;
+    return model::writeFileReplacing(platform::PathFromUtf8(path), bytes)
+               ? WriteResult::kWritten
+               : WriteResult::kNotWritten;
 }
 
 }  // namespace report

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_names.h"
 #include "toolkit/layout_spec.h"
 
 namespace toolkit {
@@ -39,7 +40,7 @@ std::optional<std::string> Skin::ReadFile(const std::string& path) const {
     if (!mResourcePath.empty() && (mResourcePath.front() == '/' || mResourcePath.front() == '\\')) {
         full.insert(full.begin(), '/');
     }
-    std::ifstream in(full + NormalizeArchivePath(path), std::ios::binary);
+    std::ifstream in(platform::PathFromUtf8(full + NormalizeArchivePath(path)), std::ios::binary);
     if (!in) {
         return std::nullopt;
     }

@@ -18,6 +18,7 @@
 #include "controller/firmware/forced_update_images.h"
 #include "firmware/builtin_images.h"
 #include "model/units.h"
+#include "platform/file_names.h"
 #include "platform/paths.h"
 
 namespace controller {
@@ -127,8 +128,9 @@ void FirmwareUpdates::InstallBuiltInImages() {
         return;
     }
     mCtx.forceUpdatePending = true;
-    const int result = mCtx.ui->RunForceUpdateWindow(mForcedImages->McuFile().string(),
-                                                     mForcedImages->FlashFile().string());
+    const int result =
+        mCtx.ui->RunForceUpdateWindow(platform::Utf8FromPath(mForcedImages->McuFile()),
+                                      platform::Utf8FromPath(mForcedImages->FlashFile()));
     mCtx.forceUpdatePending = false;
     mForcedImages.reset();  // the folder and both images go
     app::Log("force update window returned %d\n", result);

@@ -3,6 +3,7 @@
 #include "firmware/builtin_images.h"
 #include "firmware/image_layout.h"
 #include "platform/exclusive_file.h"
+#include "platform/file_names.h"
 
 namespace controller {
 namespace {
@@ -43,7 +44,7 @@ int ForcedUpdateImages::WriteImage(firmware::UpgradeTarget target, const char* n
     if (image.empty()) {
         return kImageEmpty;
     }
-    const std::filesystem::path file = mFolder->Path() / name;
+    const std::filesystem::path file = mFolder->Path() / std::filesystem::path(name);
     switch (platform::WriteNewFile(file, image)) {
         case platform::NewFileResult::kWritten:
             break;

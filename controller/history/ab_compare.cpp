@@ -13,17 +13,14 @@
 #include "controller/device_jobs/device_jobs.h"
 #include "controller/history/tuning_history.h"
 #include "controller/outputs/bridges.h"
+#include "platform/file_names.h"
+#include "platform/local_time.h"
 
 namespace controller {
 namespace {
 
 std::string ClockNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour, local.tm_min);
-    return text;
+    return platform::LocalTimeNowText("%H:%M");
 }
 
 }  // namespace
@@ -54,12 +51,12 @@ bool AbCompare::BeginWithFile() {
     }
     // Read beside the working profile: a file that is refused changes nothing.
     auto read = std::make_unique<model::Profile>(mCtx.profile);
-    if (!mCtx.ProfileFiles().readSceneProfile(path, *read, true)) {
+    if (!mCtx.ProfileFiles().readSceneProfile(platform::PathFromUtf8(path), *read, true)) {
         return false;
     }
     read->mix2monitorChIdxs(0);
     ForgetSceneRead();
-    mFileName = std::filesystem::path(path).filename().string();
+    mFileName = platform::FileNameOf(path);
     Begin(*read);
     return true;
 }

@@ -15,6 +15,7 @@
 #include "controller/outputs/bridges.h"
 #include "controller/outputs/output_delays.h"
 #include "jobs/profile_difference.h"
+#include "platform/file_names.h"
 
 namespace controller {
 namespace {
@@ -93,14 +94,16 @@ TuningHistory::OfflineKeeping TuningHistory::KeepUnsentOfflineTune() {
 }
 std::string TuningHistory::OfflineTuneFileShown() const {
     std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(OfflineTuneFile(), error);
-    return error ? OfflineTuneFile() : full.lexically_normal().string();
+    const std::filesystem::path full =
+        std::filesystem::absolute(platform::PathFromUtf8(OfflineTuneFile()), error);
+    return error ? OfflineTuneFile() : platform::Utf8FromPath(full.lexically_normal());
 }
 bool TuningHistory::KeepOfflineTuneInFile(const model::Profile& offline) {
     std::error_code error;
     std::filesystem::create_directories(mCtx.AutoSaveFolder(), error);
     const std::string path = OfflineTuneFile();
-    const bool kept = !path.empty() && mCtx.ProfileFiles().writeSceneProfile(offline, path, false);
+    const bool kept = !path.empty() && mCtx.ProfileFiles().writeSceneProfile(
+                                           offline, platform::PathFromUtf8(path), false);
     app::Log("the amplifier's tune is kept; the offline tune %s %s\n",
              kept ? "is in" : "could not be written to", path.c_str());
     return kept;

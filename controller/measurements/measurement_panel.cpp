@@ -10,6 +10,7 @@
 #include "controller/history/tuning_history.h"
 #include "model/filter_import_summary.h"
 #include "model/quoted_text.h"
+#include "platform/file_names.h"
 
 namespace controller {
 namespace {
@@ -71,7 +72,7 @@ void MeasurementPanel::LoadForCurrentOutput() {
     if (path.empty()) {
         return;
     }
-    model::MeasurementRead read = model::ReadMeasurementFile(path);
+    model::MeasurementRead read = model::ReadMeasurementFile(platform::PathFromUtf8(path));
     if (read.error != model::MeasurementError::None) {
         app::Log("measurement %s refused\n", path.c_str());
         mCtx.ui->ShowMessage("${tips}", RefusalText(*mCtx.ui, read));
@@ -79,9 +80,8 @@ void MeasurementPanel::LoadForCurrentOutput() {
     }
     SyncSection();
     const model::Channel& channel = mCtx.profile.channels[c];
-    OutputMeasurement kept{std::move(read.measurement),
-                           std::filesystem::path(path).filename().string(), channel.crossover,
-                           channel.delay, channel.phase};
+    OutputMeasurement kept{std::move(read.measurement), platform::FileNameOf(path),
+                           channel.crossover, channel.delay, channel.phase};
     if (!AskWhatWasMeasured(c, kept)) {
         return;
     }
@@ -148,14 +148,14 @@ void MeasurementPanel::LoadTargetFile() {
     if (path.empty()) {
         return;
     }
-    model::MeasurementRead read = model::ReadMeasurementFile(path);
+    model::MeasurementRead read = model::ReadMeasurementFile(platform::PathFromUtf8(path));
     if (read.error != model::MeasurementError::None) {
         mCtx.ui->ShowMessage("${tips}", RefusalText(*mCtx.ui, read));
         return;
     }
     LayerChoices& choices = mResponses.Choices();
     choices.targetFile = std::move(read.measurement);
-    choices.targetFileName = std::filesystem::path(path).filename().string();
+    choices.targetFileName = platform::FileNameOf(path);
     Redraw();
 }
 

@@ -11,6 +11,7 @@
 #include "model/device_names.h"
 #include "model/file_bytes.h"
 #include "model/profile.h"
+#include "platform/file_names.h"
 
 namespace controller {
 namespace {
@@ -123,8 +124,8 @@ std::string MeasurementSectionOf(const std::string& deviceName) {
 MeasurementStore::MeasurementStore(std::string section) : mSection(std::move(section)) {}
 
 std::filesystem::path MeasurementStore::FileOf(int output) const {
-    const std::filesystem::path settings(app::SettingsFilePath());
-    return settings.parent_path() / "measurements" / mSection /
+    const std::filesystem::path settings = platform::PathFromUtf8(app::SettingsFilePath());
+    return settings.parent_path() / "measurements" / platform::PathFromUtf8(mSection) /
            ("output_" + std::to_string(output + 1) + ".txt");
 }
 

@@ -11,6 +11,7 @@
 #include "controller/core/link_rules.h"
 #include "controller/outputs/output_delays.h"
 #include "model/output_type.h"
+#include "platform/local_time.h"
 
 namespace controller {
 namespace {
@@ -18,12 +19,7 @@ namespace {
 using app::Cfg;
 
 std::string TimeNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16] = {};
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
+    return platform::LocalTimeNowText("%H:%M:%S");
 }
 
 bool Contains(const std::vector<int>& list, int value) {

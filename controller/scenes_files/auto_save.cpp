@@ -11,6 +11,8 @@
 #include "controller/device_jobs/device_jobs.h"
 #include "controller/scenes_files/auto_save.h"
 #include "controller/scenes_files/tune_files.h"
+#include "platform/file_names.h"
+#include "platform/local_time.h"
 
 namespace controller {
 namespace {
@@ -22,9 +24,7 @@ constexpr int kAutoSavePeriodMs = 60000;
 constexpr const char* kUnusedSlotLabel = "--:--";
 
 AutoSave::LocalTime SystemLocalTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::LocalTimeNow();
     return {local.tm_hour, local.tm_min};
 }
 
@@ -71,13 +71,14 @@ void AutoSave::AutoSaveScene() {
     if (mCtx.controls.Exists(button) && !folder.empty()) {
         const LocalTime time = mLocalTime ? mLocalTime() : SystemLocalTime();
         std::error_code ignored;  // an existing folder is no error
-        std::filesystem::create_directories(folder, ignored);
+        std::filesystem::create_directories(platform::PathFromUtf8(folder), ignored);
         char stamp[16];
         std::snprintf(stamp, sizeof stamp, "%02d%02d", time.hour % 100, time.minute % 100);
         const std::string path = folder + stamp + ".spf";
         // The writer writes beside the file and renames over it: a save cut
         // short never leaves half a file in place of the last good one.
-        if (mCtx.ProfileFiles().writeSceneProfile(mCtx.profile, path, false)) {
+        if (mCtx.ProfileFiles().writeSceneProfile(mCtx.profile, platform::PathFromUtf8(path),
+                                                  false)) {
             app::Log("auto save scene to %s", path.c_str());
             char label[16];
             std::snprintf(label, sizeof label, "%02d:%02d", time.hour % 100, time.minute % 100);

@@ -24,6 +24,7 @@
 #include "model/file_bytes.h"
 #include "model/filter_file.h"
 #include "model/filter_import_summary.h"
+#include "platform/file_names.h"
 
 namespace controller {
 namespace {
@@ -79,7 +80,8 @@ void FilterFiles::ExportFilters() {
     // Written beside the file and renamed over it: a failed save leaves no
     // half-written list behind.
     const bool written = model::writeFileReplacing(
-        path, model::FormatFilterFile(mCtx.profile, channel, dsp::kTextbookPeakingQ));
+        platform::PathFromUtf8(path),
+        model::FormatFilterFile(mCtx.profile, channel, dsp::kTextbookPeakingQ));
     app::Log("filter file %s %s\n", path.c_str(), written ? "written" : "not written");
     mCtx.ui->ShowMessage("${tips}", written ? "${filter_export_ok}" : "${filter_export_error}");
 }
@@ -93,7 +95,7 @@ void FilterFiles::ImportFilters() {
     if (path.empty()) {
         return;
     }
-    const model::FilterFileRead read = model::ReadFilterFile(path);
+    const model::FilterFileRead read = model::ReadFilterFile(platform::PathFromUtf8(path));
     if (read.error != model::FilterFileError::None) {
         app::Log("filter file %s refused\n", path.c_str());
         mCtx.ui->ShowMessage("${tips}", model::filterFileErrorKey(read.error));
@@ -103,8 +105,8 @@ void FilterFiles::ImportFilters() {
     const float trim = mCtx.profile.channels[channel].gain;
     const auto summarise = [&](const dsp::FilterImport& import) {
         return model::SummariseFilterImport(
-            std::filesystem::path(path).filename().string(), channel, bandCount, read.list,
-            import.fit, {import.remainingDb, import.approximated, trim, import.flatDb});
+            platform::FileNameOf(path), channel, bandCount, read.list, import.fit,
+            {import.remainingDb, import.approximated, trim, import.flatDb});
     };
     const dsp::FilterImport oneToOne = dsp::importFilters(read.list, bandCount);
     const std::optional<dsp::FilterImport> approximated =

@@ -14,6 +14,7 @@
 #include "controller/history/tuning_history.h"
 #include "controller/scenes_files/tune_files.h"
 #include "model/scene_name_codec.h"
+#include "platform/file_names.h"
 
 namespace controller {
 namespace {
@@ -66,7 +67,7 @@ std::string TuneFiles::ChooseProfileFile(bool whole, bool save) {
 bool TuneFiles::ReadSceneFileInto(const std::string& path, bool showMessages) {
     mTuningHistory.NoteTuneBeforeReplacement(TuningHistory::TuneReplacement::kUserChoice);
     model::ProfileFile files = mCtx.ProfileFiles();
-    if (!files.readSceneProfile(path, mCtx.profile, showMessages)) {
+    if (!files.readSceneProfile(platform::PathFromUtf8(path), mCtx.profile, showMessages)) {
         mTuningHistory.CancelReplacement();
         return false;
     }
@@ -111,7 +112,7 @@ void TuneFiles::SaveSenceConfigToFile() {
         return;
     }
     app::Log("GetSaveFileName %s ok\n", path.c_str());
-    if (mCtx.ProfileFiles().writeSceneProfile(mCtx.profile, path, true)) {
+    if (mCtx.ProfileFiles().writeSceneProfile(mCtx.profile, platform::PathFromUtf8(path), true)) {
         mTuningHistory.Saved().MarkSaved();
     }
 }
@@ -133,7 +134,8 @@ void TuneFiles::LoadWholeConfigFromFile() {
     auto live = std::make_unique<model::Profile>(mCtx.profile);
     model::ProfileFile files = mCtx.ProfileFiles();
     if (!files.readWholeConfig(
-            path, *live, std::span<model::Profile, model::kStoredScenes>(scenes.data(), 10),
+            platform::PathFromUtf8(path), *live,
+            std::span<model::Profile, model::kStoredScenes>(scenes.data(), 10),
             std::span<model::SceneName, model::kStoredScenes>(names.data(), 10))) {
         return;
     }
@@ -185,7 +187,7 @@ void TuneFiles::WriteWholeConfigFile() {
         mCtx.profile,
         std::span<const model::Profile, model::kStoredScenes>(mCtx.scenes.profiles.data() + 1, 10),
         std::span<const model::SceneName, model::kStoredScenes>(names.data(), 10),
-        mWholeConfigPath);
+        platform::PathFromUtf8(mWholeConfigPath));
     if (written) {
         mTuningHistory.Saved().MarkSaved();
     }

@@ -5,6 +5,7 @@
 #include "app/log.h"
 #include "app/model_cfg.h"
 #include "controller/core/controller_messages.h"
+#include "platform/file_names.h"
 #include "toolkit/text_resources.h"
 #include "ui/dialogs/load_fail_text.h"
 
@@ -105,7 +106,7 @@ void CForceUpdateWnd::BeginUpdate() {
     const bool mcu = mUpgStage == 1;
     ShowTips(mcu ? "${update_check_mcu}" : "${update_check_flash}");
     mWorker.StartTransfer(mLink, mManager.Firmware().UpgradeSetupForDevice(),
-                          mcu ? mMcuImagePath : mFlashImagePath, Handle(),
+                          platform::PathFromUtf8(mcu ? mMcuImagePath : mFlashImagePath), Handle(),
                           mcu ? controller::WM_UPG_START_MCU : controller::WM_UPG_START_FLASH);
 }
 

@@ -86,10 +86,10 @@ bool CReportWnd::SaveReport() {
                     model::FillInValues(toolkit::Translate("${report_saved}"), {path}));
         return true;
     }
-    const std::string why = result == report::WriteResult::kNotRendered
-                                ? toolkit::Translate("${report_fail_draw}")
-                                : model::FillInValues(toolkit::Translate("${report_fail_write}"),
-                                                      {std::filesystem::path(path).string()});
+    const std::string why =
+        result == report::WriteResult::kNotRendered
+            ? toolkit::Translate("${report_fail_draw}")
+            : model::FillInValues(toolkit::Translate("${report_fail_write}"), {path});
     ShowMessage(this, "${tips}", why);
     return false;
 }

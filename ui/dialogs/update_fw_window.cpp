@@ -8,6 +8,7 @@
 #include "app/model_cfg.h"
 #include "controller/core/controller_messages.h"
 #include "controller/core/ui_services.h"
+#include "platform/file_names.h"
 #include "toolkit/text_resources.h"
 #include "ui/dialogs/load_fail_text.h"
 
@@ -100,8 +101,8 @@ void CUpdateFwWnd::BeginUpdate() {
     link.DisableCmdCtrl();
     ShowTips("${loading_fw}");
     mRunning = true;
-    mWorker.StartTransfer(link, mManager.Firmware().UpgradeSetupForDevice(), mUpgImagePath,
-                          Handle(), 0);
+    mWorker.StartTransfer(link, mManager.Firmware().UpgradeSetupForDevice(),
+                          platform::PathFromUtf8(mUpgImagePath), Handle(), 0);
     EnableControls(false);
 }
 

@@ -6,13 +6,14 @@
 
 #include "app/log.h"
 #include "controller/history/tuning_history.h"
+#include "platform/file_names.h"
 #include "platform/paths.h"
 
 namespace ui {
 
 std::filesystem::path StepsHandoverFile() {
     const std::string folder = platform::UserDataFolder("restart");
-    return folder.empty() ? std::filesystem::path() : std::filesystem::path(folder) / "steps.bin";
+    return folder.empty() ? std::filesystem::path() : platform::PathFromUtf8(folder) / "steps.bin";
 }
 
 DisplayRestart::Starter KeepingUndoSteps(DisplayRestart::Starter start,

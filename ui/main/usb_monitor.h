@@ -1,17 +1,12 @@
-// Watches hidraw devices come and go (libudev) and posts each arrival or
-// removal of a HID interface to a window as WM_DEVICECHANGE with a
-// DeviceNotice. Runs on the Qt event loop.
+// Watches HID devices come and go and posts each arrival or removal to a
+// window as WM_DEVICECHANGE with a DeviceNotice: udev's hidraw events on
+// Linux, the system's device-change broadcast for the HID interface class on
+// Windows. Runs on the Qt event loop.
 #pragma once
 
 #include <memory>
-#include <set>
-#include <string>
 
 #include "platform/message_post.h"
-
-class QSocketNotifier;
-struct udev;
-struct udev_monitor;
 
 namespace ui {
 
@@ -22,20 +17,13 @@ public:
     UsbMonitor(const UsbMonitor&) = delete;
     UsbMonitor& operator=(const UsbMonitor&) = delete;
 
-    // False when udev could not be reached: the program then runs without
-    // hot-plug detection.
-    bool IsWatching() const { return mNotifier != nullptr; }
+    // False when the system's notices could not be reached: the program
+    // then runs without hot-plug detection.
+    bool IsWatching() const;
 
 private:
-    void OnEvent();
-
-    platform::WindowHandle mTarget;
-    udev* mUdev = nullptr;
-    udev_monitor* mMonitor = nullptr;
-    std::unique_ptr<QSocketNotifier> mNotifier;
-    // hidraw nodes known to belong to an amplifier: a removal no longer
-    // carries the ids of the device that went.
-    std::set<std::string> mAmplifierNodes;
+    class Watch;  // the system's side
+    std::unique_ptr<Watch> mWatch;
 };
 
 }  // namespace ui

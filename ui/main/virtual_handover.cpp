@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/log.h"
+#include "platform/file_names.h"
 #include "platform/paths.h"
 #include "virtual_device/state_file.h"
 
@@ -12,7 +13,7 @@ namespace ui {
 
 std::filesystem::path VirtualHandoverFile() {
     const std::string folder = platform::UserDataFolder("virtualAmplifier");
-    return folder.empty() ? std::filesystem::path() : std::filesystem::path(folder) / "state.json";
+    return folder.empty() ? std::filesystem::path() : platform::PathFromUtf8(folder) / "state.json";
 }
 
 DisplayRestart::Starter KeepingVirtualState(

@@ -5,6 +5,8 @@
 #include <QSocketNotifier>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "app/log.h"
 #include "ui/main/device_notice.h"
@@ -29,7 +31,33 @@ bool ReadIds(udev_device* device, uint16_t* vendor, uint16_t* product) {
 
 }  // namespace
 
-UsbMonitor::UsbMonitor(platform::WindowHandle target) : mTarget(target) {
+class UsbMonitor::Watch {
+public:
+    explicit Watch(platform::WindowHandle target);
+    ~Watch();
+    bool IsWatching() const { return mNotifier != nullptr; }
+
+private:
+    void OnEvent();
+
+    platform::WindowHandle mTarget;
+    udev* mUdev = nullptr;
+    udev_monitor* mMonitor = nullptr;
+    std::unique_ptr<QSocketNotifier> mNotifier;
+    // hidraw nodes known to belong to an amplifier: a removal no longer
+    // carries the ids of the device that went.
+    std::set<std::string> mAmplifierNodes;
+};
+
+UsbMonitor::UsbMonitor(platform::WindowHandle target) : mWatch(std::make_unique<Watch>(target)) {}
+
+UsbMonitor::~UsbMonitor() = default;
+
+bool UsbMonitor::IsWatching() const {
+    return mWatch->IsWatching();
+}
+
+UsbMonitor::Watch::Watch(platform::WindowHandle target) : mTarget(target) {
     mUdev = udev_new();
     if (mUdev == nullptr) {
         return;
@@ -48,7 +76,7 @@ UsbMonitor::UsbMonitor(platform::WindowHandle target) : mTarget(target) {
     QObject::connect(mNotifier.get(), &QSocketNotifier::activated, [this] { OnEvent(); });
 }
 
-UsbMonitor::~UsbMonitor() {
+UsbMonitor::Watch::~Watch() {
     mNotifier.reset();
     if (mMonitor != nullptr) {
         udev_monitor_unref(mMonitor);
@@ -58,7 +86,7 @@ UsbMonitor::~UsbMonitor() {
     }
 }
 
-void UsbMonitor::OnEvent() {
+void UsbMonitor::Watch::OnEvent() {
     udev_device* device = udev_monitor_receive_device(mMonitor);
     if (device == nullptr) {
         return;

@@ -1,0 +1,18 @@
+#include "platform/file_names.h"
+
+namespace platform {
+
+std::filesystem::path PathFromUtf8(std::string_view utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
+std::string FileNameOf(std::string_view utf8Path) {
+    return Utf8FromPath(PathFromUtf8(utf8Path).filename());
+}
+
+}  // namespace platform
