@@ -1,0 +1,65 @@
+#include <shlobj.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/file_names.h"
+#include "platform/paths.h"
+
+namespace platform {
+namespace {
+
+// A shell folder (CSIDL_...), empty when the system cannot name it.
+std::filesystem::path ShellFolder(int which) {
+    wchar_t folder[MAX_PATH] = {};
+    if (::SHGetFolderPathW(nullptr, which, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) {
+        return {};
+    }
+    return std::filesystem::path(folder);
+}
+
+// The folder, made when missing. A user's own folders on Windows are closed
+// to other users by the profile's access list, which new folders inherit.
+std::string MadeFolder(const std::filesystem::path& folder) {
+    if (folder.empty()) {
+        return {};
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const bool isFolder =
+        std::filesystem::is_directory(std::filesystem::symlink_status(folder, error));
+    return isFolder ? Utf8FromPath(folder) : std::string();
+}
+
+}  // namespace
+
+// The machine-wide application-data folder: the settings are the machine's,
+// as every copy of the program on it shares the amplifiers' names. The
+// installer leaves the program's folder there writable for its users.
+std::string AppConfigFolder() {
+    const std::filesystem::path base = ShellFolder(CSIDL_COMMON_APPDATA);
+    return base.empty() ? std::string() : MadeFolder(base / kProgramFolderName);
+}
+
+std::string UserDataFolder(const std::string& name) {
+    const std::filesystem::path base = ShellFolder(CSIDL_LOCAL_APPDATA);
+    return base.empty() ? std::string()
+                        : MadeFolder(base / kProgramFolderName / PathFromUtf8(name));
+}
+
+// The temporary folder is the user's own on Windows.
+std::string UserTempFolder() {
+    return MadeFolder(PathFromUtf8(TempFolder()) / kProgramFolderName);
+}
+
+std::string TempFolder() {
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH) {
+        return ".";
+    }
+    return Utf8FromPath(std::filesystem::path(folder));
+}
+
+}  // namespace platform

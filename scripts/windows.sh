@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The program for Windows, built on this Debian machine: the Windows
+# dependencies from Debian's packages and source packages, cross-built with
+# mingw-w64 into a cache folder keyed by their versions (once per machine;
+# the compiler cache serves a rebuild), then the program, tq-dsp.exe and the
+# test programs with the same CMake as on Linux, the tests run under wine,
+# and the installer and the portable zip made.
+#
+# Usage: scripts/windows.sh [STEP...]   (no step: all of them, in this order)
+#   setup     the Debian packages (mingw-w64, wine, nsis, ...) and the source entry
+#   deps      Qt, hidapi, cJSON, libzip and GoogleTest for Windows, into the cache
+#   build     the program and the test programs (build/windows)
+#   test      the test programs of the layers without Qt under wine, the dump
+#             compared with the Linux tool's, the program started under wine
+#   package   the installer and the zip (build/windows/dist), installed and
+#             removed again under wine
+# The cache folder is $TQ_WINDOWS_CACHE, else ~/.cache/tq-dsp-audio-windows.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cache=${TQ_WINDOWS_CACHE:-$HOME/.cache/tq-dsp-audio-windows}
+jobs=$(nproc)
+mingw=x86_64-w64-mingw32
+# What the dependencies are built with; a change of the recipe below builds them anew.
+recipe_version=1
+
+SUDO=""
+[[ $(id -u) -ne 0 ]] && SUDO=sudo
+
+say() { echo "== windows: $*"; }
+
+# ---- setup ----------------------------------------------------------------
+PACKAGES=(
+    mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
+    wine wine64 nsis xvfb xauth x11-apps imagemagick dpkg-dev googletest zip unzip
+    cmake ninja-build ccache pkg-config qt6-base-dev
+)
+
+setup() {
+    local missing=() pkg
+    for pkg in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$pkg")
+    done
+    # apt-get source needs the source entries of the same suites.
+    if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        say "adding the Debian source entries"
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+            $SUDO tee /etc/apt/sources.list.d/tq-dsp-audio-src.sources >/dev/null
+        $SUDO apt-get update -q >/dev/null
+    fi
+    if (( ${#missing[@]} > 0 )); then
+        say "installing ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" >/tmp/tq-windows-apt.log 2>&1 || {
+            $SUDO apt-get update -q >/dev/null
+            $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+        }
+    fi
+}
+
+# ---- deps -----------------------------------------------------------------
+source_version() {
+    apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -V | tail -1
+}
+installed_version() {
+    dpkg-query -W -f='${Version}' "$1"
+}
+
+# The cache key: every version that goes into the dependencies.
+deps_key() {
+    {
+        echo "recipe $recipe_version"
+        for src in qt6-base hidapi cjson libzip; do echo "$src $(source_version "$src")"; done
+        for pkg in gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev \
+            libz-mingw-w64-dev googletest qt6-base-dev; do
+            echo "$pkg $(installed_version "$pkg")"
+        done
+        sha1sum "$root/cmake/MingwPosix.cmake" | cut -c1-40
+    } | sha1sum | cut -c1-12
+}
+
+prefix_dir() { echo "$cache/deps-$(deps_key)"; }
+
+# cmake for one dependency: configure, build, install into the prefix.
+build_dep() {
+    local name=$1 source=$2; shift 2
+    say "building $name"
+    local build=$work/build-$name
+    cmake -S "$source" -B "$build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MingwPosix.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+        "$@" >"$work/$name-configure.log" 2>&1 ||
+        { tail -30 "$work/$name-configure.log"; return 1; }
+    cmake --build "$build" -j "$jobs" >"$work/$name-build.log" 2>&1 ||
+        { tail -30 "$work/$name-build.log"; return 1; }
+    cmake --install "$build" >"$work/$name-install.log" 2>&1
+}
+
+deps() {
+    prefix=$(prefix_dir)
+    if [[ -f $prefix/complete ]]; then
+        say "dependencies ready in $prefix"
+        return
+    fi
+    work=$cache/work-$(deps_key)
+    rm -rf "$prefix" "$work"
+    mkdir -p "$work/src"
+    export TQ_WINDOWS_PREFIX=$prefix CCACHE_BASEDIR=$work
+    say "fetching Debian's sources of qt6-base, hidapi, cjson and libzip"
+    (cd "$work/src" && apt-get source -q qt6-base hidapi cjson libzip >"$work/sources.log" 2>&1) ||
+        { tail -20 "$work/sources.log"; return 1; }
+    local src=$work/src
+    build_dep cjson "$(echo "$src"/cjson-*/)" -DBUILD_SHARED_LIBS=OFF \
+        -DENABLE_CJSON_TEST=OFF -DENABLE_CJSON_UTILS=OFF
+    build_dep hidapi "$(echo "$src"/hidapi-*/)" -DBUILD_SHARED_LIBS=OFF
+    build_dep libzip "$(echo "$src"/libzip-*/)" -DBUILD_SHARED_LIBS=OFF \
+        -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF \
+        -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF \
+        -DENABLE_ZSTD=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+    build_dep googletest /usr/src/googletest -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF
+    # Qt's base: Core, Gui, Widgets, Test and the Windows platform plugin, with
+    # its own zlib, pcre2, harfbuzz, freetype, libpng and libjpeg. The host's
+    # Qt of the same version provides moc, rcc and uic. Debian's tarball has
+    # no tablet header, and the dynamic-GL code needs OpenGL.
+    build_dep qt "$(echo "$src"/qt6-base-*/)" -DBUILD_SHARED_LIBS=ON \
+        -DCMAKE_INSTALL_PREFIX="$prefix/qt" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+        -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF \
+        -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_zstd=OFF \
+        -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
+        -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
+        -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+    rm -rf "$work"
+    touch "$prefix/complete"
+    say "dependencies built into $prefix"
+}
+
+# ---- build ----------------------------------------------------------------
+build() {
+    prefix=$(prefix_dir)
+    [[ -f $prefix/complete ]] || { echo "no Windows dependencies: run '$0 deps' first"; exit 1; }
+    export TQ_WINDOWS_PREFIX=$prefix
+    # The tools that run during the build (they write the skin archive and
+    # the firmware arrays) are built for this machine first.
+    say "building the build tools for this machine"
+    cmake -S "$root" -B "$root/build/windows-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DTQ_BUILD_TESTS=OFF -DTQ_BUILD_BENCHMARKS=OFF >/dev/null
+    cmake --build "$root/build/windows-tools" -j "$jobs" \
+        --target make_test_images embed_images tq_skin_packer tq_skin_images >/dev/null
+    say "building the program and the test programs"
+    cmake --preset windows -DTQ_HOST_TOOLS_DIR="$root/build/windows-tools" >/dev/null
+    cmake --build --preset windows -j "$jobs"
+}
+
+steps=("$@")
+(( ${#steps[@]} > 0 )) || steps=(setup deps build test package)
+for step in "${steps[@]}"; do
+    case $step in
+        setup | deps | build) "$step" ;;
+        *) echo "unknown step $step"; exit 2 ;;
+    esac
+done
