@@ -27,8 +27,8 @@ TEST(FileNamesTest, ANameInCyrillicAndChineseIsWrittenListedAndReadBack) {
     }
     EXPECT_EQ(listed, std::vector<std::string>{name});
     EXPECT_EQ(platform::FileNameOf(full), name);
-    const platform::FileBytes read = platform::ReadWholeFile(platform::PathFromUtf8(full), 100,
-                                                             platform::Links::kDoNotFollow);
+    const platform::FileBytes read =
+        platform::ReadWholeFile(platform::PathFromUtf8(full), 100, platform::Links::kDoNotFollow);
     EXPECT_EQ(read.status, platform::ReadStatus::kRead);
     EXPECT_EQ(read.bytes, bytes);
 }
@@ -39,8 +39,9 @@ TEST(HidInterfaceNameTest, TheIdsAndTheNameAsHidapiSpellsIt) {
     EXPECT_TRUE(amplifier.hasIds);
     EXPECT_EQ(amplifier.vendorId, 0x0483);
     EXPECT_EQ(amplifier.productId, 0x5750);
-    EXPECT_EQ(amplifier.path,
-              "\\\\?\\hid#vid_0483&pid_5750#7&1a2b3c&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}");
+    EXPECT_EQ(
+        amplifier.path,
+        "\\\\?\\hid#vid_0483&pid_5750#7&1a2b3c&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}");
 
     EXPECT_FALSE(platform::ReadHidInterfaceName("\\\\?\\HID#VID_04G3&PID_5750#1").hasIds);
     EXPECT_FALSE(platform::ReadHidInterfaceName("\\\\?\\HID#VID_0483#1").hasIds);
