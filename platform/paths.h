@@ -31,6 +31,12 @@ std::string UserDataFolder(const std::string& name);
 // it nor plant one. Empty when it is not safe to use.
 std::string UserTempFolder();
 
+// The program keeps its log, marker files and auto-saves in the current
+// directory. Started from its Start-menu entry on Windows it starts in
+// Program Files, where a user cannot write: it then works in the user's
+// "Documents\TQ DSP Audio" instead. Elsewhere the current directory stays.
+void UseWritableCurrentDirectory();
+
 // The current directory ("." when it cannot be read).
 std::string CurrentDirectory();
 

@@ -78,6 +78,8 @@ std::string UserTempFolder() {
     return OwnFolder(folder) ? folder.string() : std::string();
 }
 
+void UseWritableCurrentDirectory() {}
+
 std::string TempFolder() {
     if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
         return tmp;

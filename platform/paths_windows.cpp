@@ -6,6 +6,7 @@
 
 #include "platform/file_names.h"
 #include "platform/paths.h"
+#include "platform/unguessable_name.h"
 
 namespace platform {
 namespace {
@@ -51,6 +52,24 @@ std::string UserDataFolder(const std::string& name) {
 // The temporary folder is the user's own on Windows.
 std::string UserTempFolder() {
     return MadeFolder(PathFromUtf8(TempFolder()) / kProgramFolderName);
+}
+
+void UseWritableCurrentDirectory() {
+    // A file only this test makes, gone again when closed.
+    const std::filesystem::path probe =
+        std::filesystem::current_path() / ("tq-dsp-audio-" + UnguessableSuffix());
+    const HANDLE handle =
+        ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
+        return;
+    }
+    const std::string documents =
+        MadeFolder(ShellFolder(CSIDL_PERSONAL) / std::filesystem::path(L"TQ DSP Audio"));
+    if (!documents.empty()) {
+        ::SetCurrentDirectoryW(PathFromUtf8(documents).c_str());
+    }
 }
 
 std::string TempFolder() {

@@ -11,10 +11,12 @@
 #include "app/startup.h"
 #include "app/version.h"
 #include "platform/command_line.h"
+#include "platform/paths.h"
 #include "platform/single_instance.h"
 #include "ui/main/program.h"
 
 int main(int argc, char** argv) {
+    platform::UseWritableCurrentDirectory();
     const std::vector<std::string> arguments = platform::CommandLineWords(argc, argv);
     app::CommandLine line = app::ParseCommandLine(arguments);
     const std::string programName = "tq-dsp-audio";

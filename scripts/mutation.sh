@@ -13,6 +13,7 @@
 #   --target T      also build and run test program T (may be repeated)
 #   --jobs N        parallel compile jobs (default 2)
 #   --allow-dirty   mutate files that have uncommitted changes (they are still restored exactly)
+#   --from LINE     begin each list at this line (a run that was stopped goes on)
 #
 # A list has one fault per line, fields separated by " | " (space, bar, space):
 #   path[:line] | text on that line | replacement | ctest regex (empty: all) | what the fault is
@@ -29,7 +30,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 usage() { sed -n '2,/^set -uo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; exit 2; }
 
-preset=release; limit=600; min=""; jobs=2; allow_dirty=0; all=0
+preset=release; limit=600; min=""; jobs=2; allow_dirty=0; all=0; from=0
 extra_targets=(); lists=()
 while [[ $# -gt 0 ]]; do
     case $1 in
@@ -39,6 +40,7 @@ while [[ $# -gt 0 ]]; do
         --target) extra_targets+=("$2"); shift 2 ;;
         --jobs) jobs=$2; shift 2 ;;
         --allow-dirty) allow_dirty=1; shift ;;
+        --from) from=$2; shift 2 ;;
         --all) all=1; shift ;;
         -h|--help) usage ;;
         -*) echo "unknown option $1"; usage ;;
@@ -152,6 +154,37 @@ baseline_regex() {
     echo "${regexes[*]}"
 }
 
+# The test names of each program, listed once: a fault is built only into
+# the programs whose tests its regex names.
+declare -A test_names=()
+list_test_names() {
+    local program
+    for program in "$@"; do
+        test_names[$program]=$(cd "$(dirname "$program")" && "./$(basename "$program")" \
+            --gtest_list_tests 2>/dev/null | python3 -c '
+import sys
+suite = ""
+for line in sys.stdin:
+    text = line.split("#")[0].rstrip()
+    if not text.strip():
+        continue
+    if not line.startswith(" "):
+        suite = text.strip()
+    else:
+        print(suite + text.strip())')
+    done
+}
+# The indexes (into targets and programs) of the programs with a test the regex names.
+programs_for() {
+    local regex=$1 i
+    for i in "${!programs[@]}"; do
+        if [[ -z $regex ]] || printf '%s\n' "${test_names[${programs[i]}]}" |
+            python3 -c 'import re, sys; sys.exit(0 if any(re.search(sys.argv[1], l.strip()) for l in sys.stdin) else 1)' "$regex"; then
+            echo "$i"
+        fi
+    done
+}
+
 # Runs the tests of the given programs whose names match the regex; 0 when all pass,
 # 1 when one fails (or the run times out), 3 when no test matches.
 run_tests() {
@@ -212,6 +245,7 @@ for list in "${lists[@]}"; do
     if ! run_tests "$(baseline_regex "$list")" "${programs[@]}"; then
         echo "the unchanged program fails its tests (see $log)"; exit 1
     fi
+    list_test_names "${programs[@]}"
     killed=0; survived=0; invalid=0; survivors=()
     printf '%-5s %-46s %-9s %s\n' line place result fault
     while IFS=$'\x1f' read -r -u 3 number place file ln old new regex what; do
@@ -219,7 +253,13 @@ for list in "${lists[@]}"; do
             ln=$(grep -nF -m1 -- "$old" "$file" | cut -d: -f1)
         fi
         result=""
-        if [[ ! -f $file || -z $ln ]] || ! sed -n "${ln}p" "$file" | grep -qF -- "$old"; then
+        wanted=()
+        for i in $(programs_for "$regex"); do wanted+=("$i"); done
+        if (( number < from )); then
+            continue
+        elif (( ${#wanted[@]} == 0 )); then
+            result=no-tests
+        elif [[ ! -f $file || -z $ln ]] || ! sed -n "${ln}p" "$file" | grep -qF -- "$old"; then
             result=no-match
         elif [[ $old == "$new" ]]; then
             result=no-change
@@ -234,10 +274,14 @@ lines[ln - 1] = lines[ln - 1].replace(old, new, 1)
 open(path, 'wb').write(b'\n'.join(lines))
 PY
             echo "-- $place: $what" >>"$log"
-            if ! build_targets "${targets[@]}"; then
+            wanted_targets=(); wanted_programs=()
+            for i in "${wanted[@]}"; do
+                wanted_targets+=("${targets[i]}"); wanted_programs+=("${programs[i]}")
+            done
+            if ! build_targets "${wanted_targets[@]}"; then
                 result=no-build
             else
-                run_tests "$regex" "${programs[@]}"
+                run_tests "$regex" "${wanted_programs[@]}"
                 case $? in
                     0) result=SURVIVED ;;
                     3) result=no-tests ;;
