@@ -186,6 +186,12 @@ TEST_F(OutputChannelTest, TrimUpAndDownStepOneDecibel) {
     mManager->Outputs().OnChVolumeTimer();
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[4].trimAttenuation, 4);
+    mManager->Outputs().SetChVolumeUp(4, true);
+    mManager->Outputs().OnChVolumeTimer();
+    mManager->Outputs().SetChVolumeUp(4, true);
+    mManager->Outputs().OnChVolumeTimer();
+    ASSERT_TRUE(WaitQueueIdle());
+    EXPECT_EQ(Amp().channels[4].trimAttenuation, 2) << "two steps up, a decibel each";
     mManager->Outputs().SetChVolumeUp(0, true);  // already at 0 dB: nothing happens
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(Amp().channels[0].trimAttenuation, 0);
