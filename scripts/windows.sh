@@ -36,7 +36,7 @@ PACKAGES=(
     cmake ninja-build ccache pkg-config qt6-base-dev
 )
 
-setup() {
+step_setup() {
     local missing=() pkg
     for pkg in "${PACKAGES[@]}"; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
@@ -98,7 +98,7 @@ build_dep() {
     cmake --install "$build" >"$work/$name-install.log" 2>&1
 }
 
-deps() {
+step_deps() {
     prefix=$(prefix_dir)
     if [[ -f $prefix/complete ]]; then
         say "dependencies ready in $prefix"
@@ -139,7 +139,7 @@ deps() {
 }
 
 # ---- build ----------------------------------------------------------------
-build() {
+step_build() {
     prefix=$(prefix_dir)
     [[ -f $prefix/complete ]] || { echo "no Windows dependencies: run '$0 deps' first"; exit 1; }
     export TQ_WINDOWS_PREFIX=$prefix
@@ -152,14 +152,63 @@ build() {
         --target make_test_images embed_images tq_skin_packer tq_skin_images >/dev/null
     say "building the program and the test programs"
     cmake --preset windows -DTQ_HOST_TOOLS_DIR="$root/build/windows-tools" >/dev/null
-    cmake --build --preset windows -j "$jobs"
+    cmake --build --preset windows -j "$jobs" --target "${WINDOWS_TARGETS[@]}"
+}
+
+# ---- running Windows programs under wine -------------------------------------
+# The test programs of the layers without Qt (and the tool, which links Qt's
+# PDF writer).
+WINDOWS_TESTS=(app_tests platform_tests device_tests firmware_tests model_tests dsp_math_tests
+               jobs_tests virtual_device_tests controller_tests cli_tests)
+WINDOWS_TARGETS=(tq-dsp-audio tq-dsp "${WINDOWS_TESTS[@]}")
+# The compiler's runtime and Qt's DLLs: what every program needs beside it.
+runtime_dlls() {
+    local gcc_dir
+    gcc_dir=$(dirname "$($mingw-g++-posix -print-libgcc-file-name)")
+    echo "$gcc_dir/libgcc_s_seh-1.dll" "$gcc_dir/libstdc++-6.dll" \
+        "/usr/$mingw/lib/libwinpthread-1.dll"
+}
+wine_prefix() { echo "$cache/wine"; }
+run_wine() {
+    local dlls path
+    prefix=$(prefix_dir)
+    # The DLLs' folders, as wine names them.
+    dlls=("$prefix/qt/bin" "$(dirname "$($mingw-g++-posix -print-libgcc-file-name)")" "/usr/$mingw/lib")
+    path=$(printf 'Z:%s;' "${dlls[@]}" | tr '/' '\\')
+    WINEPREFIX=$(wine_prefix) WINEDEBUG=-all WINEPATH="$path" WINEDLLOVERRIDES="mscoree,mshtml=" \
+        wine "$@"
+}
+
+# ---- test -----------------------------------------------------------------
+test_program() {
+    local name=$1 exe log
+    exe=$(find "$root/build/windows" -name "$name.exe" -not -path '*/CMakeFiles/*' | head -1)
+    log=$root/build/windows/test-logs/$name.txt
+    (cd "$(dirname "$exe")" && timeout 1800 run_wine "./$name.exe" --gtest_brief=1) >"$log" 2>&1
+    local code=$? passed total
+    passed=$(sed -n 's/.*\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
+    total=$(sed -n 's/.*\[==========\] \([0-9]*\) tests\? from.*ran.*/\1/p' "$log" | tail -1)
+    printf '  %-22s %4s of %4s passed%s\n' "$name" "${passed:-0}" "${total:-?}" \
+        "$( ((code == 0)) || echo " (exit $code, see $log)")"
+    return $code
+}
+
+step_test() {
+    mkdir -p "$root/build/windows/test-logs"
+    WINEPREFIX=$(wine_prefix) WINEDEBUG=-all wineboot -i >/dev/null 2>&1 || true
+    say "the test programs under wine"
+    local failed=0 name
+    for name in "${WINDOWS_TESTS[@]}"; do
+        test_program "$name" || failed=1
+    done
+    return $failed
 }
 
 steps=("$@")
 (( ${#steps[@]} > 0 )) || steps=(setup deps build test package)
 for step in "${steps[@]}"; do
     case $step in
-        setup | deps | build) "$step" ;;
+        setup | deps | build | test) "step_$step" ;;
         *) echo "unknown step $step"; exit 2 ;;
     esac
 done

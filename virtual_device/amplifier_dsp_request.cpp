@@ -6,7 +6,7 @@ DspQuery::DspQuery(const AmplifierProtocol& amplifier, const HostFrame& frame)
     : data(frame.data),
       options(amplifier.mOptions),
       working(amplifier.mStates[0]),
-      scene(*amplifier.StateOf(At(frame.data, 0))),
+      scene(*amplifier.StateAskedOf(At(frame.data, 0))),
       calibration(amplifier.mCalibration),
       memory(amplifier.mMemory),
       mAmplifier(amplifier),

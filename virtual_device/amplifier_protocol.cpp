@@ -179,6 +179,12 @@ const AmplifierState* AmplifierProtocol::StateOf(uint8_t scene) const {
     return scene < kStateCount ? &mStates[scene] : &mDefaults;
 }
 
+const AmplifierState* AmplifierProtocol::StateAskedOf(uint8_t scene) const {
+    const bool opening =
+        scene != 0 && scene == mOpenScene && std::chrono::steady_clock::now() < mOpenReadyAt;
+    return StateOf(opening ? mOpenBefore : scene);
+}
+
 AmplifierState AmplifierProtocol::State(int index) const {
     std::lock_guard<std::mutex> hold(mLock);
     return index >= 0 && index < kStateCount ? mStates[index] : mDefaults;
@@ -208,6 +214,11 @@ void AmplifierProtocol::SetName(int scene, const std::string& name) {
 uint16_t AmplifierProtocol::ValidMask() const {
     std::lock_guard<std::mutex> hold(mLock);
     return mValidMask;
+}
+
+void AmplifierProtocol::SetSceneOpenTime(std::chrono::milliseconds time) {
+    std::lock_guard<std::mutex> hold(mLock);
+    mSceneOpenTime = time;
 }
 
 void AmplifierProtocol::SetValidMask(uint16_t mask) {
@@ -478,6 +489,11 @@ void AmplifierProtocol::HandleFlash(const HostFrame& frame, Replies& replies) {
                 mStates[0] = mStates[scene];
                 mCurrentScene = scene;
                 replies.After(mOptions.sceneLoadTime);
+            } else if (IsSlot(scene) && scene != mOpenScene) {
+                // Acknowledged at once; the scene is readable a little later.
+                mOpenBefore = mOpenScene;
+                mOpenScene = scene;
+                mOpenReadyAt = std::chrono::steady_clock::now() + mSceneOpenTime;
             }
             break;
         case kDelete:

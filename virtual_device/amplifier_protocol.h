@@ -118,6 +118,10 @@ public:
     void SetName(int scene, const std::string& name);
     uint16_t ValidMask() const;
     void SetValidMask(uint16_t mask);
+    // How long opening a stored scene for reading back ((k, 255)) takes the
+    // amplifier: until then its answers about that scene still come from
+    // the scene it had open before. 0 (the default): at once.
+    void SetSceneOpenTime(std::chrono::milliseconds time);
     int CurrentSceneId() const;
     McuValues Mcu() const;
     void SetMcu(const McuValues& values);
@@ -236,6 +240,9 @@ private:
     // The state a scene byte names, or nullptr for a scene beyond the slots.
     AmplifierState* StateOf(uint8_t scene);
     const AmplifierState* StateOf(uint8_t scene) const;
+    // The state a request about a scene is answered from: a scene still
+    // opening answers from the one open before.
+    const AmplifierState* StateAskedOf(uint8_t scene) const;
 
     const ProtocolOptions mOptions;
     std::atomic<bool> mIgnoreUnlisted{false};
@@ -247,14 +254,18 @@ private:
     std::weak_ptr<VirtualAmplifier> mAmplifier;
 
     mutable std::mutex mLock;
-    std::array<AmplifierState, kStateCount> mStates;  // guarded by mLock
-    std::array<SceneName, kStateCount> mNames{};      // guarded by mLock
-    uint16_t mValidMask = 0;                          // guarded by mLock
-    int mCurrentScene = 0;                            // guarded by mLock
-    McuValues mMcu;                                   // guarded by mLock
-    std::array<int, 11> mKtv{};                       // guarded by mLock
-    DspMemory mMemory;                                // guarded by mLock
-    AmplifierUpgrade mUpgrade;                        // guarded by mLock
+    std::array<AmplifierState, kStateCount> mStates;       // guarded by mLock
+    std::array<SceneName, kStateCount> mNames{};           // guarded by mLock
+    uint16_t mValidMask = 0;                               // guarded by mLock
+    int mCurrentScene = 0;                                 // guarded by mLock
+    std::chrono::milliseconds mSceneOpenTime{0};           // guarded by mLock
+    uint8_t mOpenScene = 0;                                // guarded by mLock
+    uint8_t mOpenBefore = 0;                               // guarded by mLock
+    std::chrono::steady_clock::time_point mOpenReadyAt{};  // guarded by mLock
+    McuValues mMcu;                                        // guarded by mLock
+    std::array<int, 11> mKtv{};                            // guarded by mLock
+    DspMemory mMemory;                                     // guarded by mLock
+    AmplifierUpgrade mUpgrade;                             // guarded by mLock
     const InputNoiseModel mNoise;
     std::function<int64_t()> mNoiseClock;                                // guarded by mLock
     std::array<std::array<int, kAmpInputs>, kAmpSources> mInputPeaks{};  // guarded by mLock

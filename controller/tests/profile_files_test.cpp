@@ -4,6 +4,8 @@
 #include <cJSON.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -222,6 +224,27 @@ TEST_F(SavedWholeConfigTest, TheFileHoldsTheAmplifiersTenScenesNamesAndWorkingSt
     EXPECT_EQ(request.defaultExtension, "wpf");
     ASSERT_FALSE(mUi.mProgress.empty());
     EXPECT_EQ(mUi.mProgress.back(), std::make_pair(10, 10));
+}
+
+// An amplifier takes a moment to open a stored scene for reading back: the
+// read waits for it, and every scene in the file is that scene's own.
+TEST_F(SavedWholeConfigTest, AnAmplifierSlowToOpenAStoredSceneIsGivenItsTime) {
+    ASSERT_TRUE(ConnectAndSync());
+    FillSlots();
+    mDemo.protocol->SetSceneOpenTime(std::chrono::milliseconds(40));
+    mManager->Jobs().SetJobWaits({80, 0, 20});
+    ASSERT_TRUE(Save());
+
+    model::Profile live;
+    std::vector<model::Profile> scenes(10);
+    std::vector<model::SceneName> names(10);
+    ASSERT_TRUE(model::ProfileFile().readWholeConfig(
+        File("saved.wpf"), live, std::span<model::Profile, 10>(scenes.data(), 10),
+        std::span<model::SceneName, 10>(names.data(), 10)));
+    for (int k = 1; k <= 10; ++k) {
+        EXPECT_EQ(scenes[static_cast<size_t>(k - 1)].channels[3].gain, -static_cast<float>(k + 3))
+            << "scene " << k;
+    }
 }
 
 TEST_F(SavedWholeConfigTest, ACablePulledDuringTheReadBackWritesNoFile) {
