@@ -11,13 +11,7 @@ namespace controller {
 using app::Cfg;
 
 model::Profile* ControllerContext::ProfileOfScene(int scene) {
-    if (scene == 0) {
-        return &profile;
-    }
-    if (scene >= 1 && scene <= 10) {
-        return &scenes.profiles[static_cast<size_t>(scene)];
-    }
-    return nullptr;
+    return ReportTargets().Of(scene);
 }
 jobs::ReplyTargets ControllerContext::ReportTargets() {
     return {&profile, std::span<model::Profile, model::kStoredScenes>(scenes.profiles.data() + 1,
