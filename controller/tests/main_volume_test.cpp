@@ -150,6 +150,7 @@ TEST_F(MainVolume, ADragSendsAtMostEvery200MsAndTheTimerSendsTheLastValue) {
 
     mNow += 100;
     mManager->Volume().OnMainVolumeTimerTick();
+    ASSERT_TRUE(WaitQueueIdle());
     mManager->Volume().OnMainVolumeTimerTick();  // nothing more held back
     ASSERT_TRUE(WaitQueueIdle());
     EXPECT_EQ(SetsOf(device::DSP_VOLUME).size(), 2u);

@@ -363,6 +363,40 @@ TEST_F(FirmwareUpdateEndToEndTest, ACutForcedTransferLetsTheUserSendTheSameImage
     EXPECT_EQ(mOldProtocol->FirmwareVersion(), (virtual_device::VersionNumber{1, 32}));
 }
 
+// A cut DSP image in the forced window is not sent again by itself when the
+// amplifier comes back: the user says when.
+TEST_F(FirmwareUpdateEndToEndTest, ACutForcedDspImageWaitsForTheUserToSendItAgain) {
+    UseAmplifierWithFirmware(1, 20);
+    bool failed = false;
+    bool reenabled = false;
+    size_t flashStartsAtTheCut = 0;
+    size_t flashStartsAfterItsReturn = 0;
+    bool finished = false;
+    Play({{"msgwnd", [&](toolkit::Window& box) { Press(box, "confirm_btn"); }},
+          {kUpdateWindowTitle, [&](toolkit::Window& window) {
+               mOldAmplifier->UnplugAtFrame(device::CMD_FLASH, device::FLASH_UPG_DATA,
+                                            device::OP_SET, kCutAtBlock);
+               Press(window, "update_btn");
+               failed = Tips(window, "${update_fail}", kTransferPatienceMs * 2);
+               flashStartsAtTheCut = FlashStarts(*mOldAmplifier);
+               mOldAmplifier->Plug();
+               reenabled = WaitFor([&] { return Enabled(window, "update_btn"); }, 30000);
+               Idle();
+               flashStartsAfterItsReturn = FlashStarts(*mOldAmplifier);
+               Press(window, "update_btn");
+               finished = Tips(window, "${update_finish}", kTransferPatienceMs * 2);
+               Press(window, "closebtn");
+               CloseIfOpen(window);
+           }}});
+    Start();
+    ASSERT_TRUE(PlayedAll(kTransferPatienceMs * 5));
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(reenabled);
+    EXPECT_EQ(flashStartsAtTheCut, 1u);
+    EXPECT_EQ(flashStartsAfterItsReturn, 1u) << "the DSP image went again unasked";
+    EXPECT_TRUE(finished);
+}
+
 // The amplifier pulled during the forced update and not put back: the
 // buttons wait for it, but the system's close still ends the window.
 TEST_F(FirmwareUpdateEndToEndTest, AForcedWindowWaitingForAnAbsentAmplifierCanBeClosed) {
