@@ -13,7 +13,8 @@
 #   --target T      also build and run test program T (may be repeated)
 #   --jobs N        parallel compile jobs (default 2)
 #   --allow-dirty   mutate files that have uncommitted changes (they are still restored exactly)
-#   --from LINE     begin each list at this line (a run that was stopped goes on)
+#   --from LINE     begin each list at this line: a run that was stopped goes on, without
+#                   the check of the unchanged program it passed when it began
 #
 # A list has one fault per line, fields separated by " | " (space, bar, space):
 #   path[:line] | text on that line | replacement | ctest regex (empty: all) | what the fault is
@@ -242,7 +243,7 @@ for list in "${lists[@]}"; do
     done
     # The unchanged program must pass the tests the faults will run: the
     # union of the list's regexes (every test once a fault names none).
-    if ! run_tests "$(baseline_regex "$list")" "${programs[@]}"; then
+    if (( from == 0 )) && ! run_tests "$(baseline_regex "$list")" "${programs[@]}"; then
         echo "the unchanged program fails its tests (see $log)"; exit 1
     fi
     list_test_names "${programs[@]}"
