@@ -192,6 +192,15 @@ TEST_F(ToolReportTest, AFileThatCannotBeUsedWritesNoReport) {
     EXPECT_EQ(result.code, 2);
     EXPECT_FALSE(std::filesystem::exists(Path("a.pdf")));
     EXPECT_EQ(testkit::FilesLeftBeside(Path("a.pdf")), 0u);
+
+    // A good tune, but a folder that is not there: not written, and said so.
+    const std::unique_ptr<WholeConfig> tune = ShopTune();
+    ASSERT_TRUE(model::ProfileFile().writeWholeConfig(tune->working, tune->scenes, tune->names,
+                                                      Path("good.wpf")));
+    const std::string nowhere = Path("missing").string() + "/a.pdf";
+    result = Run({"report", nowhere, "--from", Path("good.wpf").string()}, false);
+    EXPECT_EQ(result.code, 4);
+    EXPECT_NE(result.err.find("cannot write '" + nowhere + "'"), std::string::npos) << result.err;
 }
 
 // A Q off the amplifier's tenths, as a hand-made file holds it: the report
