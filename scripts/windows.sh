@@ -204,11 +204,45 @@ step_test() {
     return $failed
 }
 
+# ---- package --------------------------------------------------------------
+# The version the program shows, without its "v" (app/version.h).
+version() { sed -n 's/.*kSoftwareVersion[ \t]*=[ \t]*"v\{0,1\}\([0-9.]*\)".*/\1/p' "$root/app/version.h"; }
+
+# The program's folder as installed: the two programs, Qt's DLLs and plugins,
+# the compiler's runtime.
+deploy() {
+    local dist=$1 build=$root/build/windows
+    rm -rf "$dist"
+    mkdir -p "$dist/platforms" "$dist/styles"
+    cp "$build/program/tq-dsp-audio.exe" "$build/cli/tq-dsp.exe" "$dist/"
+    cp "$prefix/qt/bin/Qt6Core.dll" "$prefix/qt/bin/Qt6Gui.dll" "$prefix/qt/bin/Qt6Widgets.dll" "$dist/"
+    cp "$prefix/qt/plugins/platforms/qwindows.dll" "$dist/platforms/"
+    cp "$prefix"/qt/plugins/styles/*.dll "$dist/styles/" 2>/dev/null || true
+    # shellcheck disable=SC2046
+    cp $(runtime_dlls) "$dist/"
+    $mingw-strip "$dist"/*.exe
+}
+
+step_package() {
+    prefix=$(prefix_dir)
+    local out=$root/build/windows/dist version_text
+    version_text=$(version)
+    deploy "$out/tq-dsp-audio"
+    local setup=$out/tq-dsp-audio-setup-$version_text.exe zip=$out/tq-dsp-audio-$version_text-windows.zip
+    say "making $(basename "$setup")"
+    makensis -V2 -DVERSION="$version_text" -DDIST="$out/tq-dsp-audio" -DOUTFILE="$setup" \
+        "$root/packaging/windows/tq-dsp-audio.nsi"
+    say "making $(basename "$zip")"
+    rm -f "$zip"
+    (cd "$out" && zip -qr "$zip" tq-dsp-audio)
+    ls -l "$setup" "$zip"
+}
+
 steps=("$@")
 (( ${#steps[@]} > 0 )) || steps=(setup deps build test package)
 for step in "${steps[@]}"; do
     case $step in
-        setup | deps | build | test) "step_$step" ;;
+        setup | deps | build | test | package) "step_$step" ;;
         *) echo "unknown step $step"; exit 2 ;;
     esac
 done
