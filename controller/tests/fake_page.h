@@ -38,6 +38,10 @@ public:
     void ShowMessage(const std::string& title, const std::string& text) override {
         mMessages.push_back(title + "|" + text);
     }
+    void ShowDeviceWait(const std::string& what, int secondsLeft, int totalSeconds) override {
+        mDeviceWaits.push_back(what + " " + std::to_string(secondsLeft) + "/" +
+                               std::to_string(totalSeconds));
+    }
     std::string Translate(const std::string& text) override {
         if (text == "${device_plugout}") {
             return "%s was unplugged";
@@ -156,10 +160,11 @@ public:
     void OpenNoiseThresholdWindow() override { mMessages.push_back("noise threshold window"); }
 
     std::vector<std::string> mMessages;
-    std::vector<std::string> mAsked;  // every confirmation asked
-    std::deque<bool> mAnswers;        // the user's answers, in order; yes when none left
-    std::deque<int> mChoices;         // two-choice answers, in order; cancel when none left
-    std::deque<int> mButtons;         // three-button answers, in order; cancel when none left
+    std::vector<std::string> mDeviceWaits;  // what, seconds left / in all
+    std::vector<std::string> mAsked;        // every confirmation asked
+    std::deque<bool> mAnswers;              // the user's answers, in order; yes when none left
+    std::deque<int> mChoices;               // two-choice answers, in order; cancel when none left
+    std::deque<int> mButtons;               // three-button answers, in order; cancel when none left
     std::vector<controller::SceneWindowMode> mSceneWindows;  // every scene window opened
     // What the user does while the scene window is open.
     std::function<void(controller::SceneWindowMode)> mInSceneWindow;

@@ -101,6 +101,8 @@ TEST_F(ProfileFlowTest, AWholeConfigurationFillsEverySlotTheNamesAndTheWorkingSt
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(RunBehindLoading([&] { mManager->Files().LoadWholeConfigFromFile(); }));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(mUi.mDeviceWaits, std::vector<std::string>{"${whole_load_storing} 1/1"})
+        << "the window counts down while the scenes are stored";
     ASSERT_TRUE(WaitQueueIdle());
     Settle();
 

@@ -120,6 +120,16 @@ TEST_F(Sources, ARoutingOptionIsFoundByItsName) {
     EXPECT_TRUE(mDemo.amplifier->ReceivedReports().empty());
 }
 
+// An amplifier that answers the volume request without a value is asked ten
+// times after a switch, once a tick, and then no more.
+TEST_F(Sources, AVolumeNeverToldIsAskedTenTimes) {
+    mDemo.protocol->AnswerBare(device::CMD_DSP, device::DSP_VOLUME);
+    mManager->Inputs().SetInputSourceTo(0);
+    EXPECT_EQ(TickPolls(20), 11) << "ten that ask, one that stops the timer";
+    EXPECT_FALSE(mPage.TimerRunning(controller::GET_MAIN_VOLUME_TIMER));
+    EXPECT_EQ(VolumeRequests(), 10u);
+}
+
 TEST_F(Sources, AfterASwitchTheVolumeIsReadBackUntilTheDeviceTellsIt) {
     // The amplifier plays low level at -12 dB; optical was never played (0 dB).
     mManager->Inputs().SetInputSourceTo(0);
