@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// windows.h names its own ReplaceFile as a macro; ours is platform::ReplaceFile.
+#undef ReplaceFile
 
 #include <algorithm>
 #include <string>
