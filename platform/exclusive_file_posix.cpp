@@ -1,4 +1,5 @@
 #include "platform/exclusive_file.h"
+#include "platform/opened_file_read.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -126,24 +127,13 @@ FileBytes ReadWholeFile(const std::filesystem::path& file, size_t maxSize, Links
     const int flags = O_RDONLY | O_CLOEXEC | (links == Links::kDoNotFollow ? O_NOFOLLOW : 0);
     // O_NONBLOCK: a fifo put in the file's place must not hold the open.
     Descriptor fd(::open(file.c_str(), flags | O_NONBLOCK));
-    FileBytes result;
     struct stat info {};
     // The checks go to the opened file itself, never to the name again.
     if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return result;
+        return {};
     }
-    if (info.st_size < 0 || static_cast<uintmax_t>(info.st_size) > maxSize) {
-        result.status = ReadStatus::kTooLarge;
-        return result;
-    }
-    result.bytes.resize(static_cast<size_t>(info.st_size));
-    if (!ReadAll(fd.Get(), result.bytes)) {
-        result.bytes.clear();
-        result.status = ReadStatus::kShortRead;
-        return result;
-    }
-    result.status = ReadStatus::kRead;
-    return result;
+    return ReadOpenedFile(info.st_size, maxSize,
+                          [&](std::vector<uint8_t>& bytes) { return ReadAll(fd.Get(), bytes); });
 }
 
 }  // namespace platform

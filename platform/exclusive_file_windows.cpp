@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/exclusive_file.h"
+#include "platform/opened_file_read.h"
 #include "platform/unguessable_name.h"
 
 namespace platform {
@@ -172,24 +173,14 @@ FileBytes ReadWholeFile(const std::filesystem::path& file, size_t maxSize, Links
     const DWORD flags = FILE_ATTRIBUTE_NORMAL | (links == Links::kDoNotFollow ? kNoLinks : 0);
     Handle handle(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, flags, nullptr));
-    FileBytes result;
     LARGE_INTEGER size{};
     // The checks go to the opened file itself, never to the name again.
     if (!handle.Valid() || !IsRegularFile(handle.Get()) || !::GetFileSizeEx(handle.Get(), &size)) {
-        return result;
+        return {};
     }
-    if (size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > maxSize) {
-        result.status = ReadStatus::kTooLarge;
-        return result;
-    }
-    result.bytes.resize(static_cast<size_t>(size.QuadPart));
-    if (!ReadAll(handle.Get(), result.bytes)) {
-        result.bytes.clear();
-        result.status = ReadStatus::kShortRead;
-        return result;
-    }
-    result.status = ReadStatus::kRead;
-    return result;
+    return ReadOpenedFile(size.QuadPart, maxSize, [&](std::vector<uint8_t>& bytes) {
+        return ReadAll(handle.Get(), bytes);
+    });
 }
 
 }  // namespace platform

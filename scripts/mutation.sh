@@ -155,14 +155,9 @@ baseline_regex() {
     echo "${regexes[*]}"
 }
 
-# The test names of each program, listed once: a fault is built only into
-# the programs whose tests its regex names.
-declare -A test_names=()
-list_test_names() {
-    local program
-    for program in "$@"; do
-        test_names[$program]=$(cd "$(dirname "$program")" && "./$(basename "$program")" \
-            --gtest_list_tests 2>/dev/null | python3 -c '
+# Every test of a program as Suite.Test, one a line.
+gtest_names() {
+    (cd "$(dirname "$1")" && "./$(basename "$1")" --gtest_list_tests 2>/dev/null) | python3 -c '
 import sys
 suite = ""
 for line in sys.stdin:
@@ -172,15 +167,30 @@ for line in sys.stdin:
     if not line.startswith(" "):
         suite = text.strip()
     else:
-        print(suite + text.strip())')
+        print(suite + text.strip())'
+}
+# The names among them that the regex selects (all for an empty one), joined by ":".
+selected_names() {
+    python3 -c '
+import re, sys
+names = [l.strip() for l in sys.stdin if l.strip()]
+print(":".join(n for n in names if not sys.argv[1] or re.search(sys.argv[1], n)))' "$1"
+}
+
+# The test names of each program, listed once: a fault is built only into
+# the programs whose tests its regex names.
+declare -A test_names=()
+list_test_names() {
+    local program
+    for program in "$@"; do
+        test_names[$program]=$(gtest_names "$program")
     done
 }
 # The indexes (into targets and programs) of the programs with a test the regex names.
 programs_for() {
     local regex=$1 i
     for i in "${!programs[@]}"; do
-        if [[ -z $regex ]] || printf '%s\n' "${test_names[${programs[i]}]}" |
-            python3 -c 'import re, sys; sys.exit(0 if any(re.search(sys.argv[1], l.strip()) for l in sys.stdin) else 1)' "$regex"; then
+        if [[ -n $(printf '%s\n' "${test_names[${programs[i]}]}" | selected_names "$regex") ]]; then
             echo "$i"
         fi
     done
@@ -192,22 +202,7 @@ run_tests() {
     local regex=$1; shift
     local program filter ran=0
     for program in "$@"; do
-        filter=$(cd "$(dirname "$program")" && "./$(basename "$program")" --gtest_list_tests 2>/dev/null |
-            python3 -c '
-import re, sys
-regex = sys.argv[1]
-names, suite = [], ""
-for line in sys.stdin:
-    text = line.split("#")[0].rstrip()
-    if not text.strip():
-        continue
-    if not line.startswith(" "):
-        suite = text.strip()
-    else:
-        name = suite + text.strip()
-        if not regex or re.search(regex, name):
-            names.append(name)
-print(":".join(names))' "$regex")
+        filter=$(gtest_names "$program" | selected_names "$regex")
         [[ -z $filter ]] && continue
         ran=1
         # every test of the program when no regex narrows them

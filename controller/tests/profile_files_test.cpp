@@ -187,6 +187,15 @@ protected:
         mUi.mChosenFile = File("saved.wpf").string();
         return RunBehindLoading([&] { mManager->Files().SaveWholeConfigToFile(); });
     }
+    // The file saved: its working state, ten scenes and their names.
+    bool ReadSaved() {
+        return model::ProfileFile().readWholeConfig(
+            File("saved.wpf"), mLive, std::span<model::Profile, 10>(mScenes.data(), 10),
+            std::span<model::SceneName, 10>(mNames.data(), 10));
+    }
+    model::Profile mLive;
+    std::vector<model::Profile> mScenes = std::vector<model::Profile>(10);
+    std::vector<model::SceneName> mNames = std::vector<model::SceneName>(10);
 };
 
 TEST_F(SavedWholeConfigTest, TheFileHoldsTheAmplifiersTenScenesNamesAndWorkingState) {
@@ -195,15 +204,10 @@ TEST_F(SavedWholeConfigTest, TheFileHoldsTheAmplifiersTenScenesNamesAndWorkingSt
     ASSERT_TRUE(Save());
     EXPECT_EQ(mUi.mMessages.back(), "${tips}|${profile_save_ok}");
 
-    model::Profile live;
-    std::vector<model::Profile> scenes(10);
-    std::vector<model::SceneName> names(10);
-    ASSERT_TRUE(model::ProfileFile().readWholeConfig(
-        File("saved.wpf"), live, std::span<model::Profile, 10>(scenes.data(), 10),
-        std::span<model::SceneName, 10>(names.data(), 10)));
+    ASSERT_TRUE(ReadSaved());
     for (int k = 1; k <= 10; ++k) {
         SCOPED_TRACE("scene " + std::to_string(k));
-        const model::Profile& q = scenes[static_cast<size_t>(k - 1)];
+        const model::Profile& q = mScenes[static_cast<size_t>(k - 1)];
         for (int c = 0; c < 10; ++c) {
             EXPECT_EQ(q.channels[c].gain, -static_cast<float>(k + c));
             EXPECT_EQ(q.channels[c].delay, static_cast<float>(k));
@@ -214,12 +218,12 @@ TEST_F(SavedWholeConfigTest, TheFileHoldsTheAmplifiersTenScenesNamesAndWorkingSt
             EXPECT_EQ(q.csmViceSource[s][own], 80 + k) << "source " << s;
             EXPECT_EQ(q.csmViceCh[s][own + 1], k % 2) << "source " << s;
         }
-        EXPECT_EQ(names[static_cast<size_t>(k - 1)],
+        EXPECT_EQ(mNames[static_cast<size_t>(k - 1)],
                   NameBytes(k == 2 ? kSevenHanzi : "Slot" + std::to_string(k)));
     }
     const virtual_device::AmplifierState working = Amp(0);
     for (int c = 0; c < 10; ++c) {
-        EXPECT_EQ(live.channels[c].gain, -static_cast<float>(working.channels[c].trimAttenuation));
+        EXPECT_EQ(mLive.channels[c].gain, -static_cast<float>(working.channels[c].trimAttenuation));
     }
     const auto& request = mUi.mFileRequests.at(0);
     EXPECT_TRUE(request.save);
@@ -237,14 +241,9 @@ TEST_F(SavedWholeConfigTest, AnAmplifierSlowToOpenAStoredSceneIsGivenItsTime) {
     mManager->Jobs().SetJobWaits({80, 0, 20});
     ASSERT_TRUE(Save());
 
-    model::Profile live;
-    std::vector<model::Profile> scenes(10);
-    std::vector<model::SceneName> names(10);
-    ASSERT_TRUE(model::ProfileFile().readWholeConfig(
-        File("saved.wpf"), live, std::span<model::Profile, 10>(scenes.data(), 10),
-        std::span<model::SceneName, 10>(names.data(), 10)));
+    ASSERT_TRUE(ReadSaved());
     for (int k = 1; k <= 10; ++k) {
-        EXPECT_EQ(scenes[static_cast<size_t>(k - 1)].channels[3].gain, -static_cast<float>(k + 3))
+        EXPECT_EQ(mScenes[static_cast<size_t>(k - 1)].channels[3].gain, -static_cast<float>(k + 3))
             << "scene " << k;
     }
 }
