@@ -119,8 +119,7 @@ void FirmwareUpdates::InstallBuiltInImages() {
     app::Log("Start force update!\n");
     mForcedImages = std::make_unique<ForcedUpdateImages>();
     const int code = mForcedImages->Write(platform::TempFolder());
-    if (code != ForcedUpdateImages::kWritten) {
-        mForcedImages.reset();
+    if (code != ForcedUpdateImages::kWritten) {  // and nothing was left behind
         char text[64];
         std::snprintf(text, sizeof text, "File prepare error. error code %d", code);
         app::Log("%s\n", text);

@@ -289,8 +289,22 @@ TEST_F(AutoCalRunTest, AWindowSlowToTakeReportsDoesNotMakeTheWorkerReadAChannelT
         }
         return count;
     };
-    ASSERT_TRUE(PumpWindow([&] { return spectra() == 14; }));
-    // The window takes nothing for a while; the worker polls on meanwhile.
+    // The window takes the first announcement of channel 2's response and
+    // then nothing for a while, not even the points the worker reads for it;
+    // the worker polls on meanwhile.
+    bool announced = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!announced && std::chrono::steady_clock::now() < deadline) {
+        platform::PostedMessage message;
+        while (!announced && mRouter->Take(&message)) {
+            Deliver(message);
+            announced = message.message == device::WM_READ_IRC_VALUE &&
+                        message.wParam == controller::irc_status::kRtaUpdate;
+        }
+        Settle();
+    }
+    ASSERT_TRUE(announced);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return spectra() == 14; }));
     const int pollsBefore = polls.load();
     EXPECT_TRUE(testkit::WaitUntil([&] { return polls.load() > pollsBefore + 2; }))
         << "the worker kept polling";

@@ -19,6 +19,7 @@
 #include "device/packet.h"
 #include "device/upgrade_commands.h"
 #include "firmware/builtin_images.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 
@@ -201,6 +202,17 @@ TEST_F(ForcedUpdateTest, AFailedPreparationTellsTheCodeAndLeavesNoFile) {
     EXPECT_TRUE(std::filesystem::is_empty(mTemp));
     EXPECT_TRUE(mUi.mForceUpdateWindows.empty());
     EXPECT_FALSE(mManager->Firmware().IsForceUpdatePending());
+}
+
+// The disk fills up after the microcontroller's image: the user is told the
+// flash image's own code, and the image already written goes too.
+TEST_F(ForcedUpdateTest, AFlashImageNotWrittenWholeTellsItsCodeAndLeavesNoFile) {
+    PlugOlderAmplifier(1, 20);
+    testkit::FileSizeLimit full(BuiltIn(firmware::UpgradeTarget::UPG_DEVICE_MCU).size());
+    ASSERT_TRUE(ConnectAndSync());
+    ASSERT_TRUE(Pump([&] { return HasMessage("${tips}|File prepare error. error code 12"); }));
+    EXPECT_TRUE(std::filesystem::is_empty(mTemp));
+    EXPECT_TRUE(mUi.mForceUpdateWindows.empty());
 }
 
 // This build carries stand-in images: an amplifier that is not the virtual
