@@ -1,7 +1,6 @@
 // Writes the model record as a source initialiser, one line per field, for
 // developers who add a model. The comments are written in GBK, as the
 // original source files that these dumps are pasted into are.
-#include <iconv.h>
 
 #include <cinttypes>
 #include <cstddef>
@@ -13,6 +12,8 @@
 
 #include "app/model_cfg.h"
 #include "platform/exclusive_file.h"
+#include "platform/gbk_text.h"
+#include "platform/text_util.h"
 
 namespace app {
 namespace {
@@ -283,19 +284,11 @@ const DumpLine kDumpLines[] = {
 };
 
 std::string ToGbk(const std::string& utf8) {
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return utf8;
+    std::string gbk;
+    for (const std::string& character : platform::GbkOfEachCharacter(platform::Utf8ToUtf16(utf8))) {
+        gbk += character.empty() ? "?" : character;
     }
-    std::string out(utf8.size() * 2 + 4, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
+    return gbk;
 }
 
 std::string DoubleBackslashes(std::string text) {

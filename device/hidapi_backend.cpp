@@ -1,6 +1,6 @@
 #include "device/hidapi_backend.h"
 
-#include <hidapi/hidapi.h>
+#include <hidapi.h>
 #include <sys/stat.h>
 
 namespace device {

@@ -6,6 +6,7 @@
 #include "app/log.h"
 #include "firmware/image_layout.h"
 #include "platform/exclusive_file.h"
+#include "platform/file_names.h"
 
 namespace firmware {
 
@@ -35,7 +36,8 @@ ReadResult ReadImageFile(const std::filesystem::path& path, const ImageRules& ru
     }
     if (rules.writtenAs &&
         *rules.writtenAs != WrittenFile{file.bytes.size(), ImageByteSum(file.bytes)}) {
-        app::Log("%s is not what was written: %zu bytes\n", path.c_str(), file.bytes.size());
+        app::Log("%s is not what was written: %zu bytes\n", platform::Utf8FromPath(path).c_str(),
+                 file.bytes.size());
         return {UPG_FILE_INVALID, ImageFault::kChangedSinceWritten, {}};
     }
     if (file.bytes.size() < kImageOverhead) {
@@ -46,7 +48,8 @@ ReadResult ReadImageFile(const std::filesystem::path& path, const ImageRules& ru
 
 LoadedImage Invalid(const std::filesystem::path& path, const char* parser, int line,
                     ImageRefusal refusal) {
-    app::Log("return UPG_FILE_INVALID %s, %s %d\n", path.c_str(), parser, line);
+    app::Log("return UPG_FILE_INVALID %s, %s %d\n", platform::Utf8FromPath(path).c_str(), parser,
+             line);
     return {UPG_FILE_INVALID, std::nullopt, refusal};
 }
 
@@ -62,7 +65,7 @@ LoadedImage CopyFileToBuffer(const std::filesystem::path& path, const ImageRules
     if (file.result == UPG_FILE_UNREADABLE) {
         return Unreadable();
     }
-    app::Log("Open file %s success!\n", path.c_str());
+    app::Log("Open file %s success!\n", platform::Utf8FromPath(path).c_str());
     std::optional<FirmwareImage> image;
     if (file.result == UPG_FILE_VALID) {
         image = ParseImageBytes(file.bytes);
@@ -130,14 +133,14 @@ LoadedImage FlashUpgParsingFile(const std::filesystem::path& path, const ImageRu
     }
     ReadResult file = ReadImageFile(path, rules);
     if (file.result == UPG_FILE_UNREADABLE) {
-        app::Log("Error: Open file %s error!\n", path.c_str());
+        app::Log("Error: Open file %s error!\n", platform::Utf8FromPath(path).c_str());
         return Unreadable();
     }
     if (file.result != UPG_FILE_VALID) {
         return Invalid(path, "FlashUpgParsingFile", __LINE__, {file.fault});
     }
     // The narrow name: converting a name that is not valid UTF-8 to wide text would throw.
-    app::Log("%s file size is %zu\n", path.c_str(), file.bytes.size());
+    app::Log("%s file size is %zu\n", platform::Utf8FromPath(path).c_str(), file.bytes.size());
     std::optional<FirmwareImage> image = ParseImageBytes(file.bytes);
     if (!image) {
         return Invalid(path, "FlashUpgParsingFile", __LINE__, {ImageFault::kBadSize});

@@ -84,4 +84,8 @@ std::wstring Utf8ToWide(std::string_view utf8) {
     return PathFromUtf8(utf8).wstring();
 }
 
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    return PathFromUtf8(utf8).u16string();
+}
+
 }  // namespace platform

@@ -28,4 +28,7 @@ std::string WideToUtf8(std::wstring_view wide);
 // Windows).
 std::wstring Utf8ToWide(std::string_view utf8);
 
+// UTF-8 as UTF-16.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+
 }  // namespace platform

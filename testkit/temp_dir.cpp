@@ -1,20 +1,22 @@
 #include "testkit/temp_dir.h"
 
-#include <stdlib.h>
-#include <sys/resource.h>
-
 #include <csignal>
-
 #include <stdexcept>
+
+#include "platform/unguessable_name.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace testkit {
 
 TempDir::TempDir(Enter enter) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tq-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary folder from " + pattern);
+    mPath = std::filesystem::temp_directory_path() / ("tq-test-" + platform::UnguessableSuffix());
+    std::error_code error;
+    if (!std::filesystem::create_directory(mPath, error)) {
+        throw std::runtime_error("cannot make the temporary folder " + mPath.string());
     }
-    mPath = pattern;
     if (enter == Enter::kYes) {
         mPrevious = std::filesystem::current_path();
         std::filesystem::current_path(mPath);
@@ -39,6 +41,17 @@ size_t FilesLeftBeside(const std::filesystem::path& file) {
     return count;
 }
 
+#ifdef _WIN32
+bool FileSizeLimit::Available() {
+    return false;
+}
+FileSizeLimit::FileSizeLimit(unsigned long) {}
+FileSizeLimit::~FileSizeLimit() = default;
+#else
+bool FileSizeLimit::Available() {
+    return true;
+}
+
 FileSizeLimit::FileSizeLimit(unsigned long bytes) {
     // The signal a write past the limit raises would end the test program.
     mPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -56,5 +69,6 @@ FileSizeLimit::~FileSizeLimit() {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, mPreviousHandler);
 }
+#endif
 
 }  // namespace testkit

@@ -31,9 +31,11 @@ size_t FilesLeftBeside(const std::filesystem::path& file);
 
 // While it lives, no file of this process can grow past `bytes` (a write
 // beyond fails as on a full disk, even for root): how a test makes a save
-// fail part-way.
+// fail part-way. Windows has no such limit: a test that needs one skips
+// there with TQ_SKIP_WITHOUT_FILE_SIZE_LIMIT(), saying why.
 class FileSizeLimit {
 public:
+    static bool Available();
     explicit FileSizeLimit(unsigned long bytes);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit&) = delete;
@@ -43,6 +45,11 @@ private:
     unsigned long mPreviousSoft = 0;
     void (*mPreviousHandler)(int) = nullptr;
 };
+
+#define TQ_SKIP_WITHOUT_FILE_SIZE_LIMIT()                                                 \
+    if (!testkit::FileSizeLimit::Available()) {                                           \
+        GTEST_SKIP() << "a full disk cannot be made on this system (no file size limit)"; \
+    }
 
 }  // namespace testkit
 

@@ -98,6 +98,7 @@ TEST_F(SettingsTest, NicknamesAreReadIntoSixtyFourCharacters) {
 }
 
 TEST_F(SettingsTest, AnUnwritableFileFailsQuietlyAndKeepsTheOldContents) {
+    TQ_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     ASSERT_TRUE(app::WriteSetting("config", "lan", "1"));
     // The disk is full: not one byte more can be written.
     testkit::FileSizeLimit full(0);

@@ -207,6 +207,7 @@ TEST_F(ForcedUpdateTest, AFailedPreparationTellsTheCodeAndLeavesNoFile) {
 // The disk fills up after the microcontroller's image: the user is told the
 // flash image's own code, and the image already written goes too.
 TEST_F(ForcedUpdateTest, AFlashImageNotWrittenWholeTellsItsCodeAndLeavesNoFile) {
+    TQ_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     PlugOlderAmplifier(1, 20);
     testkit::FileSizeLimit full(BuiltIn(firmware::UpgradeTarget::UPG_DEVICE_MCU).size());
     ASSERT_TRUE(ConnectAndSync());

@@ -286,6 +286,7 @@ TEST_F(ProfileFileTest, MissingFilesAndDirectoriesAreOpenErrors) {
 }
 
 TEST_F(ProfileFileTest, FailedSaveLeavesTheOldFile) {
+    TQ_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     const auto path = mDir / "keep.spf";
     auto first = sampleProfile(1);
     ASSERT_TRUE(mFile.writeSceneProfile(*first, path, false));
