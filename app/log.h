@@ -7,10 +7,20 @@
 #include <cstddef>
 #include <string>
 
+// Checks printf-style arguments against their format. On Windows the
+// program is built with C99's printf (__USE_MINGW_ANSI_STDIO), whose formats
+// GCC knows as gnu_printf; plain printf there would mean the old msvcrt's.
+#ifdef __MINGW32__
+#define TQ_PRINTF_LIKE(formatAt, argumentsAt) \
+    __attribute__((format(gnu_printf, formatAt, argumentsAt)))
+#else
+#define TQ_PRINTF_LIKE(formatAt, argumentsAt) __attribute__((format(printf, formatAt, argumentsAt)))
+#endif
+
 namespace app {
 
 // Narrow form: messages longer than 1024 bytes are truncated.
-void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Log(const char* format, ...) TQ_PRINTF_LIKE(1, 2);
 
 // Wide form: messages longer than 1536 characters are truncated. Written as
 // UTF-8, like the narrow form, so the file stays readable as one encoding.

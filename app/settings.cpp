@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/model_cfg.h"
+#include "platform/file_names.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 
@@ -23,9 +24,9 @@ std::string SettingsFilePath() {
     if (folder.empty()) {
         folder = platform::CurrentDirectory();
     }
-    std::string path = folder + "/" + kSettingsFileName;
+    std::string path = platform::PathInFolder(folder, kSettingsFileName);
     if (path.size() > kMaxPathChars) {
-        path = platform::CurrentDirectory() + "/" + kSettingsFileName;
+        path = platform::PathInFolder(platform::CurrentDirectory(), kSettingsFileName);
     }
     return path;
 }

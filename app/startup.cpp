@@ -3,6 +3,7 @@
 #include "app/log.h"
 #include "app/model_cfg.h"
 #include "app/settings.h"
+#include "platform/file_names.h"
 #include "platform/paths.h"
 
 namespace app {
@@ -15,7 +16,7 @@ bool StartLogIfRequested() {
     if (!MarkerFileExists(kSaveLogMarker)) {
         return false;
     }
-    if (!OpenLog(platform::CurrentDirectory() + "/" + kLogFileName)) {
+    if (!OpenLog(platform::PathInFolder(platform::CurrentDirectory(), kLogFileName))) {
         return false;
     }
     WriteLogBanner();

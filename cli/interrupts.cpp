@@ -1,10 +1,10 @@
 #include "cli/interrupts.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <csignal>
-#include <cstring>
+#include <cstdlib>
+
+#include "platform/stop_signals.h"
 
 namespace cli {
 namespace {
@@ -18,28 +18,22 @@ constexpr const char kUpdateGoesOn[] =
     "tq-dsp: the update goes on: stopping it now would leave the amplifier in its upgrade "
     "program\n";
 
-// Only what is safe in a signal handler: atomics, write and _exit.
-void OnSignal(int) {
+// Only what is safe in a signal handler: atomics, a write and _exit.
+void OnStopRequest() {
     if (gUninterruptible.load()) {
-        (void)!::write(STDERR_FILENO, kUpdateGoesOn, sizeof kUpdateGoesOn - 1);
+        platform::WriteFromSignal(kUpdateGoesOn, sizeof kUpdateGoesOn - 1);
         return;
     }
     if (gStopRequested.exchange(true)) {
-        ::_exit(128 + SIGINT);
+        std::_Exit(128 + SIGINT);
     }
-    (void)!::write(STDERR_FILENO, kStopping, sizeof kStopping - 1);
+    platform::WriteFromSignal(kStopping, sizeof kStopping - 1);
 }
 
 }  // namespace
 
 void CatchInterrupts() {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        ::sigaction(signal, &action, nullptr);
-    }
+    platform::CallOnStopSignals(OnStopRequest);
 }
 
 bool InterruptRequested() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/log.h"
 #include "app/version.h"
 #include "cli/amplifier_versions.h"
 #include "cli/catalogue_probe.h"
@@ -73,7 +74,7 @@ Tally Count(const std::vector<ProbeAnswer>& answers) {
     return tally;
 }
 
-std::string Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Line(const char* format, ...) TQ_PRINTF_LIKE(1, 2);
 std::string Line(const char* format, ...) {
     char text[256];
     va_list values;

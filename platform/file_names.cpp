@@ -15,4 +15,8 @@ std::string FileNameOf(std::string_view utf8Path) {
     return Utf8FromPath(PathFromUtf8(utf8Path).filename());
 }
 
+std::string PathInFolder(std::string_view utf8Folder, std::string_view name) {
+    return Utf8FromPath(PathFromUtf8(utf8Folder) / PathFromUtf8(name));
+}
+
 }  // namespace platform

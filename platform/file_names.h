@@ -18,4 +18,7 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 // The last part of a path held as text ("tune.spf" of "/home/a/tune.spf").
 std::string FileNameOf(std::string_view utf8Path);
 
+// A file in a folder, both held as text, joined with the system's separator.
+std::string PathInFolder(std::string_view utf8Folder, std::string_view name);
+
 }  // namespace platform

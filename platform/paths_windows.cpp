@@ -1,6 +1,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -33,18 +34,29 @@ std::string MadeFolder(const std::filesystem::path& folder) {
     return isFolder ? Utf8FromPath(folder) : std::string();
 }
 
+// A folder named by an environment variable, which takes the place of the
+// system's own when set: how a developer, and the tests, keep a second set of
+// settings and data apart, with the same variables as on Linux.
+std::filesystem::path ChosenOr(const wchar_t* variable, int shellFolder) {
+    const wchar_t* chosen = ::_wgetenv(variable);
+    if (chosen != nullptr && *chosen != L'\0') {
+        return std::filesystem::path(chosen);
+    }
+    return ShellFolder(shellFolder);
+}
+
 }  // namespace
 
 // The machine-wide application-data folder: the settings are the machine's,
 // as every copy of the program on it shares the amplifiers' names. The
 // installer leaves the program's folder there writable for its users.
 std::string AppConfigFolder() {
-    const std::filesystem::path base = ShellFolder(CSIDL_COMMON_APPDATA);
+    const std::filesystem::path base = ChosenOr(L"XDG_CONFIG_HOME", CSIDL_COMMON_APPDATA);
     return base.empty() ? std::string() : MadeFolder(base / kProgramFolderName);
 }
 
 std::string UserDataFolder(const std::string& name) {
-    const std::filesystem::path base = ShellFolder(CSIDL_LOCAL_APPDATA);
+    const std::filesystem::path base = ChosenOr(L"XDG_DATA_HOME", CSIDL_LOCAL_APPDATA);
     return base.empty() ? std::string()
                         : MadeFolder(base / kProgramFolderName / PathFromUtf8(name));
 }

@@ -41,6 +41,12 @@ size_t FilesLeftBeside(const std::filesystem::path& file) {
     return count;
 }
 
+bool PlantSymlink(const std::filesystem::path& target, const std::filesystem::path& link) {
+    std::error_code error;
+    std::filesystem::create_symlink(target, link, error);
+    return !error;
+}
+
 #ifdef _WIN32
 bool FileSizeLimit::Available() {
     return false;

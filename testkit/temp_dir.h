@@ -46,6 +46,17 @@ private:
     void (*mPreviousHandler)(int) = nullptr;
 };
 
+// Plants a symbolic link at `link` to `target`, as someone who wants the
+// program to write elsewhere would; false where the system lets no test make
+// one (Windows without its developer mode, wine). Such a test skips there
+// with TQ_PLANT_LINK_OR_SKIP, saying why.
+bool PlantSymlink(const std::filesystem::path& target, const std::filesystem::path& link);
+
+#define TQ_PLANT_LINK_OR_SKIP(target, link)                              \
+    if (!testkit::PlantSymlink(target, link)) {                          \
+        GTEST_SKIP() << "this system lets no test make a symbolic link"; \
+    }
+
 #define TQ_SKIP_WITHOUT_FILE_SIZE_LIMIT()                                                 \
     if (!testkit::FileSizeLimit::Available()) {                                           \
         GTEST_SKIP() << "a full disk cannot be made on this system (no file size limit)"; \

@@ -134,7 +134,7 @@ TEST_F(LogTest, MessagesAreCountedEvenWhileTheLogIsOff) {
 // redirect the writes: it is not followed, and what it points at stays.
 TEST_F(LogTest, ALinkPlantedAtTheLogsNameIsNotFollowed) {
     std::ofstream("victim") << "keep\n";
-    std::filesystem::create_symlink("victim", "save.log");
+    TQ_PLANT_LINK_OR_SKIP("victim", "save.log");
     EXPECT_FALSE(app::OpenLog("save.log"));
     app::Log("into the link?\n");
     EXPECT_EQ(ReadLines("victim"), std::vector<std::string>{"keep"});

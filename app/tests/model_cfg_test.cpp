@@ -286,7 +286,7 @@ TEST_F(ModelCfgDumpTest, WritingTwiceReplacesTheFile) {
 TEST_F(ModelCfgDumpTest, ALinkPlantedAtTheDumpsNameIsNotFollowed) {
     std::filesystem::create_directory("modelCfg");
     std::ofstream("victim") << "keep";
-    std::filesystem::create_symlink("../victim", "modelCfg/5.txt");
+    TQ_PLANT_LINK_OR_SKIP("../victim", "modelCfg/5.txt");
     app::WriteModelCfgText(5);
     EXPECT_EQ(ReadFile("victim"), "keep");
     EXPECT_FALSE(std::filesystem::is_symlink("modelCfg/5.txt"));

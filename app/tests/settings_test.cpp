@@ -8,56 +8,36 @@
 #include <string>
 
 #include "app/settings.h"
+#include "testkit/environment.h"
 #include "testkit/temp_dir.h"
 
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : mName(name) {
-        if (const char* old = std::getenv(name)) {
-            mOld = old;
-            mHadOld = true;
-        }
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (mHadOld) {
-            ::setenv(mName.c_str(), mOld.c_str(), 1);
-        } else {
-            ::unsetenv(mName.c_str());
-        }
-    }
-
-private:
-    std::string mName;
-    std::string mOld;
-    bool mHadOld = false;
-};
-
 class SettingsTest : public ::testing::Test {
 protected:
     testkit::TempWorkingDir mDir;
-    ScopedEnv mXdg{"XDG_CONFIG_HOME", (mDir.path() / "config").c_str()};
+    testkit::ScopedEnv mXdg{"XDG_CONFIG_HOME", (mDir.path() / "config").string()};
 };
 
 TEST_F(SettingsTest, LivesInTheApplicationConfigFolder) {
-    EXPECT_EQ(app::SettingsFilePath(), (mDir.path() / "config/tq-dsp-audio/maravo.ini").string());
+    EXPECT_EQ(app::SettingsFilePath(),
+              (mDir.path() / "config" / "tq-dsp-audio" / "maravo.ini").string());
     EXPECT_TRUE(std::filesystem::is_directory(mDir.path() / "config/tq-dsp-audio"));
 }
 
 TEST_F(SettingsTest, UnresolvableFolderFallsBackToTheCurrentDirectory) {
-    ScopedEnv noXdg("XDG_CONFIG_HOME", nullptr);
-    ScopedEnv noHome("HOME", nullptr);
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows always names its application-data folder";
+#endif
+    testkit::ScopedEnv noXdg("XDG_CONFIG_HOME", std::nullopt);
+    testkit::ScopedEnv noHome("HOME", std::nullopt);
     EXPECT_EQ(app::SettingsFilePath(), (std::filesystem::current_path() / "maravo.ini").string());
+}
 
-    // A configuration folder that cannot be created counts as unresolvable.
+// A configuration folder that cannot be created counts as unresolvable.
+TEST_F(SettingsTest, AFolderThatCannotBeMadeFallsBackToTheCurrentDirectory) {
     std::ofstream(mDir.path() / "blocker") << "x";
-    ScopedEnv blocked("XDG_CONFIG_HOME", (mDir.path() / "blocker").c_str());
+    testkit::ScopedEnv blocked("XDG_CONFIG_HOME", (mDir.path() / "blocker").string());
     EXPECT_EQ(app::SettingsFilePath(), (std::filesystem::current_path() / "maravo.ini").string());
 }
 
@@ -121,7 +101,7 @@ TEST_F(SettingsTest, APlantedLinkBesideTheFileIsNotFollowed) {
     std::filesystem::permissions(
         settings, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::ofstream("victim") << "keep\n";
-    std::filesystem::create_symlink(std::filesystem::absolute("victim"), settings + ".tmp");
+    TQ_PLANT_LINK_OR_SKIP(std::filesystem::absolute("victim"), settings + ".tmp");
     ASSERT_TRUE(app::WriteSetting("config", "lan", "2"));
     EXPECT_EQ(app::ReadSettingString("config", "lan", ""), "2");
     std::ifstream victim("victim");

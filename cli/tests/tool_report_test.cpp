@@ -9,6 +9,7 @@
 #include "model/profile_file.h"
 #include "model/profile_json.h"
 #include "report/tune_report.h"
+#include "testkit/environment.h"
 #include "testkit/pdf_words.h"
 #include "testkit/temp_dir.h"
 
@@ -67,9 +68,9 @@ protected:
             GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
         }
         // No display: the tool must draw the report without one.
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("QT_QPA_PLATFORM");
+        testkit::UnsetEnv("DISPLAY");
+        testkit::UnsetEnv("WAYLAND_DISPLAY");
+        testkit::UnsetEnv("QT_QPA_PLATFORM");
     }
 };
 

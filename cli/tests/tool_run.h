@@ -23,6 +23,7 @@
 
 #include "app/model_cfg.h"
 #include "testkit/build_paths.h"
+#include "testkit/environment.h"
 #include "testkit/temp_dir.h"
 #include "testkit/wait.h"
 #include "virtual_device/demo_amplifier.h"
@@ -46,10 +47,10 @@ protected:
     void SetUp() override {
         app::FillModelCfg();
         // The shared settings file goes to the test's folder, not the user's.
-        ::setenv("XDG_CONFIG_HOME", mFolder.path().c_str(), 1);
+        testkit::SetEnv("XDG_CONFIG_HOME", mFolder.path().string());
         // So is the program's lock: a program running on this machine must
         // not change what the tests see.
-        ::setenv("XDG_RUNTIME_DIR", mFolder.path().c_str(), 1);
+        testkit::SetEnv("XDG_RUNTIME_DIR", mFolder.path().string());
     }
 
     std::filesystem::path Path(const std::string& name) const { return mFolder.path() / name; }

@@ -1,7 +1,6 @@
 // Auto save: the minute timer writes "HHMM.spf" of the local time, the ten
 // slot buttons take the times in turn, and a slot's button loads its file
 // into the working profile, and into the amplifier when one is connected.
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -142,11 +141,12 @@ TEST_F(OwnFolderAutoSaveTest, SavesGoToTheUsersOwnFolderAndNothingPlantedHereIsL
     const std::filesystem::path own = mDir.path() / "data" / "tq-dsp-audio" / "autoSave";
     EXPECT_TRUE(std::filesystem::exists(own) && !std::filesystem::is_empty(own))
         << "saved in the user's own folder";
-    struct stat status {};
-    ASSERT_EQ(::stat(own.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0700u);
-    ASSERT_EQ(::stat(own.parent_path().c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0700u);
+#ifndef _WIN32  // a user's folders there are closed by the profile's access list
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(own).permissions() & perms::all, perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(own.parent_path()).permissions() & perms::all,
+              perms::owner_all);
+#endif
 }
 
 }  // namespace

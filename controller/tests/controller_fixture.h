@@ -13,6 +13,7 @@
 #include "controller/equalizer_manager.h"
 #include "device/packet.h"
 #include "fake_page.h"
+#include "testkit/environment.h"
 #include "testkit/sent_frames.h"
 #include "testkit/temp_dir.h"
 #include "testkit/wait.h"
@@ -24,8 +25,8 @@ namespace test_support {
 class ControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("XDG_CONFIG_HOME", (mDir.path() / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (mDir.path() / "data").c_str(), 1);
+        testkit::SetEnv("XDG_CONFIG_HOME", (mDir.path() / "config").string());
+        testkit::SetEnv("XDG_DATA_HOME", (mDir.path() / "data").string());
         platform::SetMessageSink(mSink);
         mPath = mBackend->Add(mDemo.amplifier);
         mManager = std::make_unique<controller::EqualizerManager>(mBackend);

@@ -19,6 +19,7 @@
 #include "device/packet.h"
 #include "device/upgrade_commands.h"
 #include "firmware/builtin_images.h"
+#include "testkit/environment.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -68,20 +69,12 @@ class ForcedUpdateTest : public ControllerTest {
 protected:
     void SetUp() override {
         ControllerTest::SetUp();
-        mTemp = mDir.path() / "tmp";
         std::filesystem::create_directories(mTemp);
-        const char* old = std::getenv("TMPDIR");
-        mOldTemp = old != nullptr ? old : "";
-        mHadTemp = old != nullptr;
-        ::setenv("TMPDIR", mTemp.c_str(), 1);
     }
-    void TearDown() override {
-        ControllerTest::TearDown();
-        if (mHadTemp) {
-            ::setenv("TMPDIR", mOldTemp.c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
-        }
+    // The system's temporary folder for this test (TMP on Windows).
+    void UseTempFolder(const std::filesystem::path& folder) {
+        testkit::SetEnv("TMPDIR", folder.string());
+        testkit::SetEnv("TMP", folder.string());
     }
 
     // Puts an amplifier with this firmware in place of the demo one.
@@ -132,9 +125,9 @@ protected:
         EXPECT_EQ(mOldProtocol->State(0).channels[2].trimAttenuation, 7);
     }
 
-    std::filesystem::path mTemp;
-    std::string mOldTemp;
-    bool mHadTemp = false;
+    std::filesystem::path mTemp = mDir.path() / "tmp";
+    testkit::ScopedEnv mTmpDir{"TMPDIR", mTemp.string()};
+    testkit::ScopedEnv mTmp{"TMP", mTemp.string()};
     std::shared_ptr<virtual_device::AmplifierProtocol> mOldProtocol;
 };
 
@@ -196,7 +189,7 @@ TEST_F(ForcedUpdateTest, TheDeviceIsReadAgainAfterTheWindowReturnsOne) {
 TEST_F(ForcedUpdateTest, AFailedPreparationTellsTheCodeAndLeavesNoFile) {
     PlugOlderAmplifier(1, 20);
     // No folder can be made for the images: the temporary folder is missing.
-    ::setenv("TMPDIR", (mTemp / "missing").c_str(), 1);
+    UseTempFolder(mTemp / "missing");
     ASSERT_TRUE(ConnectAndSync());
     ASSERT_TRUE(Pump([&] { return HasMessage("${tips}|File prepare error. error code 5"); }));
     EXPECT_TRUE(std::filesystem::is_empty(mTemp));

@@ -18,6 +18,7 @@
 #include "device/dsp_subcommands.h"
 #include "dsp_math/eq_fit.h"
 #include "testkit/build_paths.h"
+#include "testkit/environment.h"
 #include "virtual_device/state_file.h"
 
 namespace {
@@ -254,7 +255,7 @@ TEST_F(MeasurementPanelTest, TheToolAndTheWindowGiveTheAmplifierTheSameFit) {
     EXPECT_EQ(mUi.mFitSummaries[0].result.toHz, 1000.0);
 
     // The tool runs against the amplifier as it was before the window's fit.
-    ::setenv("XDG_RUNTIME_DIR", mDir.path().c_str(), 1);
+    testkit::SetEnv("XDG_RUNTIME_DIR", mDir.path().string());
     const std::string command = testkit::BuildPath("TOOL") + " --virtual-device=" + state.string() +
                                 " eq fit 1 " + mUi.mChosenFile + " --mode " +
                                 (Profile().peqMode ? "peq" : "geq") + " --apply > " +

@@ -11,6 +11,7 @@
 #include "device/dsp_subcommands.h"
 #include "device/window_messages.h"
 #include "link_fixture.h"
+#include "testkit/environment.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr char kSection[] = "dev_0000abcd";
 class KeptInputPhasesTest : public LinkFixture {
 protected:
     void SetUp() override {
-        ::setenv("XDG_CONFIG_HOME", (mDir.path() / "config").c_str(), 1);
+        testkit::SetEnv("XDG_CONFIG_HOME", (mDir.path() / "config").string());
         mLink.KeepInputPhasesIn(kSection);
     }
     void Invert(uint8_t scene, uint8_t input, uint8_t inverted) {

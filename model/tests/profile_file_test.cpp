@@ -83,7 +83,7 @@ TEST_F(ProfileFileTest, SceneProfileRoundTripKeepsEveryStoredField) {
 // temporary name is not written through, nothing is left beside the file.
 TEST_F(ProfileFileTest, SavingNeverWritesThroughAPlantedLink) {
     writeBytes(mDir / "victim", "keep");
-    std::filesystem::create_symlink(mDir / "victim", mDir / "a.spf.tmp");
+    TQ_PLANT_LINK_OR_SKIP(mDir / "victim", mDir / "a.spf.tmp");
     ASSERT_TRUE(mFile.writeSceneProfile(*sampleProfile(1), mDir / "a.spf", false));
     EXPECT_EQ(readBytes(mDir / "victim"), "keep");
     auto loaded = std::make_unique<Profile>();
