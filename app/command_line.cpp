@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/file_names.h"
+
 namespace app {
 namespace {
 
@@ -23,6 +25,15 @@ std::optional<int> VersionPart(const std::string& text) {
         return std::nullopt;
     }
     return value;
+}
+
+// A word that is no option names a file; only tune files are opened.
+bool IsTuneFileWord(const std::string& word) {
+    if (word.empty() || word[0] == '-') {
+        return false;
+    }
+    const std::string extension = platform::ExtensionOf(word);
+    return extension == "spf" || extension == "wpf";
 }
 
 }  // namespace
@@ -63,6 +74,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                 line.error = "invalid firmware version '" + value +
                              "' for --virtual-firmware (expected MAJOR.MINOR, such as 1.20)";
             }
+        } else if (IsTuneFileWord(argument)) {
+            if (!line.tuneFile.empty() && line.error.empty()) {
+                line.error = "only one file can be opened";
+            }
+            line.tuneFile = argument;
         } else if (line.error.empty()) {
             line.error = "unrecognized option '" + argument + "'";
         }
@@ -70,10 +86,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return line;
 }
 
+std::vector<std::string> WithoutTuneFile(const std::vector<std::string>& arguments) {
+    std::vector<std::string> kept;
+    for (const std::string& argument : arguments) {
+        if (!IsTuneFileWord(argument)) {
+            kept.push_back(argument);
+        }
+    }
+    return kept;
+}
+
 std::string UsageText(const std::string& programName) {
     return "Usage: " + programName +
-           " [OPTION]...\n"
+           " [OPTION]... [FILE]\n"
            "Tune a TQ DSP car amplifier over USB.\n"
+           "\n"
+           "FILE, a scene profile (.spf) or a whole configuration (.wpf), is opened\n"
+           "once the amplifier found at start has been read, or at once without one.\n"
            "\n"
            "  --virtual-device       add a virtual amplifier to the device list, to try\n"
            "                         the program or prepare a tune without hardware\n"

@@ -23,6 +23,9 @@ struct CommandLine {
     bool restarted = false;
     // The firmware the virtual amplifier reports (implies virtualDevice).
     std::optional<FirmwareVersionArg> virtualFirmware;
+    // A scene profile (.spf) or a whole configuration (.wpf) to open, as a
+    // double-click on the file gives it.
+    std::string tuneFile;
     std::string error;  // an unknown option, for the usage message
 };
 
@@ -31,6 +34,9 @@ struct CommandLine {
 std::optional<FirmwareVersionArg> ParseFirmwareVersion(const std::string& text);
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The arguments without the tune file: what a copy started again is given.
+std::vector<std::string> WithoutTuneFile(const std::vector<std::string>& arguments);
 
 std::string UsageText(const std::string& programName);
 

@@ -17,9 +17,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Tests and the program run under wine, which finds DLLs beside the program.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
-# printf formats as C99 has them (%zu, %lld), not as the old msvcrt does.
-set(CMAKE_C_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
-set(CMAKE_CXX_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
-# The main thread gets 8 MiB of stack, as on Linux; Windows' own default of
-# 1 MiB is too little for the profiles the program keeps on it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--stack,8388608")

@@ -128,6 +128,9 @@ void EqualizerManager::OnControllerStep(uintptr_t step) {
         case SyncStep::kOfferOfflineTune:
             mTuningHistory.OfferOfflineTune();
             break;
+        case SyncStep::kOpenWaitingFile:
+            mTuneFiles.OpenWaitingFile();
+            break;
         case SyncStep::kSceneLoaded:
             mSceneSlots.OnSceneLoaded();
             break;

@@ -53,6 +53,7 @@ bool HandlePostedMessage(EqualizerManager& manager, UiServices& ui,
             return true;
         case WM_SYNC_DONE:
             manager.Device().OnSyncDone();
+            manager.Files().OnFirstReadEnded();
             return true;
         case WM_DISCONNECT:
             manager.Device().DisconnectDevice();

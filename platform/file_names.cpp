@@ -1,5 +1,7 @@
 #include "platform/file_names.h"
 
+#include <cctype>
+
 namespace platform {
 
 std::filesystem::path PathFromUtf8(std::string_view utf8) {
@@ -13,6 +15,17 @@ std::string Utf8FromPath(const std::filesystem::path& path) {
 
 std::string FileNameOf(std::string_view utf8Path) {
     return Utf8FromPath(PathFromUtf8(utf8Path).filename());
+}
+
+std::string ExtensionOf(std::string_view utf8Path) {
+    std::string extension = Utf8FromPath(PathFromUtf8(utf8Path).extension());
+    if (!extension.empty()) {
+        extension.erase(0, 1);
+    }
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return extension;
 }
 
 std::string PathInFolder(std::string_view utf8Folder, std::string_view name) {

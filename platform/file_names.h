@@ -18,6 +18,10 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 // The last part of a path held as text ("tune.spf" of "/home/a/tune.spf").
 std::string FileNameOf(std::string_view utf8Path);
 
+// The extension of a path held as text, in lower case and without its dot
+// ("spf" of "Tune.SPF"); empty when it has none.
+std::string ExtensionOf(std::string_view utf8Path);
+
 // A file in a folder, both held as text, joined with the system's separator.
 std::string PathInFolder(std::string_view utf8Folder, std::string_view name);
 

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     options.restarted = line.restarted;
     // A restart after a display change starts the program as it was started.
     options.arguments = arguments;
+    options.tuneFile = line.tuneFile;
     // Qt sees only the program's name: the options above are ours.
     int qtArgc = 1;
     return ui::RunProgram(qtArgc, argv, options);

@@ -149,7 +149,7 @@ step_build() {
     cmake -S "$root" -B "$root/build/windows-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DTQ_BUILD_TESTS=OFF -DTQ_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build "$root/build/windows-tools" -j "$jobs" \
-        --target make_test_images embed_images tq_skin_packer tq_skin_images >/dev/null
+        --target make_test_images embed_images tq_skin_packer tq_skin_images tq-dsp >/dev/null
     say "building the program and the test programs"
     cmake --preset windows -DTQ_HOST_TOOLS_DIR="$root/build/windows-tools" >/dev/null
     cmake --build --preset windows -j "$jobs" --target "${WINDOWS_TARGETS[@]}"
@@ -159,48 +159,121 @@ step_build() {
 # The test programs of the layers without Qt (and the tool, which links Qt's
 # PDF writer).
 WINDOWS_TESTS=(app_tests platform_tests device_tests firmware_tests model_tests dsp_math_tests
-               jobs_tests virtual_device_tests controller_tests cli_tests)
+               jobs_tests virtual_device_tests controller_tests)
 WINDOWS_TARGETS=(tq-dsp-audio tq-dsp "${WINDOWS_TESTS[@]}")
-# The compiler's runtime and Qt's DLLs: what every program needs beside it.
+# The compiler's runtime: what every program needs beside it, with Qt's DLLs.
 runtime_dlls() {
     local gcc_dir
     gcc_dir=$(dirname "$($mingw-g++-posix -print-libgcc-file-name)")
     echo "$gcc_dir/libgcc_s_seh-1.dll" "$gcc_dir/libstdc++-6.dll" \
         "/usr/$mingw/lib/libwinpthread-1.dll"
 }
-wine_prefix() { echo "$cache/wine"; }
-run_wine() {
-    local dlls path
+# wine in a prefix of its own, finding the DLLs in their folders.
+use_wine() {
+    local gcc_dir
     prefix=$(prefix_dir)
-    # The DLLs' folders, as wine names them.
-    dlls=("$prefix/qt/bin" "$(dirname "$($mingw-g++-posix -print-libgcc-file-name)")" "/usr/$mingw/lib")
-    path=$(printf 'Z:%s;' "${dlls[@]}" | tr '/' '\\')
-    WINEPREFIX=$(wine_prefix) WINEDEBUG=-all WINEPATH="$path" WINEDLLOVERRIDES="mscoree,mshtml=" \
-        wine "$@"
+    gcc_dir=$(dirname "$($mingw-g++-posix -print-libgcc-file-name)")
+    # UTF-8 on the Linux side, so that wine hands Chinese arguments over whole.
+    export LC_ALL=C.UTF-8
+    export WINEPREFIX=$cache/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    WINEPATH=$(printf 'Z:%s;' "$prefix/qt/bin" "$gcc_dir" "/usr/$mingw/lib" | tr '/' '\\')
+    export WINEPATH
+    wineboot -i >/dev/null 2>&1 || true
 }
 
 # ---- test -----------------------------------------------------------------
 test_program() {
-    local name=$1 exe log
+    local name=$1 exe log code=0 passed total skipped
     exe=$(find "$root/build/windows" -name "$name.exe" -not -path '*/CMakeFiles/*' | head -1)
     log=$root/build/windows/test-logs/$name.txt
-    (cd "$(dirname "$exe")" && timeout 1800 run_wine "./$name.exe" --gtest_brief=1) >"$log" 2>&1
-    local code=$? passed total
+    (cd "$(dirname "$exe")" && timeout 1800 wine "./$name.exe" --gtest_brief=1) >"$log" 2>&1 || code=$?
     passed=$(sed -n 's/.*\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
+    skipped=$(sed -n 's/.*\[  SKIPPED \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
     total=$(sed -n 's/.*\[==========\] \([0-9]*\) tests\? from.*ran.*/\1/p' "$log" | tail -1)
-    printf '  %-22s %4s of %4s passed%s\n' "$name" "${passed:-0}" "${total:-?}" \
-        "$( ((code == 0)) || echo " (exit $code, see $log)")"
+    printf '  %-22s %4s of %4s passed, %s skipped%s\n' "$name" "${passed:-0}" "${total:-?}" \
+        "${skipped:-0}" "$( ((code == 0)) || echo " (exit $code, see $log)")"
+    # A skip says why in the log; none may go unsaid.
+    grep -B1 -A1 'Skipped$' "$log" | grep -v -e '^--$' -e 'Skipped$' | sed 's/^/      skipped: /' || true
     return $code
+}
+
+# The tool on Windows gives byte for byte what the Linux tool gives for the
+# same virtual amplifier, Chinese scene names included.
+compare_tool() {
+    local linux_tool=$root/build/windows-tools/cli/tq-dsp windows_tool=$root/build/windows/cli/tq-dsp.exe
+    local work=$root/build/windows/tool-compare system tool
+    rm -rf "$work"
+    for system in linux windows; do
+        mkdir -p "$work/$system"
+        tool=$linux_tool
+        [[ $system == windows ]] && tool="wine $windows_tool"
+        (
+            cd "$work/$system"
+            $tool --virtual-device=amp.json scene save 3 "低音 bass" >/dev/null
+            $tool --virtual-device=amp.json dump >dump.json
+            $tool --virtual-device=amp.json scene list >scenes.txt
+        ) 2>"$work/$system.err" || { cat "$work/$system.err"; return 1; }
+    done
+    for file in dump.json scenes.txt; do
+        cmp "$work/linux/$file" "$work/windows/$file" ||
+            { echo "  tq-dsp $file differs between Linux and Windows"; return 1; }
+    done
+    echo "  tq-dsp dump and scene list: the same $(wc -c <"$work/linux/dump.json") and" \
+        "$(wc -c <"$work/linux/scenes.txt") bytes on Linux and Windows"
+}
+
+# The program under wine on a virtual screen, with the virtual amplifier,
+# until its first synchronisation ends; a screenshot, then closed.
+start_program() {
+    local work=$root/build/windows/program-run display=:97 pid shot
+    rm -rf "$work"
+    mkdir -p "$work"
+    touch "$work/savelog.ini"
+    Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 &
+    local xvfb=$!
+    (cd "$work" && DISPLAY=$display wine "$root/build/windows/program/tq-dsp-audio.exe" \
+        --virtual-device >"$work/stdout.txt" 2>&1) &
+    pid=$!
+    local waited=0
+    until grep -qs "synchronised:" "$work/save.log" || ((waited >= 120)); do
+        sleep 1
+        waited=$((waited + 1))
+    done
+    sleep 2
+    shot=$root/build/windows/program-run/window.png
+    DISPLAY=$display import -window root "$shot" 2>/dev/null || true
+    local synced=0
+    grep -qs "synchronised:" "$work/save.log" && synced=1
+    DISPLAY=$display wine taskkill /IM tq-dsp-audio.exe >/dev/null 2>&1 || true
+    local closed=0
+    for _ in $(seq 1 20); do
+        kill -0 "$pid" 2>/dev/null || { closed=1; break; }
+        sleep 1
+    done
+    ((closed)) || kill "$pid" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+    wineserver -k >/dev/null 2>&1 || true
+    if ((!synced)); then
+        echo "  the program did not finish its first synchronisation in ${waited} s (see $work)"
+        return 1
+    fi
+    echo "  the program synchronised with the virtual amplifier after ${waited} s;" \
+        "screenshot $shot; closed $( ((closed)) && echo cleanly || echo "by force")"
+    ((closed))
 }
 
 step_test() {
     mkdir -p "$root/build/windows/test-logs"
-    WINEPREFIX=$(wine_prefix) WINEDEBUG=-all wineboot -i >/dev/null 2>&1 || true
+    use_wine
     say "the test programs under wine"
     local failed=0 name
     for name in "${WINDOWS_TESTS[@]}"; do
         test_program "$name" || failed=1
     done
+    say "the tool against the Linux tool"
+    compare_tool || failed=1
+    say "the program under wine"
+    start_program || failed=1
     return $failed
 }
 

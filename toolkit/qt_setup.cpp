@@ -11,8 +11,8 @@
 namespace toolkit {
 
 void PrepareQtEnvironment() {
-    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-    setenv("QT_SCALE_FACTOR", "1", 1);
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_SCALE_FACTOR", "1");
 }
 
 void SetUpApplication() {

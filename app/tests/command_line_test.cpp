@@ -32,9 +32,24 @@ TEST(CommandLine, AnUnknownOptionIsNamedInTheError) {
     EXPECT_EQ(line.error, "unrecognized option '--frobnicate'");
 }
 
+// A double-click on a tune file starts the program with the file; a copy
+// started again for a new display scale is not given it, or it would
+// replace the tune made since.
+TEST(CommandLine, ATuneFileIsOpenedOnceAndNotGivenAgainOnARestart) {
+    const app::CommandLine line =
+        app::ParseCommandLine({"--virtual-device", "C:\\Tunes\\Golf.WPF"});
+    EXPECT_TRUE(line.error.empty());
+    EXPECT_EQ(line.tuneFile, "C:\\Tunes\\Golf.WPF");
+    EXPECT_EQ(app::ParseCommandLine({"/home/a/bass.spf"}).tuneFile, "/home/a/bass.spf");
+    EXPECT_EQ(app::ParseCommandLine({"a.spf", "b.wpf"}).error, "only one file can be opened");
+    EXPECT_EQ(app::ParseCommandLine({"notes.txt"}).error, "unrecognized option 'notes.txt'");
+    EXPECT_EQ(app::WithoutTuneFile({"--virtual-device", "bass.spf", "--restarted"}),
+              (std::vector<std::string>{"--virtual-device", "--restarted"}));
+}
+
 TEST(CommandLine, UsageNamesEveryOption) {
     const std::string usage = app::UsageText("tq-dsp-audio");
-    EXPECT_EQ(usage.rfind("Usage: tq-dsp-audio [OPTION]...", 0), 0u);
+    EXPECT_EQ(usage.rfind("Usage: tq-dsp-audio [OPTION]... [FILE]", 0), 0u);
     for (const char* option : {"--virtual-device", "--help", "--version", "--dump-model-config",
                                "--virtual-firmware=M.N", "--restarted"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;

@@ -144,6 +144,7 @@ void Connection::OnSyncDone() {
         mCtx.rebootExpected.store(false);
         SetConnectLook(ConnectLook::kConnected);
         mCtx.link.EnableCmdCtrl();
+        app::Log("synchronised: the window shows what the amplifier holds\n");
         mCtx.SetCurChannelChange(mCtx.profile.currOutChannel);
         if (mTuningHistory.HoldsOfflineTune()) {
             // The steps were made on the tune made offline, which the

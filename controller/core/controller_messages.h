@@ -44,6 +44,7 @@ enum class SyncStep : uintptr_t {
     kAbSceneRead = 11,               // the A/B compare's scene read ended: begin with the slot
     kTellFactoryReset = 12,          // the amplifier is back at its factory settings: say so
     kTellCalibrationInPeqMode = 13,  // a calibration's bands off the grid: PEQ mode, say why
+    kOpenWaitingFile = 14,           // the file given at start, once the amplifier was read
 };
 
 // How far the job behind the loading window is. wParam: steps done, lParam:

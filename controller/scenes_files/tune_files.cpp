@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/log.h"
@@ -96,14 +97,17 @@ void TuneFiles::LoadSenceConfigFromFile() {
     const std::string path = ChooseProfileFile(false, false);
     if (!path.empty()) {
         app::Log("GetOpenFileName %s ok\n", path.c_str());
-        if (ReadSceneFileInto(path, true)) {
-            // Without a device the job ends at once and only shows the profile.
-            mCtx.jobs.Post(WM_SHOW_LOADING);
-            mDeviceJobs.TakeJobInput(false);
-            mCtx.jobs.StartJob([this] { mDeviceJobs.SetCurSceneThread(); });
-        }
+        LoadSceneFile(path);
     }
     app::Log("<%s\n", "EqualizerManager::LoadSenceConfigFromFile");
+}
+void TuneFiles::LoadSceneFile(const std::string& path) {
+    if (ReadSceneFileInto(path, true)) {
+        // Without a device the job ends at once and only shows the profile.
+        mCtx.jobs.Post(WM_SHOW_LOADING);
+        mDeviceJobs.TakeJobInput(false);
+        mCtx.jobs.StartJob([this] { mDeviceJobs.SetCurSceneThread(); });
+    }
 }
 void TuneFiles::SaveSenceConfigToFile() {
     app::Log("%s\n", "EqualizerManager::SaveSenceConfigToFile");
@@ -119,11 +123,13 @@ void TuneFiles::SaveSenceConfigToFile() {
 void TuneFiles::LoadWholeConfigFromFile() {
     app::Log("%s\n", "EqualizerManager::LoadWholeConfigFromFile");
     const std::string path = ChooseProfileFile(true, false);
-    if (path.empty()) {
-        return;
+    if (!path.empty()) {
+        app::Log("GetOpenFileName %s ok\n", path.c_str());
+        LoadWholeConfigFile(path);
     }
+}
+void TuneFiles::LoadWholeConfigFile(const std::string& path) {
     mWholeConfigPath = path;
-    app::Log("GetOpenFileName %s ok\n", path.c_str());
     std::vector<model::Profile> scenes(mCtx.scenes.profiles.begin() + 1,
                                        mCtx.scenes.profiles.end());
     std::vector<model::SceneName> names;
@@ -195,6 +201,38 @@ void TuneFiles::WriteWholeConfigFile() {
         mCtx.ui->ShowMessage("${tips}", written ? "${profile_save_ok}" : "${profile_create_error}");
     }
     mCtx.jobs.Post(WM_HIDE_LOADING);
+}
+
+// A file given when the program starts (a tune file opened from the
+// desktop) waits for the first read of the amplifier found at start, which
+// would otherwise replace it on the screen; the read's end opens it, after
+// the loading window went. Without an amplifier it opens at once, as a tune
+// made offline.
+void TuneFiles::OpenWhenRead(const std::string& path) {
+    mWaitingFile = path;
+    if (!mCtx.link.IsConnected()) {
+        OpenWaitingFile();
+    }
+}
+void TuneFiles::OnFirstReadEnded() {
+    if (!mWaitingFile.empty()) {
+        mCtx.jobs.PostStep(SyncStep::kOpenWaitingFile);
+    }
+}
+void TuneFiles::OpenWaitingFile() {
+    const std::string path = std::exchange(mWaitingFile, std::string());
+    if (path.empty()) {
+        return;
+    }
+    app::Log("opening %s, given when the program started\n", path.c_str());
+    const std::string extension = platform::ExtensionOf(path);
+    if (extension == "wpf") {
+        LoadWholeConfigFile(path);
+    } else if (extension == "spf") {
+        LoadSceneFile(path);
+    } else if (mCtx.ui != nullptr) {
+        mCtx.ui->ShowMessage("${tips}", "${profile_open_error}");
+    }
 }
 
 }  // namespace controller

@@ -24,9 +24,20 @@ public:
     void SaveSenceConfigToFile();
     void LoadWholeConfigFromFile();
     void SaveWholeConfigToFile();
+    // The same, from a file already chosen.
+    void LoadSceneFile(const std::string& path);
+    void LoadWholeConfigFile(const std::string& path);
     const std::string& WholeConfigPath() const { return mWholeConfigPath; }
     void WriteWholeConfigFile();
     bool ReadSceneFileInto(const std::string& path, bool showMessages);
+
+    // A tune file given on the command line: opened once the amplifier
+    // found at start was read (at once without one), as its menu item would.
+    void OpenWhenRead(const std::string& path);
+    // The amplifier's first read ended, or failed: a file waiting for it
+    // opens after the loading window went.
+    void OnFirstReadEnded();
+    void OpenWaitingFile();
 
 private:
     ControllerContext& mCtx;
@@ -36,6 +47,7 @@ private:
     void TakeOutputNames(const model::ProfileFile& files);
     std::string ChooseProfileFile(bool whole, bool save);
     std::string mWholeConfigPath;
+    std::string mWaitingFile;
 };
 
 }  // namespace controller

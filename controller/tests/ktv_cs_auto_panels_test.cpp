@@ -496,6 +496,7 @@ TEST_F(SwitchedFeaturePanels, TheUpmixWindowWritesItsLogLines) {
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
+    file.close();  // an open file cannot be removed on Windows
     std::filesystem::remove(path);
     const std::string log = text.str();
     for (const char* line :

@@ -46,6 +46,38 @@ std::string Edited(const std::string& text, const std::function<void(cJSON*)>& e
     return result;
 }
 
+// A tune file given when the program starts waits for the amplifier's first
+// read, which would otherwise put the amplifier's tune over it, and then
+// goes to the amplifier as when chosen from the menu.
+TEST_F(ProfileFlowTest, AFileGivenAtStartReachesTheAmplifierAfterItsFirstRead) {
+    model::Profile tune = Retuned(3);
+    ASSERT_TRUE(model::ProfileFile().writeSceneProfile(tune, File("given.SPF"), false));
+    mManager->Device().UpdateDeviceList();
+    mManager->Device().SelectFirstDevice();
+    mManager->Device().ConnectDevice(false);
+    mManager->Files().OpenWhenRead(File("given.SPF").string());
+    ASSERT_TRUE(Pump([&] { return mUi.mLoadingHidden >= 2; }));
+    ASSERT_TRUE(WaitQueueIdle());
+    Settle();
+    EXPECT_TRUE(mUi.mFileRequests.empty()) << "no file dialog";
+    EXPECT_TRUE(mUi.mMessages.empty());
+    ExpectOutputsHeld(Amp(0), tune);
+    EXPECT_EQ(mManager->WorkingProfile().channels[4].gain, tune.channels[4].gain);
+}
+
+// Without an amplifier the file opens at once, as a tune made offline: the
+// amplifier connected later is offered it.
+TEST_F(ProfileFlowTest, AFileGivenAtStartWithoutAnAmplifierOpensAtOnce) {
+    model::Profile tune = Retuned(4);
+    ASSERT_TRUE(model::ProfileFile().writeSceneProfile(tune, File("given.spf"), false));
+    mManager->Files().OpenWhenRead(File("given.spf").string());
+    Settle();
+    EXPECT_EQ(mManager->WorkingProfile().channels[4].gain, tune.channels[4].gain);
+    ASSERT_TRUE(ConnectAndSync());
+    ASSERT_TRUE(Pump([&] { return !mUi.mAsked.empty(); }));
+    EXPECT_NE(mUi.mAsked[0].find("${offline_tune_question}"), std::string::npos);
+}
+
 TEST_F(ProfileFlowTest, ASceneFileBecomesTheAmplifiersWorkingStateAndTheView) {
     ASSERT_TRUE(ConnectAndSync());
     model::Profile tune = Retuned(2);

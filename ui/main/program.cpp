@@ -1,25 +1,26 @@
 #include "ui/main/program.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
 #include <QApplication>
-#include <QSocketNotifier>
 #include <chrono>
-#include <csignal>
 #include <memory>
 #include <optional>
 
+#include "app/command_line.h"
 #include "app/log.h"
 #include "app/model_cfg.h"
 #include "device/hid_backend_chain.h"
 #include "device/hidapi_backend.h"
+#include "model/filter_import_summary.h"
+#include "platform/file_names.h"
 #include "toolkit/qt_setup.h"
+#include "toolkit/text_resources.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/main/device_notice.h"
 #include "ui/main/display_restart.h"
 #include "ui/main/display_watch.h"
 #include "ui/main/main_wnd.h"
 #include "ui/main/steps_handover.h"
+#include "ui/main/system_close.h"
 #include "ui/main/virtual_handover.h"
 #include "ui/main/virtual_plugging.h"
 #include "ui/skin/display_scale.h"
@@ -29,44 +30,18 @@
 #include "virtual_device/virtual_hid_backend.h"
 
 namespace ui {
-namespace {
 
-// SIGINT and SIGTERM end the program through the same path as closing the
-// main window: the handler only writes a byte that the event loop reads.
-int gSignalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    const char byte = 1;
-    ssize_t ignored = ::write(gSignalPipe[1], &byte, 1);
-    (void)ignored;
-}
-
-std::unique_ptr<QSocketNotifier> WatchSignals(CMainWnd& window) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) {
-        return nullptr;
-    }
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    auto notifier = std::make_unique<QSocketNotifier>(gSignalPipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, [&window] {
-        char byte = 0;
-        ssize_t ignored = ::read(gSignalPipe[0], &byte, 1);
-        (void)ignored;
-        app::Log("signal received, closing\n");
-        window.CloseProgram();
-    });
-    return notifier;
-}
-
-}  // namespace
-
-void TellSecondInstance() {
+// A second copy only says that the first runs; given a file (a tune file
+// opened from the desktop), it says how to open it there.
+void TellSecondInstance(const std::string& tuneFile) {
     app::Log("another instance is running\n");
-    ShowMessage(nullptr, "${tips}", "${mutex_tips}");
+    if (tuneFile.empty()) {
+        ShowMessage(nullptr, "${tips}", "${mutex_tips}");
+        return;
+    }
+    const std::string text = model::FillInValues(toolkit::Translate("${file_open_in_running}"),
+                                                 {platform::FileNameOf(tuneFile)});
+    ShowMessage(nullptr, "${tips}", text);
 }
 
 int RunProgram(int argc, char** argv, const ProgramOptions& options) {
@@ -77,7 +52,7 @@ int RunProgram(int argc, char** argv, const ProgramOptions& options) {
     SetUpLanguages(app::CurrentModelCfg());
     SetDisplayScale(ChooseDisplayScale());
     if (!options.firstInstance) {
-        TellSecondInstance();
+        TellSecondInstance(options.tuneFile);
         return 0;
     }
 
@@ -113,15 +88,19 @@ int RunProgram(int argc, char** argv, const ProgramOptions& options) {
             window.Manager().Tuning().TakeKeptFromRestart(StepsHandoverFile());
         }
         window.SetRestartStarter(KeepingVirtualState(
-            KeepingUndoSteps(ProgramStarter(RestartArguments(options.arguments)),
-                             window.Manager().Tuning()),
+            KeepingUndoSteps(
+                ProgramStarter(RestartArguments(app::WithoutTuneFile(options.arguments))),
+                window.Manager().Tuning()),
             demo.protocol));
-        auto signalWatch = WatchSignals(window);
+        auto systemClose = CloseOnSystemRequest(window);
         // A monitor plugged in fires several signals: one decision for all.
         DisplayWatch displayWatch(std::chrono::milliseconds(500),
                                   [&window] { window.OnDisplayChanged(ChooseDisplayScale()); });
         displayWatch.WatchScreens();
         if (window.Start()) {
+            if (!options.tuneFile.empty()) {
+                window.Manager().Files().OpenWhenRead(options.tuneFile);
+            }
             result = QApplication::exec();
         }
         if (demo.amplifier) {

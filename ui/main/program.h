@@ -20,6 +20,8 @@ struct ProgramOptions {
     // The options the program was started with, given again when it
     // restarts itself.
     std::vector<std::string> arguments;
+    // A tune file to open once the amplifier was read (empty: none).
+    std::string tuneFile;
 };
 
 // Returns the process exit code.
@@ -27,6 +29,6 @@ int RunProgram(int argc, char** argv, const ProgramOptions& options);
 
 // What a second copy of the program does: the message "${mutex_tips}" and
 // nothing else, no main window and no device. Needs the Qt application.
-void TellSecondInstance();
+void TellSecondInstance(const std::string& tuneFile);
 
 }  // namespace ui

@@ -4,8 +4,11 @@
 #include <QLineEdit>
 #include <QTest>
 #include <cstdio>
+#include <filesystem>
 
 #include "main_window_fixture.h"
+#include "model/filter_import_summary.h"
+#include "toolkit/text_resources.h"
 
 namespace ui {
 namespace {
@@ -137,7 +140,7 @@ TEST_F(MainWindowTest, ASecondInstanceTellsTheUserAndLeavesTheFirstAlone) {
         }
     });
     closer.start(20);
-    TellSecondInstance();
+    TellSecondInstance("");
     EXPECT_EQ(shownText, "${mutex_tips}");
     // Only the message box stood on the screen: no main window behind it.
     for (const std::string& className : windowsWithAWidget) {
@@ -146,6 +149,11 @@ TEST_F(MainWindowTest, ASecondInstanceTellsTheUserAndLeavesTheFirstAlone) {
     EXPECT_FALSE(windowsWithAWidget.empty());
     // The refused instance never touched the amplifier.
     EXPECT_EQ(mDemo.amplifier->ReceivedCount(), 0u);
+
+    // Started with a tune file, it says how to open the file in the first.
+    TellSecondInstance((std::filesystem::path("tunes") / "Golf.wpf").string());
+    EXPECT_EQ(shownText,
+              model::FillInValues(toolkit::Translate("${file_open_in_running}"), {"Golf.wpf"}));
 }
 
 TEST_F(MainWindowTest, ADeviceNoticeOfAnotherProductIsIgnored) {
