@@ -231,6 +231,7 @@ start_program() {
     touch "$work/savelog.ini"
     Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 &
     local xvfb=$!
+    sleep 1
     (cd "$work" && DISPLAY=$display wine "$root/build/windows/program/tq-dsp-audio.exe" \
         --virtual-device >"$work/stdout.txt" 2>&1) &
     pid=$!
@@ -239,14 +240,14 @@ start_program() {
         sleep 1
         waited=$((waited + 1))
     done
-    sleep 2
+    sleep 3  # the window paints what the read brought
     shot=$root/build/windows/program-run/window.png
     DISPLAY=$display import -window root "$shot" 2>/dev/null || true
     local synced=0
     grep -qs "synchronised:" "$work/save.log" && synced=1
     DISPLAY=$display wine taskkill /IM tq-dsp-audio.exe >/dev/null 2>&1 || true
     local closed=0
-    for _ in $(seq 1 20); do
+    for _ in $(seq 1 30); do
         kill -0 "$pid" 2>/dev/null || { closed=1; break; }
         sleep 1
     done
