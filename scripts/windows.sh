@@ -212,14 +212,25 @@ compare_tool() {
             $tool --virtual-device=amp.json scene save 3 "低音 bass" >/dev/null
             $tool --virtual-device=amp.json dump >dump.json
             $tool --virtual-device=amp.json scene list >scenes.txt
+            # A file named in Cyrillic and Chinese, written and read back.
+            $tool --virtual-device=amp.json backup "Настройка 低音.wpf" >/dev/null
+            $tool --virtual-device=amp.json scene delete 3 >/dev/null
+            $tool --virtual-device=amp.json restore "Настройка 低音.wpf" >/dev/null
+            $tool --virtual-device=amp.json scene list >restored.txt
+            ls >files.txt
         ) 2>"$work/$system.err" || { cat "$work/$system.err"; return 1; }
     done
-    for file in dump.json scenes.txt; do
+    for file in dump.json scenes.txt restored.txt files.txt "Настройка 低音.wpf"; do
         cmp "$work/linux/$file" "$work/windows/$file" ||
             { echo "  tq-dsp $file differs between Linux and Windows"; return 1; }
     done
-    echo "  tq-dsp dump and scene list: the same $(wc -c <"$work/linux/dump.json") and" \
-        "$(wc -c <"$work/linux/scenes.txt") bytes on Linux and Windows"
+    # (A restore stores all ten slots, the empty ones too: the first three
+    # are the ones that held scenes.)
+    cmp -s <(head -3 "$work/windows/scenes.txt") <(head -3 "$work/windows/restored.txt") ||
+        { echo "  the file named in Cyrillic and Chinese did not bring the scenes back"; return 1; }
+    echo "  tq-dsp dump, scene list and a backup named \"Настройка 低音.wpf\": the same bytes on" \
+        "Linux and Windows ($(wc -c <"$work/linux/dump.json") + $(wc -c <"$work/linux/scenes.txt") +" \
+        "$(wc -c <"$work/linux/Настройка 低音.wpf"))"
 }
 
 # The program under wine on a virtual screen, with the virtual amplifier,
@@ -310,6 +321,37 @@ step_package() {
     rm -f "$zip"
     (cd "$out" && zip -qr "$zip" tq-dsp-audio)
     ls -l "$setup" "$zip"
+    say "installing and removing $(basename "$setup") under wine"
+    install_and_remove "$setup"
+}
+
+# The installer run silently, what it installed checked, and the uninstaller
+# run silently, which leaves nothing of the program's behind.
+install_and_remove() {
+    local setup=$1 folder program_files
+    use_wine
+    program_files=$(winepath -u 'C:\Program Files')
+    folder="$program_files/TQ DSP Audio"
+    wine "$setup" /S
+    for file in tq-dsp-audio.exe tq-dsp.exe uninstall.exe Qt6Widgets.dll platforms/qwindows.dll; do
+        [[ -f $folder/$file ]] || { echo "  the installer did not install $file"; return 1; }
+    done
+    wine reg query 'HKCR\TQDSPAudio.Scene\shell\open\command' >/dev/null 2>&1 ||
+        { echo "  the installer did not register .spf files"; return 1; }
+    echo "  installed into $folder: $(find "$folder" -type f | wc -l) files, .spf and .wpf registered"
+    wine "$folder/uninstall.exe" /S
+    # The uninstaller runs from a copy of itself and returns at once.
+    for _ in $(seq 1 30); do
+        [[ -e $folder ]] || break
+        sleep 1
+    done
+    [[ ! -e $folder ]] || { echo "  the uninstaller left $folder"; return 1; }
+    if wine reg query 'HKCR\TQDSPAudio.Scene' >/dev/null 2>&1; then
+        echo "  the uninstaller left the .spf registration"
+        return 1
+    fi
+    echo "  removed again: no program folder, no file registration"
+    wineserver -w
 }
 
 steps=("$@")

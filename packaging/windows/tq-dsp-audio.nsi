@@ -3,7 +3,8 @@
 ; entry and the tune files (.spf, .wpf) opened by the program.
 ; Defines given by the script: VERSION, DIST (the folder of files to install),
 ; OUTFILE.
-Unicode true
+; A 64-bit installer for the 64-bit program (and one that wine64 runs).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "LogicLib.nsh"
 !include "x64.nsh"
@@ -11,7 +12,9 @@ SetCompressor /SOLID lzma
 !define PRODUCT "TQ DSP Audio"
 !define PROGRAM "tq-dsp-audio.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\tq-dsp-audio"
-!define SETTINGS_FOLDER "$COMMONAPPDATA\tq-dsp-audio"
+; With the shell variables of all users, $APPDATA is the machine-wide
+; application-data folder (ProgramData).
+!define SETTINGS_FOLDER "$APPDATA\tq-dsp-audio"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
