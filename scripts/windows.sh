@@ -193,7 +193,8 @@ test_program() {
     printf '  %-22s %4s of %4s passed, %s skipped%s\n' "$name" "${passed:-0}" "${total:-?}" \
         "${skipped:-0}" "$( ((code == 0)) || echo " (exit $code, see $log)")"
     # A skip says why in the log; none may go unsaid.
-    grep -B1 -A1 'Skipped$' "$log" | grep -v -e '^--$' -e 'Skipped$' | sed 's/^/      skipped: /' || true
+    tr -d '\r' <"$log" | grep -A1 ': Skipped$' | grep -v -e '^--$' -e ': Skipped$' |
+        sort | uniq -c | sed 's/^ */      skipped, /' || true
     return $code
 }
 
@@ -256,10 +257,12 @@ start_program() {
     DISPLAY=$display import -window root "$shot" 2>/dev/null || true
     local synced=0
     grep -qs "synchronised:" "$work/save.log" && synced=1
-    DISPLAY=$display wine taskkill /IM tq-dsp-audio.exe >/dev/null 2>&1 || true
-    local closed=0
-    for _ in $(seq 1 30); do
+    # Closed as a user closes it (WM_CLOSE to its windows), asked again while
+    # it runs: a close asked for while the window is still busy can be lost.
+    local closed=0 second
+    for second in $(seq 0 29); do
         kill -0 "$pid" 2>/dev/null || { closed=1; break; }
+        ((second % 5 == 0)) && { DISPLAY=$display wine taskkill /IM tq-dsp-audio.exe >/dev/null 2>&1 || true; }
         sleep 1
     done
     ((closed)) || kill "$pid" 2>/dev/null || true
