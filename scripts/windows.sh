@@ -234,18 +234,23 @@ compare_tool() {
         "$(wc -c <"$work/linux/Настройка 低音.wpf"))"
 }
 
-# The program under wine on a virtual screen, with the virtual amplifier,
-# until its first synchronisation ends; a screenshot, then closed.
+# The program under wine on a virtual screen, with the virtual amplifier and
+# its settings in a folder of its own (language 0 English, 1 Chinese, 2
+# Russian, 3 German; the display scale in percent), until its first
+# synchronisation ends; a screenshot, then closed as a user closes it.
 start_program() {
-    local work=$root/build/windows/program-run display=:97 pid shot
+    local language=${1:-0} scale=${2:-100}
+    local work=$root/build/windows/program-run/lan$language-$scale display=:97 pid shot
     rm -rf "$work"
-    mkdir -p "$work"
+    mkdir -p "$work/config/tq-dsp-audio"
     touch "$work/savelog.ini"
-    Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 &
+    printf '[config]\nlan=%s\ndisplayScale=%s\n' "$language" "$scale" \
+        >"$work/config/tq-dsp-audio/maravo.ini"
+    Xvfb "$display" -screen 0 2200x1300x24 >/dev/null 2>&1 &
     local xvfb=$!
     sleep 1
-    (cd "$work" && DISPLAY=$display wine "$root/build/windows/program/tq-dsp-audio.exe" \
-        --virtual-device >"$work/stdout.txt" 2>&1) &
+    (cd "$work" && DISPLAY=$display XDG_CONFIG_HOME=$(winepath -w "$work/config") \
+        wine "$root/build/windows/program/tq-dsp-audio.exe" --virtual-device >"$work/stdout.txt" 2>&1) &
     pid=$!
     local waited=0
     until grep -qs "synchronised:" "$work/save.log" || ((waited >= 120)); do
@@ -253,7 +258,7 @@ start_program() {
         waited=$((waited + 1))
     done
     sleep 3  # the window paints what the read brought
-    shot=$root/build/windows/program-run/window.png
+    shot=$root/build/windows/program-run/window-lan$language-$scale.png
     DISPLAY=$display import -window root "$shot" 2>/dev/null || true
     local synced=0
     grep -qs "synchronised:" "$work/save.log" && synced=1
@@ -269,11 +274,12 @@ start_program() {
     kill "$xvfb" 2>/dev/null || true
     wineserver -k >/dev/null 2>&1 || true
     if ((!synced)); then
-        echo "  the program did not finish its first synchronisation in ${waited} s (see $work)"
+        echo "  language $language at $scale %: no first synchronisation in ${waited} s (see $work)"
         return 1
     fi
-    echo "  the program synchronised with the virtual amplifier after ${waited} s;" \
-        "screenshot $shot; closed $( ((closed)) && echo cleanly || echo "by force")"
+    echo "  language $language at $scale %: synchronised after ${waited} s, closed" \
+        "$( ((closed)) && echo cleanly || echo "by force")," \
+        "$(identify -format '%wx%h' "$shot" 2>/dev/null) screenshot $(basename "$shot")"
     ((closed))
 }
 
@@ -287,8 +293,11 @@ step_test() {
     done
     say "the tool against the Linux tool"
     compare_tool || failed=1
-    say "the program under wine"
-    start_program || failed=1
+    say "the program under wine, in English and in Chinese"
+    local language
+    for language in 0 1; do
+        start_program "$language" 100 || failed=1
+    done
     return $failed
 }
 
