@@ -21,6 +21,7 @@
 #include "app/settings.h"
 #include "controller/core/controller_messages.h"
 #include "controller/posted_messages.h"
+#include "model/filter_import_summary.h"
 #include "model/output_type.h"
 #include "toolkit/extension_controls.h"
 #include "toolkit/layout_spec.h"
@@ -388,12 +389,9 @@ bool CMainWnd::KeepOfflineTuneBeforeClosing() {
         return true;
     }
     const bool kept = keeping == Keeping::kKept;
-    const std::string format =
-        toolkit::Translate(kept ? "${offline_kept_tips}" : "${offline_not_kept_tips}");
-    const std::string path = mManager->Tuning().OfflineTuneFileShown();
-    const size_t at = format.find("%s");
-    const std::string text =
-        at == std::string::npos ? format : format.substr(0, at) + path + format.substr(at + 2);
+    const std::string text = model::FillInValues(
+        toolkit::Translate(kept ? "${offline_kept_tips}" : "${offline_not_kept_tips}"),
+        {mManager->Tuning().OfflineTuneFileShown()});
     if (kept) {
         ui::ShowMessage(this, "${tips}", text);
         return true;
