@@ -32,7 +32,7 @@ say() { echo "== windows: $*"; }
 # ---- setup ----------------------------------------------------------------
 PACKAGES=(
     mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
-    wine wine64 nsis xvfb xauth x11-apps imagemagick dpkg-dev googletest zip unzip
+    wine wine64 nsis xvfb xauth x11-apps xdotool imagemagick dpkg-dev googletest zip unzip
     cmake ninja-build ccache pkg-config qt6-base-dev
 )
 
@@ -249,8 +249,11 @@ start_program() {
     Xvfb "$display" -screen 0 2200x1300x24 >/dev/null 2>&1 &
     local xvfb=$!
     sleep 1
+    # In a Windows desktop of a known size: on a bare X screen without a
+    # window manager wine tells the program of a smaller screen than there is.
     (cd "$work" && DISPLAY=$display XDG_CONFIG_HOME=$(winepath -w "$work/config") \
-        wine "$root/build/windows/program/tq-dsp-audio.exe" --virtual-device >"$work/stdout.txt" 2>&1) &
+        wine explorer /desktop=tq-dsp-audio,2200x1300 \
+        "$root/build/windows/program/tq-dsp-audio.exe" --virtual-device >"$work/stdout.txt" 2>&1) &
     pid=$!
     local waited=0
     until grep -qs "synchronised:" "$work/save.log" || ((waited >= 120)); do
@@ -262,12 +265,11 @@ start_program() {
     DISPLAY=$display import -window root "$shot" 2>/dev/null || true
     local synced=0
     grep -qs "synchronised:" "$work/save.log" && synced=1
-    # Closed as a user closes it (WM_CLOSE to its windows), asked again while
-    # it runs: a close asked for while the window is still busy can be lost.
+    # Closed as a user closes it, with Alt+F4, pressed again while it runs.
     local closed=0 second
     for second in $(seq 0 29); do
         kill -0 "$pid" 2>/dev/null || { closed=1; break; }
-        ((second % 5 == 0)) && { DISPLAY=$display wine taskkill /IM tq-dsp-audio.exe >/dev/null 2>&1 || true; }
+        ((second % 5 == 0)) && { DISPLAY=$display xdotool key alt+F4 >/dev/null 2>&1 || true; }
         sleep 1
     done
     ((closed)) || kill "$pid" 2>/dev/null || true
@@ -293,10 +295,12 @@ step_test() {
     done
     say "the tool against the Linux tool"
     compare_tool || failed=1
-    say "the program under wine, in English and in Chinese"
-    local language
-    for language in 0 1; do
-        start_program "$language" 100 || failed=1
+    say "the program under wine, in every language at 100, 150 and 200 %"
+    local language scale
+    for language in 0 1 2 3; do
+        for scale in 100 150 200; do
+            start_program "$language" "$scale" || failed=1
+        done
     done
     return $failed
 }
