@@ -159,7 +159,7 @@ step_build() {
 # The test programs of the layers without Qt (and the tool, which links Qt's
 # PDF writer).
 WINDOWS_TESTS=(app_tests platform_tests device_tests firmware_tests model_tests dsp_math_tests
-               jobs_tests virtual_device_tests controller_tests)
+               jobs_tests virtual_device_tests controller_tests cli_tests)
 WINDOWS_TARGETS=(tq-dsp-audio tq-dsp "${WINDOWS_TESTS[@]}")
 # The compiler's runtime: what every program needs beside it, with Qt's DLLs.
 runtime_dlls() {

@@ -419,6 +419,8 @@ TEST_F(ToolFirmwareTest, AnUpdateCutShortIsToldByInfoAndFinishedByASecondUpdate)
 // Ctrl-C while an image is being installed does not stop it: the user is
 // told why, and the update completes.
 TEST_F(ToolFirmwareTest, CtrlCDoesNotCutAnUpdateShort) {
+    TQ_SKIP_WITHOUT_SIGNALS_AND_TERMINALS();
+#ifndef _WIN32
     const std::string image =
         WriteImage("FLASH_UPG.bin", firmware::UpgradeTarget::UPG_DEVICE_FLASH);
     const ToolResult result =
@@ -430,9 +432,12 @@ TEST_F(ToolFirmwareTest, CtrlCDoesNotCutAnUpdateShort) {
         << result.err;
     EXPECT_FALSE(Amplifier().protocol->InUpgradeProgram());
     EXPECT_EQ(InfoMember("dspFlash"), "1.32.0.0");
+#endif
 }
 
 TEST_F(ToolFirmwareTest, OnATerminalTheProgressIsOneBarRedrawnInPlace) {
+    TQ_SKIP_WITHOUT_SIGNALS_AND_TERMINALS();
+#ifndef _WIN32
     const std::string image =
         WriteImage("FLASH_UPG.bin", firmware::UpgradeTarget::UPG_DEVICE_FLASH);
     const ToolResult result = RunOnTerminal({"firmware", "update", "--flash", image});
@@ -445,6 +450,7 @@ TEST_F(ToolFirmwareTest, OnATerminalTheProgressIsOneBarRedrawnInPlace) {
     EXPECT_NE(result.err.find("\rupdating [#"), result.err.rfind("\rupdating [#"))
         << "the bar was drawn once: " << result.err;
     EXPECT_EQ(result.err.find("updating 100/100\r\n"), std::string::npos);  // no plain lines
+#endif
 }
 
 TEST_F(ToolFirmwareTest, WrongOrDamagedImagesAreRefused) {

@@ -53,6 +53,8 @@ TEST_F(ToolErrorTest, RealAmplifiersAreLeftAloneWhileTheProgramRuns) {
 // stops at its next step, no file is written, and the run ends through its
 // usual path, so the virtual amplifier's state is kept.
 TEST_F(ToolErrorTest, CtrlCStopsABackupAndLeavesNoFile) {
+    TQ_SKIP_WITHOUT_SIGNALS_AND_TERMINALS();
+#ifndef _WIN32
     const std::string file = Path("stopped.wpf").string();
     const ToolResult result = RunInterrupted({"backup", file}, SIGINT, "backup ");
     EXPECT_EQ(result.code, 1);
@@ -62,6 +64,7 @@ TEST_F(ToolErrorTest, CtrlCStopsABackupAndLeavesNoFile) {
         << result.err;
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(Run({"info"}).code, 0);  // let go of properly: the next run finds it
+#endif
 }
 
 TEST_F(ToolErrorTest, BadArgumentsTouchNothing) {

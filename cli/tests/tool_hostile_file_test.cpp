@@ -38,7 +38,8 @@ protected:
         return path;
     }
 
-    const virtual_device::ChannelState& Output3() {
+    // A copy: the amplifier read back from the file goes at the end of the call.
+    virtual_device::ChannelState Output3() {
         return Amplifier().protocol->State(0).channels[2];
     }
 };

@@ -3,11 +3,12 @@
 // made and read back through the virtual device's own serializer.
 #pragma once
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,21 @@
 
 #include "app/model_cfg.h"
 #include "testkit/build_paths.h"
+#include "testkit/child_process.h"
 #include "testkit/environment.h"
 #include "testkit/temp_dir.h"
 #include "testkit/wait.h"
 #include "virtual_device/demo_amplifier.h"
 #include "virtual_device/state_file.h"
+
+// A test that sends the tool a signal or gives it a terminal of its own
+// skips on Windows, saying why.
+#ifdef _WIN32
+#define TQ_SKIP_WITHOUT_SIGNALS_AND_TERMINALS() \
+    GTEST_SKIP() << "Ctrl-C and a terminal of its own are POSIX's in these tests"
+#else
+#define TQ_SKIP_WITHOUT_SIGNALS_AND_TERMINALS()
+#endif
 
 namespace cli::testing {
 
@@ -65,9 +76,15 @@ protected:
     }
 
     ToolResult RunPlain(const std::vector<std::string>& arguments) {
-        return RunSignalled(arguments, 0, "");
+        ToolResult result;
+        result.code = testkit::RunToFiles(mTool, arguments, mFolder.path(), Path("stdout.txt"),
+                                          Path("stderr.txt"));
+        result.out = FileText(Path("stdout.txt"));
+        result.err = FileText(Path("stderr.txt"));
+        return result;
     }
 
+#ifndef _WIN32
     // Runs tq-dsp with the state file and sends it `signal` once its standard
     // error shows `underWay` (a progress line: the job has begun), as a
     // user's Ctrl-C would.
@@ -140,6 +157,8 @@ protected:
         return result;
     }
 
+#endif
+
     // The amplifier as the state file keeps it (a fresh demo amplifier with
     // the file applied).
     virtual_device::DemoAmplifier Amplifier() {
@@ -174,6 +193,7 @@ protected:
         EXPECT_EQ(FileText(Path("amp.json")), before);
     }
 
+#ifndef _WIN32
     // In the child: standard output to the file `out`, standard error to
     // `err` opened with `errFlags`, the test's folder as the working one.
     [[noreturn]] void ExecTool(const std::vector<std::string>& arguments, const std::string& out,
@@ -193,6 +213,7 @@ protected:
         ::execv(mTool.c_str(), const_cast<char* const*>(argv.data()));
         ::_exit(127);
     }
+#endif
 
     testkit::TempWorkingDir mFolder;
     const std::string mTool = testkit::BuildPath("TOOL");

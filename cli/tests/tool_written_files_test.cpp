@@ -20,11 +20,12 @@ protected:
         std::ofstream(Path(app::kSaveLogMarker)) << "";  // the log is on
     }
 
-    // A link at `name` to a file of its own that must keep its text.
-    void PlantLink(const std::string& name) {
+    // A link at `name` to a file of its own that must keep its text; false
+    // where the system lets no test make one.
+    bool PlantLink(const std::string& name) {
         const std::filesystem::path victim = Path("victim-of-" + name);
         std::ofstream(victim) << "keep";
-        std::filesystem::create_symlink(victim, Path(name));
+        return testkit::PlantSymlink(victim, Path(name));
     }
     void ExpectUntouched(const std::string& name) {
         EXPECT_EQ(FileText(Path("victim-of-" + name)), "keep") << name << " was followed";
@@ -35,7 +36,9 @@ TEST_F(ToolWrittenFilesTest, NoLinkAtATemporaryNameOrTheLogIsFollowed) {
     const std::vector<std::string> links = {"car.wpf.tmp", "car.pdf.tmp", "amp.json.tmp",
                                             app::kLogFileName};
     for (const std::string& name : links) {
-        PlantLink(name);
+        if (!PlantLink(name)) {
+            GTEST_SKIP() << "this system lets no test make a symbolic link";
+        }
     }
     ToolResult result = Run({"--quiet", "backup", Path("car.wpf").string()});
     EXPECT_EQ(result.code, 0) << result.err;
