@@ -39,9 +39,7 @@ protected:
     }
 
     // A copy: the amplifier read back from the file goes at the end of the call.
-    virtual_device::ChannelState Output3() {
-        return Amplifier().protocol->State(0).channels[2];
-    }
+    virtual_device::ChannelState Output3() { return Amplifier().protocol->State(0).channels[2]; }
 };
 
 void Set(cJSON* object, const char* key, double value) {
