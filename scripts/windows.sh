@@ -234,13 +234,23 @@ compare_tool() {
         "$(wc -c <"$work/linux/Настройка 低音.wpf"))"
 }
 
+# An X display number nobody uses.
+free_display() {
+    local n
+    for n in $(seq 97 140); do
+        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || { echo ":$n"; return; }
+    done
+    echo ":141"
+}
+
 # The program under wine on a virtual screen, with the virtual amplifier and
 # its settings in a folder of its own (language 0 English, 1 Chinese, 2
 # Russian, 3 German; the display scale in percent), until its first
 # synchronisation ends; a screenshot, then closed as a user closes it.
 start_program() {
     local language=${1:-0} scale=${2:-100}
-    local work=$root/build/windows/program-run/lan$language-$scale display=:97 pid shot
+    local work=$root/build/windows/program-run/lan$language-$scale display pid shot
+    display=$(free_display)
     rm -rf "$work"
     mkdir -p "$work/config/tq-dsp-audio"
     touch "$work/savelog.ini"
@@ -373,8 +383,10 @@ install_and_remove() {
 steps=("$@")
 (( ${#steps[@]} > 0 )) || steps=(setup deps build test package)
 for step in "${steps[@]}"; do
+    started=$SECONDS
     case $step in
         setup | deps | build | test | package) "step_$step" ;;
         *) echo "unknown step $step"; exit 2 ;;
     esac
+    say "$step: $((SECONDS - started)) s"
 done
