@@ -283,8 +283,8 @@ start_program() {
         sleep 1
     done
     ((closed)) || kill "$pid" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
     wineserver -k >/dev/null 2>&1 || true
+    kill "$xvfb" 2>/dev/null || true
     if ((!synced)); then
         echo "  language $language at $scale %: no first synchronisation in ${waited} s (see $work)"
         return 1

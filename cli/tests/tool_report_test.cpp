@@ -64,6 +64,9 @@ class ToolReportTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
+#ifdef _WIN32
+        GTEST_SKIP() << "the report is read back with poppler's pdftotext, which runs on Linux";
+#endif
         if (std::system("pdftotext -v > /dev/null 2>&1") != 0) {
             GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
         }
